@@ -1,0 +1,403 @@
+#pragma once
+
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace vemora {
+
+// Marks kept beside each record. A new node is visible and has neither of the others.
+enum TNodeMark : std::uint8_t {
+    nmHasChildren = 1,   // shows an expand button before any child exists
+    nmContentLoaded = 2, // the file content was read into the tree
+    nmVisible = 4,       // hidden nodes are neither shown nor written
+    nmBeingCopied = 8,   // set on the nodes of a drag that copies
+};
+
+// Check state of a node in the knowledge trees.
+enum class TCheckState : std::uint8_t { csUnchecked = 0, csChecked = 1, csMixed = 2 };
+
+template <typename TData>
+class TTree;
+
+// One node of a plain tree: a record, marks, its parent and its ordered children. The row
+// is kept in the node so that asking for a node's row never walks its siblings.
+template <typename TData>
+class TTreeNode
+{
+public:
+    TData Data{};
+
+    TTreeNode *Parent() const noexcept { return m_parent; }
+    std::uint32_t Row() const noexcept { return m_row; }
+    std::uint32_t ChildCount() const noexcept { return m_count; }
+    TTreeNode *Child(std::uint32_t row) const noexcept
+    {
+        return row < m_count ? m_children[row] : nullptr;
+    }
+    std::span<TTreeNode *const> Children() const noexcept { return {m_children, m_count}; }
+    TTreeNode *FirstChild() const noexcept { return m_count ? m_children[0] : nullptr; }
+    TTreeNode *LastChild() const noexcept { return m_count ? m_children[m_count - 1] : nullptr; }
+    TTreeNode *NextSibling() const noexcept
+    {
+        return m_parent ? m_parent->Child(m_row + 1) : nullptr;
+    }
+    TTreeNode *PrevSibling() const noexcept
+    {
+        return m_parent && m_row > 0 ? m_parent->m_children[m_row - 1] : nullptr;
+    }
+    bool IsRoot() const noexcept { return m_parent == nullptr; }
+
+    bool HasMark(TNodeMark mark) const noexcept { return (m_marks & mark) != 0; }
+    void SetMark(TNodeMark mark, bool on) noexcept
+    {
+        m_marks = on ? (m_marks | mark) : (m_marks & ~mark);
+    }
+    bool HasChildren() const noexcept { return HasMark(nmHasChildren) || m_count > 0; }
+    bool ContentLoaded() const noexcept { return HasMark(nmContentLoaded); }
+    bool Visible() const noexcept { return HasMark(nmVisible); }
+    TCheckState CheckState() const noexcept { return static_cast<TCheckState>(m_check); }
+    void SetCheckState(TCheckState state) noexcept { m_check = static_cast<std::uint8_t>(state); }
+
+    // The depth below the root: 0 for the root, 1 for its children.
+    int Level() const noexcept
+    {
+        int level = 0;
+        for (const TTreeNode *n = m_parent; n; n = n->m_parent)
+            ++level;
+        return level;
+    }
+    bool IsAncestorOf(const TTreeNode *other) const noexcept
+    {
+        for (const TTreeNode *n = other ? other->m_parent : nullptr; n; n = n->m_parent)
+            if (n == this)
+                return true;
+        return false;
+    }
+
+private:
+    friend class TTree<TData>;
+
+    TTreeNode *m_parent = nullptr;
+    TTreeNode **m_children = nullptr;
+    std::uint32_t m_count = 0;
+    std::uint32_t m_capacity = 0;
+    std::uint32_t m_row = 0;
+    std::uint8_t m_marks = nmVisible;
+    std::uint8_t m_check = 0;
+};
+
+// Told about changes of a tree. Single changes come as before/after pairs so that a view
+// model can announce them; changes made inside an update bracket are not reported one by
+// one but once, as EndUpdate with changed set.
+template <typename TData>
+class ITreeObserver
+{
+public:
+    using TNode = TTreeNode<TData>;
+    virtual ~ITreeObserver() = default;
+    virtual void BeforeInsert(TNode * /*parent*/, std::uint32_t /*first*/, std::uint32_t /*last*/) {}
+    virtual void AfterInsert(TNode * /*parent*/, std::uint32_t /*first*/, std::uint32_t /*last*/) {}
+    virtual void BeforeRemove(TNode * /*parent*/, std::uint32_t /*first*/, std::uint32_t /*last*/) {}
+    virtual void AfterRemove(TNode * /*parent*/, std::uint32_t /*first*/, std::uint32_t /*last*/) {}
+    virtual void BeforeMove(TNode * /*from*/, std::uint32_t /*row*/, TNode * /*to*/, std::uint32_t /*toRow*/) {}
+    virtual void AfterMove(TNode * /*node*/) {}
+    virtual void BeforeReorder(TNode * /*parent*/) {}
+    virtual void AfterReorder(TNode * /*parent*/) {}
+    virtual void DataChanged(TNode * /*node*/) {}
+    virtual void BeginUpdate() {}
+    virtual void EndUpdate(bool /*changed*/) {}
+};
+
+// A plain ordered tree of records. Nodes come from a pool owned by the tree, so a tree of
+// a million items costs one allocation per thousand nodes; no operation recurses, so a
+// deeply nested file cannot exhaust the stack.
+template <typename TData>
+class TTree
+{
+public:
+    using TNode = TTreeNode<TData>;
+    using TObserver = ITreeObserver<TData>;
+
+    TTree() { m_root = NewNode(TData{}); }
+    TTree(const TTree &) = delete;
+    TTree &operator=(const TTree &) = delete;
+    virtual ~TTree()
+    {
+        DestroyChildren(m_root);
+        DestroyNode(m_root);
+        for (void *block : m_blocks)
+            ::operator delete(block);
+    }
+
+    TNode *Root() const noexcept { return m_root; }
+    bool IsEmpty() const noexcept { return m_root->m_count == 0; }
+    std::size_t NodeCount() const noexcept { return m_live - 1; }
+
+    void AddObserver(TObserver *observer) { m_observers.push_back(observer); }
+    void RemoveObserver(TObserver *observer)
+    {
+        std::erase(m_observers, observer);
+    }
+
+    // Update bracket: changes inside are reported once, at the outermost end.
+    void BeginUpdate()
+    {
+        if (m_updateCount++ == 0) {
+            m_changedInUpdate = false;
+            for (TObserver *o : m_observers)
+                o->BeginUpdate();
+        }
+    }
+    void EndUpdate()
+    {
+        assert(m_updateCount > 0);
+        if (--m_updateCount == 0) {
+            const bool changed = m_changedInUpdate;
+            m_changedInUpdate = false;
+            for (TObserver *o : m_observers)
+                o->EndUpdate(changed);
+            if (changed)
+                UpdateEnded();
+        }
+    }
+    bool Updating() const noexcept { return m_updateCount > 0; }
+
+    // Appends a child; parent null means the root.
+    TNode *AddChild(TNode *parent, TData data)
+    {
+        parent = parent ? parent : m_root;
+        return Insert(parent, parent->m_count, std::move(data));
+    }
+    TNode *InsertBefore(TNode *sibling, TData data)
+    {
+        return Insert(sibling->m_parent, sibling->m_row, std::move(data));
+    }
+    TNode *InsertAfter(TNode *sibling, TData data)
+    {
+        return Insert(sibling->m_parent, sibling->m_row + 1, std::move(data));
+    }
+    TNode *Insert(TNode *parent, std::uint32_t row, TData data)
+    {
+        parent = parent ? parent : m_root;
+        if (row > parent->m_count)
+            row = parent->m_count;
+        TNode *node = NewNode(std::move(data));
+        Announce([&](TObserver *o) { o->BeforeInsert(parent, row, row); });
+        Link(parent, row, node);
+        Announce([&](TObserver *o) { o->AfterInsert(parent, row, row); });
+        Changed(parent);
+        return node;
+    }
+
+    // Deletes a node with everything below it.
+    void Delete(TNode *node)
+    {
+        if (!node || node == m_root)
+            return;
+        TNode *parent = node->m_parent;
+        const std::uint32_t row = node->m_row;
+        Announce([&](TObserver *o) { o->BeforeRemove(parent, row, row); });
+        Unlink(node);
+        DestroyChildren(node);
+        DestroyNode(node);
+        Announce([&](TObserver *o) { o->AfterRemove(parent, row, row); });
+        Changed(parent);
+    }
+    void DeleteChildren(TNode *node)
+    {
+        node = node ? node : m_root;
+        if (node->m_count == 0)
+            return;
+        const std::uint32_t last = node->m_count - 1;
+        Announce([&](TObserver *o) { o->BeforeRemove(node, 0, last); });
+        DestroyChildren(node);
+        Announce([&](TObserver *o) { o->AfterRemove(node, 0, last); });
+        Changed(node);
+    }
+    void Clear() { DeleteChildren(m_root); }
+
+    // Moves a node (with its subtree) to a row of a new parent; the row counts the new
+    // parent's children before the move. Moving a node under itself is refused.
+    bool Move(TNode *node, TNode *newParent, std::uint32_t row)
+    {
+        newParent = newParent ? newParent : m_root;
+        if (!node || node == m_root || node == newParent || node->IsAncestorOf(newParent))
+            return false;
+        if (row > newParent->m_count)
+            row = newParent->m_count;
+        TNode *oldParent = node->m_parent;
+        const std::uint32_t oldRow = node->m_row;
+        if (oldParent == newParent && (row == oldRow || row == oldRow + 1))
+            return true;
+        Announce([&](TObserver *o) { o->BeforeMove(oldParent, oldRow, newParent, row); });
+        Unlink(node);
+        if (oldParent == newParent && row > oldRow)
+            --row;
+        Link(newParent, row, node);
+        Announce([&](TObserver *o) { o->AfterMove(node); });
+        Changed(oldParent);
+        if (newParent != oldParent)
+            Changed(newParent);
+        return true;
+    }
+
+    // Stable sort of a node's children.
+    template <typename TLess>
+    void SortChildren(TNode *parent, TLess less)
+    {
+        parent = parent ? parent : m_root;
+        if (parent->m_count < 2)
+            return;
+        Announce([&](TObserver *o) { o->BeforeReorder(parent); });
+        std::stable_sort(parent->m_children, parent->m_children + parent->m_count,
+                         [&](const TNode *a, const TNode *b) { return less(*a, *b); });
+        Renumber(parent, 0);
+        Announce([&](TObserver *o) { o->AfterReorder(parent); });
+        Changed(parent);
+    }
+
+    // Tells observers that a node's record changed; the caller edits Data directly.
+    void NotifyDataChanged(TNode *node)
+    {
+        if (node && m_updateCount == 0)
+            for (TObserver *o : m_observers)
+                o->DataChanged(node);
+    }
+
+    // Visits every node below start (not start itself) in document order; the visitor
+    // returns false to skip a node's children.
+    template <typename TVisit>
+    static void Walk(TNode *start, TVisit visit)
+    {
+        if (!start)
+            return;
+        std::vector<std::pair<TNode *, std::uint32_t>> stack;
+        stack.emplace_back(start, 0);
+        while (!stack.empty()) {
+            auto &[node, next] = stack.back();
+            if (next >= node->m_count) {
+                stack.pop_back();
+                continue;
+            }
+            TNode *child = node->m_children[next++];
+            if (visit(child) && child->m_count)
+                stack.emplace_back(child, 0);
+        }
+    }
+
+protected:
+    // Called after every structural change made outside an update bracket, with the node
+    // whose children changed; and once with the root when an update that changed ends.
+    virtual void StructureChanged(TNode * /*parent*/) {}
+    virtual void UpdateEnded() {}
+
+private:
+    static constexpr std::size_t kBlockNodes = 1024;
+
+    template <typename TFn>
+    void Announce(TFn fn)
+    {
+        if (m_updateCount == 0)
+            for (TObserver *o : m_observers)
+                fn(o);
+    }
+    void Changed(TNode *parent)
+    {
+        if (m_updateCount > 0)
+            m_changedInUpdate = true;
+        else
+            StructureChanged(parent);
+    }
+
+    TNode *NewNode(TData &&data)
+    {
+        void *place;
+        if (m_free) {
+            place = m_free;
+            m_free = *static_cast<void **>(m_free);
+        } else {
+            if (m_blockUsed == kBlockNodes || m_blocks.empty()) {
+                m_blocks.push_back(::operator new(kBlockNodes * sizeof(TNode)));
+                m_blockUsed = 0;
+            }
+            place = static_cast<char *>(m_blocks.back()) + m_blockUsed++ * sizeof(TNode);
+        }
+        TNode *node = new (place) TNode();
+        node->Data = std::move(data);
+        ++m_live;
+        return node;
+    }
+    void DestroyNode(TNode *node)
+    {
+        std::free(node->m_children);
+        node->~TNode();
+        *reinterpret_cast<void **>(node) = m_free;
+        m_free = node;
+        --m_live;
+    }
+    // Frees everything below node without recursion.
+    void DestroyChildren(TNode *node)
+    {
+        std::vector<TNode *> stack(node->m_children, node->m_children + node->m_count);
+        node->m_count = 0;
+        while (!stack.empty()) {
+            TNode *n = stack.back();
+            stack.pop_back();
+            stack.insert(stack.end(), n->m_children, n->m_children + n->m_count);
+            DestroyNode(n);
+        }
+    }
+    void Link(TNode *parent, std::uint32_t row, TNode *node)
+    {
+        if (parent->m_count == parent->m_capacity) {
+            const std::uint32_t capacity = parent->m_capacity ? parent->m_capacity * 2 : 2;
+            auto *grown = static_cast<TNode **>(
+                std::realloc(parent->m_children, capacity * sizeof(TNode *)));
+            if (!grown)
+                throw std::bad_alloc();
+            parent->m_children = grown;
+            parent->m_capacity = capacity;
+        }
+        for (std::uint32_t i = parent->m_count; i > row; --i) {
+            parent->m_children[i] = parent->m_children[i - 1];
+            parent->m_children[i]->m_row = i;
+        }
+        parent->m_children[row] = node;
+        ++parent->m_count;
+        node->m_parent = parent;
+        node->m_row = row;
+    }
+    void Unlink(TNode *node)
+    {
+        TNode *parent = node->m_parent;
+        for (std::uint32_t i = node->m_row; i + 1 < parent->m_count; ++i) {
+            parent->m_children[i] = parent->m_children[i + 1];
+            parent->m_children[i]->m_row = i;
+        }
+        --parent->m_count;
+        node->m_parent = nullptr;
+    }
+    static void Renumber(TNode *parent, std::uint32_t from)
+    {
+        for (std::uint32_t i = from; i < parent->m_count; ++i)
+            parent->m_children[i]->m_row = i;
+    }
+
+    TNode *m_root = nullptr;
+    std::vector<void *> m_blocks;
+    std::size_t m_blockUsed = 0;
+    void *m_free = nullptr;
+    std::size_t m_live = 0;
+    std::vector<TObserver *> m_observers;
+    int m_updateCount = 0;
+    bool m_changedInUpdate = false;
+};
+
+} // namespace vemora

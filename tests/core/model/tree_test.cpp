@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "core/model/projecttree.h"
+
+namespace vemora {
+namespace {
+
+TCSSData Item(std::uint8_t kind, std::string_view name)
+{
+    TCSSData d;
+    d.Kind = kind;
+    d.Name = name;
+    return d;
+}
+
+TEST(Tree, RowsFollowInsertMoveAndDelete)
+{
+    TProjectTree tree;
+    TCSSNode *a = tree.AddChild(nullptr, Item(nkSelector, "a"));
+    TCSSNode *c = tree.AddChild(nullptr, Item(nkSelector, "c"));
+    TCSSNode *b = tree.InsertBefore(c, Item(nkSelector, "b"));
+    ASSERT_EQ(tree.Root()->ChildCount(), 3u);
+    EXPECT_EQ(a->Row(), 0u);
+    EXPECT_EQ(b->Row(), 1u);
+    EXPECT_EQ(c->Row(), 2u);
+
+    EXPECT_TRUE(tree.Move(a, nullptr, 3)); // to the end
+    EXPECT_EQ(b->Row(), 0u);
+    EXPECT_EQ(c->Row(), 1u);
+    EXPECT_EQ(a->Row(), 2u);
+
+    EXPECT_FALSE(tree.Move(tree.Root()->Child(0), tree.Root()->Child(0), 0)) << "under itself";
+    tree.AddChild(c, Item(nkProperty, "x"));
+    EXPECT_FALSE(tree.Move(c, c->Child(0), 0)) << "under its own child";
+
+    tree.Delete(b);
+    EXPECT_EQ(c->Row(), 0u);
+    EXPECT_EQ(a->Row(), 1u);
+    EXPECT_EQ(tree.NodeCount(), 3u);
+}
+
+TEST(Tree, DeepNestingNeitherRecursesNorLeaks)
+{
+    TProjectTree tree;
+    TCSSNode *n = tree.Root();
+    tree.BeginUpdate(); // as the reader does
+    for (int i = 0; i < 200000; ++i)
+        n = tree.AddChild(n, Item(nkSelector, "a-long-selector-name-on-the-heap"));
+    tree.EndUpdate();
+    EXPECT_EQ(n->Level(), 200000);
+    int visited = 0;
+    TProjectTree::Walk(tree.Root(), [&](TCSSNode *) { return ++visited, true; });
+    EXPECT_EQ(visited, 200000);
+    tree.Clear();
+    EXPECT_EQ(tree.NodeCount(), 0u);
+}
+
+TEST(Tree, EditsMarkTheOwningFileModifiedButNotInsideAnUpdate)
+{
+    TProjectTree tree;
+    TCSSNode *folder = tree.AddChild(nullptr, Item(nkDirectory, "/site/"));
+    TCSSNode *file = tree.AddChild(folder, Item(nkCSSFile, "a.css"));
+    EXPECT_EQ(file->Data.Status, fsAdded) << "adding a file to a folder marks nothing";
+
+    tree.BeginUpdate();
+    TCSSNode *rule = tree.AddChild(file, Item(nkSelector, "a"));
+    tree.AddChild(rule, Item(nkProperty, "color"));
+    tree.EndUpdate();
+    EXPECT_EQ(file->Data.Status, fsAdded) << "changes in an update bracket mark nothing";
+
+    tree.Delete(rule->Child(0));
+    EXPECT_EQ(file->Data.Status, fsModified);
+}
+
+} // namespace
+} // namespace vemora
