@@ -64,6 +64,10 @@ public:
     bool Visible() const noexcept { return HasMark(nmVisible); }
     TCheckState CheckState() const noexcept { return static_cast<TCheckState>(m_check); }
     void SetCheckState(TCheckState state) noexcept { m_check = static_cast<std::uint8_t>(state); }
+    // The kind of check control shown beside the node; the knowledge trees keep an item's
+    // kind here.
+    std::uint8_t CheckType() const noexcept { return m_checkType; }
+    void SetCheckType(std::uint8_t type) noexcept { m_checkType = type; }
 
     // The depth below the root: 0 for the root, 1 for its children.
     int Level() const noexcept
@@ -91,6 +95,7 @@ private:
     std::uint32_t m_row = 0;
     std::uint8_t m_marks = nmVisible;
     std::uint8_t m_check = 0;
+    std::uint8_t m_checkType = 0;
 };
 
 // Told about changes of a tree. Single changes come as before/after pairs so that a view
