@@ -1,1 +1,223 @@
-int main() { return 0; }
+// vemora-css: the style-sheet core on the command line. "format" reads style sheets and
+// writes them in the editor's layout; "tree" prints the items the editor would show.
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "core/files/safewrite.h"
+#include "core/model/projecttree.h"
+#include "core/text/cssreader.h"
+#include "core/text/csswriter.h"
+#include "core/text/textutils.h"
+
+using namespace vemora;
+
+namespace {
+
+constexpr const char *kUsage =
+    "usage: vemora-css format [--compact] [--indent N] [--uppercase-selectors]\n"
+    "                         [--uppercase-properties] [-o OUT | --in-place] FILE...\n"
+    "       vemora-css tree FILE\n"
+    "A FILE or OUT of \"-\" is standard input or output.\n";
+
+int Fail(const std::string &message)
+{
+    std::cerr << "vemora-css: " << message << '\n';
+    return 1;
+}
+
+TFileText ReadInput(const std::string &path)
+{
+    if (path != "-")
+        return LoadTextFile(path);
+    TFileText result;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(0, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            result.Error = "Cannot read standard input: " + std::string(std::strerror(errno));
+            break;
+        }
+        result.Text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return result;
+}
+
+std::string WriteOutput(const std::string &path, std::string_view text)
+{
+    if (path == "-") {
+        std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+        std::cout.flush();
+        return std::cout ? std::string() : "Cannot write standard output";
+    }
+    return WriteWholeFile(path, text);
+}
+
+// Reads text into a new style sheet item of its own tree.
+TCSSNode *ReadSheet(TProjectTree &tree, const std::string &path, std::string_view text)
+{
+    TCSSData data;
+    data.Kind = nkCSSFile;
+    data.Name = path;
+    const std::string_view lineBreak = DetectLineBreak(text);
+    if (!lineBreak.empty())
+        data.LineBreak = lineBreak == "\r\n" ? TLineBreak::lbCRLF : TLineBreak::lbLF;
+    TCSSNode *file = tree.AddChild(nullptr, std::move(data));
+    TCSSReader reader(tree);
+    reader.ReadFile(file, text);
+    return file;
+}
+
+const char *KindName(std::uint8_t kind, std::string_view name)
+{
+    switch (kind) {
+    case nkProperty:
+        return "property";
+    case nkSelector:
+        return "rule";
+    case nkMedia:
+        return "block";
+    case nkCSSFile:
+        return IsImportStatement(name) ? "import" : "css-file";
+    case nkXMLFile:
+        return "xml-file";
+    case nkXHTMLFile:
+        return "xhtml-file";
+    case nkHTMLFile:
+        return "html-file";
+    case nkSVGFile:
+        return "svg-file";
+    case nkOtherFile:
+        return "other-file";
+    case nkDirectory:
+        return "folder";
+    case nkComment:
+        return "comment";
+    case nkAtRule:
+        return "at-rule";
+    default:
+        return "unknown";
+    }
+}
+
+int Tree(const std::vector<std::string> &args)
+{
+    if (args.size() != 1)
+        return Fail("tree takes one FILE\n" + std::string(kUsage));
+    const TFileText input = ReadInput(args[0]);
+    if (!input.Ok())
+        return Fail(input.Error);
+    TProjectTree tree;
+    ReadSheet(tree, args[0], input.Text);
+    std::string out;
+    TProjectTree::Walk(tree.Root(), [&](TCSSNode *node) {
+        const TCSSData &d = node->Data;
+        out.append(static_cast<std::size_t>(2 * (node->Level() - 1)), ' ');
+        out += KindName(d.Kind, d.Name.View());
+        out += ' ';
+        out += d.Name.View();
+        if (d.Kind == nkProperty) {
+            out += ": ";
+            out += d.Value.View();
+            if (d.Important)
+                out += " ! important";
+        }
+        out += '\n';
+        return true;
+    });
+    const std::string error = WriteOutput("-", out);
+    return error.empty() ? 0 : Fail(error);
+}
+
+int Format(const std::vector<std::string> &args)
+{
+    TWriterOptions options;
+    std::string output;
+    bool inPlace = false;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if (a == "--compact") {
+            options.Compact = true;
+        } else if (a == "--indent") {
+            if (i + 1 >= args.size())
+                return Fail("--indent needs a number");
+            try {
+                options.IndentWidth = std::stoi(args[++i]);
+            } catch (...) {
+                return Fail("--indent needs a number, not \"" + args[i] + "\"");
+            }
+            if (options.IndentWidth < 0 || options.IndentWidth > 64)
+                return Fail("--indent must be between 0 and 64");
+        } else if (a == "--uppercase-selectors") {
+            options.UppercaseSelectors = true;
+        } else if (a == "--uppercase-properties") {
+            options.UppercaseProperties = true;
+        } else if (a == "-o") {
+            if (i + 1 >= args.size())
+                return Fail("-o needs a file name");
+            output = args[++i];
+        } else if (a == "--in-place") {
+            inPlace = true;
+        } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+            return Fail("unknown option " + a + "\n" + kUsage);
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (files.empty())
+        return Fail("format needs at least one FILE\n" + std::string(kUsage));
+    if (inPlace && !output.empty())
+        return Fail("-o and --in-place exclude each other");
+
+    int status = 0;
+    std::string collected;
+    for (const std::string &path : files) {
+        const TFileText input = ReadInput(path);
+        if (!input.Ok()) {
+            status = Fail(input.Error);
+            continue;
+        }
+        TProjectTree tree;
+        const TCSSNode *file = ReadSheet(tree, path, input.Text);
+        std::string text = StyleSheetText(file, options);
+        if (!text.empty())
+            text += DetectLineBreak(input.Text).empty() ? options.LineBreak : std::string(DetectLineBreak(input.Text));
+        if (inPlace && path != "-") {
+            if (std::string error = WriteFileWithBackup(path, text); !error.empty())
+                status = Fail(error);
+        } else {
+            collected += text;
+        }
+    }
+    if (!inPlace || !collected.empty()) {
+        const std::string target = output.empty() ? "-" : output;
+        if (std::string error = WriteOutput(target, collected); !error.empty())
+            status = Fail(error);
+    }
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        std::cout << kUsage;
+        return args.empty() ? 2 : 0;
+    }
+    const std::string command = args[0];
+    args.erase(args.begin());
+    if (command == "format")
+        return Format(args);
+    if (command == "tree")
+        return Tree(args);
+    return Fail("unknown command \"" + command + "\"\n" + kUsage);
+}

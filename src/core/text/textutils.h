@@ -16,8 +16,12 @@ using TCharSet = std::bitset<256>;
 
 TCharSet CharSetOf(std::string_view chars);
 
-// A blank is any byte of code 32 or less.
-constexpr bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+// A blank is white space as CSS sees it. Other control bytes, NUL among them, are content:
+// trimming them away would lose bytes of the user's file.
+constexpr bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
 std::string_view Trim(std::string_view text);
 std::string_view TrimLeft(std::string_view text);

@@ -1,0 +1,189 @@
+#include "core/text/cssparser.h"
+
+#include <array>
+
+#include "core/text/textutils.h"
+
+namespace vemora {
+
+namespace {
+
+// Bytes that may change the scanner's state; everything else is stepped over in a tight loop.
+constexpr std::array<bool, 256> MakeSpecial()
+{
+    std::array<bool, 256> table{};
+    for (unsigned char c : std::string_view("{};/<-\"'()\\"))
+        table[c] = true;
+    return table;
+}
+constexpr std::array<bool, 256> kSpecial = MakeSpecial();
+
+bool EqualsLower(char c, char lower) { return c == lower || c == lower - 32; }
+
+} // namespace
+
+std::size_t TCSSParser::SkipEscape(std::size_t at) const
+{
+    // A backslash takes the next byte with it, whatever it is.
+    return at + 1 < m_text.size() ? at + 2 : at + 1;
+}
+
+void TCSSParser::SkipString()
+{
+    const char quote = m_text[m_cursor++];
+    while (m_cursor < m_text.size()) {
+        const char c = m_text[m_cursor];
+        if (c == '\\') {
+            m_cursor = SkipEscape(m_cursor);
+        } else if (c == quote) {
+            ++m_cursor;
+            return;
+        } else if (c == '\n' || c == '\r' || c == '\f') {
+            return; // the line end stays with the token
+        } else {
+            ++m_cursor;
+        }
+    }
+}
+
+void TCSSParser::SkipParentheses()
+{
+    // An unquoted url( runs raw up to its ")"; anything else nests and holds strings.
+    const std::size_t open = m_cursor;
+    bool rawUrl = false;
+    if (open >= 3 && EqualsLower(m_text[open - 3], 'u') && EqualsLower(m_text[open - 2], 'r')
+        && EqualsLower(m_text[open - 1], 'l')) {
+        std::size_t i = open + 1;
+        while (i < m_text.size() && IsBlank(m_text[i]))
+            ++i;
+        rawUrl = i >= m_text.size() || (m_text[i] != '"' && m_text[i] != '\'');
+    }
+    ++m_cursor;
+    if (rawUrl) {
+        while (m_cursor < m_text.size()) {
+            const char c = m_text[m_cursor];
+            if (c == '\\') {
+                m_cursor = SkipEscape(m_cursor);
+            } else {
+                ++m_cursor;
+                if (c == ')')
+                    return;
+            }
+        }
+        return;
+    }
+    std::size_t depth = 1;
+    while (m_cursor < m_text.size()) {
+        const char c = m_text[m_cursor];
+        if (c == '\\') {
+            m_cursor = SkipEscape(m_cursor);
+        } else if (c == '"' || c == '\'') {
+            SkipString();
+        } else if (c == '(') {
+            ++depth;
+            ++m_cursor;
+        } else if (c == ')') {
+            ++m_cursor;
+            if (--depth == 0)
+                return;
+        } else {
+            ++m_cursor;
+        }
+    }
+}
+
+void TCSSParser::Deliver(TCSSTokenKind kind, std::size_t end, std::size_t resume)
+{
+    std::string_view tail = m_text.substr(m_segmentStart, end - m_segmentStart);
+    if (m_hasPending) {
+        m_built = m_pending;
+        m_built.append(tail);
+        m_tokenText = Trim(m_built);
+        m_hasPending = false;
+        m_pending.clear();
+    } else {
+        m_tokenText = Trim(tail);
+    }
+    if (kind == tkCloseText && m_tokenText.empty())
+        kind = tkCloseEmpty;
+    m_tokenKind = kind;
+    m_cursor = resume;
+    m_segmentStart = resume;
+}
+
+bool TCSSParser::Next()
+{
+    m_tokenStart = m_segmentStart;
+    const std::size_t size = m_text.size();
+    while (true) {
+        while (m_cursor < size && !kSpecial[static_cast<unsigned char>(m_text[m_cursor])])
+            ++m_cursor;
+        if (m_cursor >= size) {
+            if (m_ended)
+                return false;
+            m_ended = true;
+            Deliver(tkCloseText, size, size);
+            return true;
+        }
+        const char c = m_text[m_cursor];
+        switch (c) {
+        case '{':
+            Deliver(tkOpenBlock, m_cursor, m_cursor + 1);
+            return true;
+        case ';':
+            Deliver(tkStatement, m_cursor, m_cursor + 1);
+            return true;
+        case '}':
+            Deliver(tkCloseText, m_cursor, m_cursor + 1);
+            return true;
+        case '"':
+        case '\'':
+            SkipString();
+            break;
+        case '(':
+            SkipParentheses();
+            break;
+        case ')':
+            ++m_cursor;
+            break;
+        case '\\':
+            m_cursor = SkipEscape(m_cursor);
+            break;
+        case '<':
+            if (m_text.substr(m_cursor, 4) == "<!--") {
+                Deliver(tkMarker, m_cursor, m_cursor + 4);
+                return true;
+            }
+            ++m_cursor;
+            break;
+        case '-':
+            if (m_text.substr(m_cursor, 3) == "-->") {
+                Deliver(tkMarker, m_cursor, m_cursor + 3);
+                return true;
+            }
+            ++m_cursor;
+            break;
+        case '/':
+            if (m_cursor + 1 < size && m_text[m_cursor + 1] == '*') {
+                // The comment leaves the token it was met in; that token goes on after it.
+                const std::size_t open = m_cursor;
+                const std::size_t close = m_text.find("*/", open + 2);
+                const std::size_t end = close == std::string_view::npos ? size : close + 2;
+                m_pending.append(m_text.substr(m_segmentStart, open - m_segmentStart));
+                m_hasPending = m_hasPending || !m_pending.empty();
+                m_tokenKind = tkComment;
+                m_tokenText = m_text.substr(open, end - open);
+                m_cursor = end;
+                m_segmentStart = end;
+                return true;
+            }
+            ++m_cursor;
+            break;
+        default:
+            ++m_cursor;
+            break;
+        }
+    }
+}
+
+} // namespace vemora

@@ -1,0 +1,440 @@
+#include "core/text/cssreader.h"
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#if __has_include("core/text/arrange.h")
+#include "core/text/arrange.h"
+#else
+// TEMPORARY until the shorthand arrangement lands: no shorthand is split.
+namespace vemora {
+class TArrange
+{
+public:
+    bool IsShorthand(std::string_view) { return false; }
+    bool Arrange(std::string_view) { return false; }
+    const std::vector<std::pair<std::string, std::string>> &Result() const { return m_result; }
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_result;
+};
+} // namespace vemora
+#endif
+#include "core/text/cssparser.h"
+#include "core/text/textutils.h"
+
+namespace vemora {
+
+namespace {
+
+bool IsIdentChar(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
+        || c == '_' || u >= 0x80;
+}
+
+bool KeywordIn(std::string_view keyword, std::initializer_list<std::string_view> names)
+{
+    for (std::string_view name : names)
+        if (EqualsNoCase(keyword, name))
+            return true;
+    return false;
+}
+
+TCSSData MakeItem(std::uint8_t kind, std::string_view name)
+{
+    TCSSData data;
+    data.Kind = kind;
+    data.Name = name;
+    return data;
+}
+
+} // namespace
+
+std::string_view AtKeyword(std::string_view text)
+{
+    if (text.empty() || text.front() != '@')
+        return {};
+    std::size_t end = 1;
+    while (end < text.size() && IsIdentChar(text[end]))
+        ++end;
+    return text.substr(1, end - 1);
+}
+
+bool IsGroupingAtRule(std::string_view prelude)
+{
+    std::string_view keyword = AtKeyword(prelude);
+    for (std::string_view prefix : {"-webkit-", "-moz-", "-o-", "-ms-"})
+        if (StartsWithNoCase(keyword, prefix))
+            keyword.remove_prefix(prefix.size());
+    return KeywordIn(keyword, {"media", "supports", "layer", "container", "keyframes", "document",
+                               "scope", "starting-style", "when", "else"});
+}
+
+bool IsDeclarationAtRule(std::string_view prelude)
+{
+    std::string_view keyword = AtKeyword(prelude);
+    if (StartsWithNoCase(keyword, "-ms-"))
+        keyword.remove_prefix(4);
+    return KeywordIn(keyword,
+                     {"font-face", "page", "property", "counter-style", "font-palette-values",
+                      "viewport", "position-try", "view-transition", "font-feature-values",
+                      "color-profile", "top-left-corner", "top-left", "top-center", "top-right",
+                      "top-right-corner", "bottom-left-corner", "bottom-left", "bottom-center",
+                      "bottom-right", "bottom-right-corner", "left-top", "left-middle",
+                      "left-bottom", "right-top", "right-middle", "right-bottom", "swash",
+                      "stylistic", "styleset", "character-variant", "ornaments", "annotation"});
+}
+
+std::string CollapseSelectorBlanks(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    bool inBlank = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (IsBlank(c)) {
+            inBlank = true;
+            continue;
+        }
+        if (inBlank && !out.empty())
+            out += ' ';
+        inBlank = false;
+        if (c == '\\' && i + 1 < text.size()) {
+            out += c;
+            out += text[++i];
+        } else if (c == '"' || c == '\'') {
+            // A quoted string keeps its blanks: [title="a  b"] means two spaces.
+            std::size_t j = i + 1;
+            while (j < text.size() && text[j] != c)
+                j += text[j] == '\\' ? 2 : 1;
+            j = std::min(j + 1, text.size());
+            out.append(text.substr(i, j - i));
+            i = j - 1;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string_view DetectLineBreak(std::string_view text)
+{
+    const std::size_t at = text.find('\n');
+    if (at == std::string_view::npos)
+        return {};
+    return at > 0 && text[at - 1] == '\r' ? std::string_view("\r\n") : std::string_view("\n");
+}
+
+TCSSReader::TCSSReader(TProjectTree &tree) : m_tree(tree)
+{
+    m_newStyleSheet = [this](TCSSNode *near) {
+        TCSSData data = MakeItem(nkCSSFile, "style1.css");
+        data.Status = fsAdded;
+        TCSSNode *sheet = m_tree.AddChild(near, std::move(data));
+        sheet->SetMark(nmHasChildren, true);
+        sheet->SetMark(nmContentLoaded, true);
+        return sheet;
+    };
+}
+
+// The state of one reading: the blocks open at the moment, innermost last.
+struct TCSSReader::TImpl
+{
+    struct TBlock
+    {
+        TCSSNode *Node;
+        bool InsideRule;   // a rule encloses it, so it holds declarations itself (nesting)
+        bool UndecidedAt;  // an unknown at-rule: a rule or a block of rules, seen at its end
+    };
+
+    TCSSReader &Owner;
+    TProjectTree &Tree;
+    std::vector<TBlock> Blocks;
+    TCSSNode *Anonymous = nullptr; // the rule that takes declarations met outside any rule
+    TArrange Arrange;
+
+    TImpl(TCSSReader &owner, TCSSNode *container)
+        : Owner(owner), Tree(owner.m_tree)
+    {
+        bool insideRule = false;
+        for (TCSSNode *n = container; n && !n->IsRoot(); n = n->Parent())
+            insideRule = insideRule || n->Data.Kind == nkSelector;
+        Blocks.push_back({container, insideRule, false});
+    }
+
+    TCSSNode *Current() const { return Blocks.back().Node; }
+
+    // A node that can hold rules: the block itself when it is a rule or a container,
+    // else its nearest container; a new style sheet when there is none.
+    TCSSNode *RuleParent()
+    {
+        TCSSNode *b = Current();
+        if (b && !b->IsRoot() && (b->Data.Kind == nkSelector || InSet(RuleContainerKinds, b->Data.Kind)))
+            return b;
+        for (TCSSNode *n = b; n && !n->IsRoot(); n = n->Parent())
+            if (InSet(RuleContainerKinds, n->Data.Kind))
+                return n;
+        TCSSNode *sheet = Owner.m_newStyleSheet(b);
+        // Everything else of this reading goes into the same new sheet.
+        Blocks.front().Node = sheet;
+        return sheet;
+    }
+
+    // Where comments, at-rule statements and imports go.
+    TCSSNode *ItemParent()
+    {
+        TCSSNode *b = Current();
+        if (!b || b->IsRoot() || b->Data.Kind == nkDirectory || b->Data.Kind == nkOtherFile)
+            return RuleParent();
+        return b;
+    }
+
+    TCSSNode *DeclarationTarget()
+    {
+        const TBlock &block = Blocks.back();
+        TCSSNode *b = block.Node;
+        if (b && !b->IsRoot()) {
+            if (b->Data.Kind == nkSelector || (b->Data.Kind == nkMedia && block.InsideRule))
+                return b;
+            if (b->Data.Kind == nkProperty || b->Data.Kind == nkComment || b->Data.Kind == nkAtRule)
+                for (TCSSNode *n = b->Parent(); n && !n->IsRoot(); n = n->Parent())
+                    if (n->Data.Kind == nkSelector)
+                        return n;
+        }
+        if (!Anonymous) {
+            Anonymous = Tree.AddChild(RuleParent(), MakeItem(nkSelector, ""));
+            Owner.m_lastRule = Anonymous;
+        }
+        return Anonymous;
+    }
+
+    void AddProperty(TCSSNode *parent, std::string_view name, std::string_view value, bool important)
+    {
+        TCSSData data = MakeItem(nkProperty, name);
+        data.Value = value;
+        data.Important = important;
+        Tree.AddChild(parent, std::move(data));
+    }
+
+    void Declaration(std::string_view text)
+    {
+        const TDeclarationParts parts = SplitDeclaration(text);
+        const TImportantParts value = SplitImportant(parts.Value);
+        TCSSNode *target = DeclarationTarget();
+        if (Owner.m_arrange && Arrange.IsShorthand(ToLowerAscii(parts.Name)) && Arrange.Arrange(value.Value)) {
+            for (const auto &[longhand, longValue] : Arrange.Result())
+                AddProperty(target, longhand, longValue, value.Important);
+            return;
+        }
+        AddProperty(target, parts.Name, value.Value, value.Important);
+    }
+
+    void OpenBlock(std::string_view text)
+    {
+        const bool insideRule = Blocks.back().InsideRule || (Current() && !Current()->IsRoot() && Current()->Data.Kind == nkSelector);
+        if (!text.empty() && text.front() == '@') {
+            if (IsGroupingAtRule(text)) {
+                TCSSNode *block = Tree.AddChild(ItemParent(), MakeItem(nkMedia, text));
+                Blocks.push_back({block, insideRule, false});
+                Anonymous = nullptr;
+                return;
+            }
+            TCSSNode *rule = Tree.AddChild(RuleParent(), MakeItem(nkSelector, CollapseSelectorBlanks(text)));
+            Owner.m_lastRule = rule;
+            Blocks.push_back({rule, insideRule, !IsDeclarationAtRule(text)});
+            Anonymous = nullptr;
+            return;
+        }
+        TCSSNode *rule = Tree.AddChild(RuleParent(), MakeItem(nkSelector, CollapseSelectorBlanks(text)));
+        Owner.m_lastRule = rule;
+        Blocks.push_back({rule, insideRule, false});
+        Anonymous = nullptr;
+    }
+
+    // Closes the innermost block; false when no block of this reading was open.
+    bool CloseBlock()
+    {
+        Anonymous = nullptr;
+        if (Blocks.size() <= 1)
+            return false;
+        const TBlock block = Blocks.back();
+        Blocks.pop_back();
+        if (block.UndecidedAt) {
+            // An unknown at-rule that holds only rules is a block of rules, like @media.
+            bool rules = false;
+            bool declarations = false;
+            for (TCSSNode *child : block.Node->Children()) {
+                rules = rules || child->Data.Kind == nkSelector || child->Data.Kind == nkMedia;
+                declarations = declarations || child->Data.Kind == nkProperty;
+            }
+            if (rules && !declarations) {
+                block.Node->Data.Kind = nkMedia;
+                block.Node->Data.Name = Trim(block.Node->Data.Name.View());
+            }
+        }
+        return true;
+    }
+
+    void Statement(std::string_view text)
+    {
+        if (IsImportStatement(text)) {
+            TCSSData data = MakeItem(nkCSSFile, text);
+            data.Status = fsAdded;
+            TCSSNode *import = Tree.AddChild(ItemParent(), std::move(data));
+            import->SetMark(nmHasChildren, true);
+        } else if (!text.empty() && text.front() == '@') {
+            Tree.AddChild(ItemParent(), MakeItem(nkAtRule, text));
+        } else {
+            Declaration(text);
+        }
+    }
+
+    void Comment(std::string_view text) { Tree.AddChild(ItemParent(), MakeItem(nkComment, text)); }
+
+    // One token in file mode.
+    void FileToken(TCSSParser &parser)
+    {
+        const std::string_view text = parser.TokenText();
+        switch (parser.TokenKind()) {
+        case tkOpenBlock:
+            OpenBlock(text);
+            break;
+        case tkStatement:
+            if (!text.empty())
+                Statement(text);
+            break;
+        case tkCloseText:
+            Statement(text);
+            CloseBlock();
+            break;
+        case tkCloseEmpty:
+            CloseBlock();
+            break;
+        case tkComment:
+            Comment(text);
+            break;
+        case tkMarker:
+            break;
+        }
+    }
+};
+
+TCSSNode *TCSSReader::ReadFile(TCSSNode *container, std::string_view text)
+{
+    m_lastRule = nullptr;
+    m_tree.BeginUpdate();
+    if (!container)
+        container = m_newStyleSheet(nullptr);
+    m_tree.MarkModified(container);
+    TImpl impl(*this, container);
+    TCSSParser parser(text);
+    while (parser.Next()) {
+        try {
+            impl.FileToken(parser);
+        } catch (const std::exception &) {
+            // One item that cannot be made does not stop the rest of the sheet.
+        }
+    }
+    container->SetMark(nmContentLoaded, true);
+    TCSSNode *out = impl.Anonymous ? impl.Anonymous : impl.Current();
+    m_tree.EndUpdate();
+    return out;
+}
+
+void TCSSReader::ReadItem(TCSSNode *item, std::string_view text)
+{
+    if (!item || item->IsRoot())
+        return;
+    const std::uint8_t kind = item->Data.Kind;
+    if (kind != nkProperty && kind != nkSelector && kind != nkMedia && kind != nkComment) {
+        ReadFile(item, text);
+        return;
+    }
+    m_lastRule = nullptr;
+    m_tree.BeginUpdate();
+    m_tree.MarkModified(item);
+    TImpl impl(*this, item);
+    TCSSParser parser(text);
+    TCSSData &data = item->Data;
+
+    auto addComment = [&](std::string_view comment) { m_tree.AddChild(item, MakeItem(nkComment, comment)); };
+    try {
+        if (kind == nkProperty) {
+            data.Name.clear();
+            data.Value.clear();
+            data.Important = false;
+            bool read = false;
+            while (parser.Next()) {
+                if (parser.TokenKind() == tkComment) {
+                    addComment(parser.TokenText());
+                } else if (!read && parser.TokenKind() != tkMarker
+                           && !(parser.TokenKind() == tkCloseEmpty && parser.TokenText().empty())) {
+                    const TDeclarationParts parts = SplitDeclaration(parser.TokenText());
+                    const TImportantParts value = SplitImportant(parts.Value);
+                    data.Name = parts.Name;
+                    data.Value = value.Value;
+                    data.Important = value.Important;
+                    read = true;
+                }
+            }
+        } else if (kind == nkComment) {
+            bool named = false;
+            while (parser.Next()) {
+                const bool isComment = parser.TokenKind() == tkComment;
+                if (!named) {
+                    if (parser.TokenText().empty() && !isComment)
+                        continue;
+                    data.Name = isComment ? std::string(parser.TokenText()) : MakeComment(parser.TokenText());
+                    named = true;
+                } else if (isComment) {
+                    addComment(parser.TokenText());
+                }
+            }
+        } else if (kind == nkSelector) {
+            bool named = false;
+            while (parser.Next()) {
+                const TCSSTokenKind token = parser.TokenKind();
+                if (!named) {
+                    if (token == tkComment) {
+                        addComment(parser.TokenText());
+                        continue;
+                    }
+                    if (token == tkMarker)
+                        continue;
+                    if (token == tkCloseEmpty)
+                        break;
+                    data.Name = parser.TokenText();
+                    named = true;
+                    if (token == tkCloseText)
+                        break;
+                    continue;
+                }
+                if ((token == tkCloseText || token == tkCloseEmpty) && impl.Blocks.size() == 1) {
+                    if (token == tkCloseText)
+                        impl.Statement(parser.TokenText());
+                    break; // the rule's own block is closed
+                }
+                impl.FileToken(parser);
+            }
+        } else { // a block of rules such as @media
+            while (parser.Next()) {
+                if (parser.TokenKind() == tkOpenBlock && impl.Blocks.size() == 1
+                    && IsGroupingAtRule(parser.TokenText())) {
+                    data.Name = parser.TokenText();
+                    continue;
+                }
+                impl.FileToken(parser);
+            }
+        }
+    } catch (const std::exception &) {
+        // Whatever was read stays; the text is still in the editor.
+    }
+    item->SetMark(nmContentLoaded, true);
+    m_tree.EndUpdate();
+}
+
+} // namespace vemora

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "core/model/projecttree.h"
+
+namespace vemora {
+
+// Turns CSS text into project items. File mode appends the items of a whole style sheet
+// to a container; item mode re-reads the text of one edited item into that item. Nested
+// blocks (@media and the other grouping at-rules, rules nested in rules) stay nested as
+// they are written, so that the text written back means what the file meant.
+class TCSSReader
+{
+public:
+    // Makes a style sheet item for rules that have no container (text read into a folder
+    // or into nothing). The default makes "style1.css" under the given node.
+    using TNewStyleSheet = std::function<TCSSNode *(TCSSNode *near)>;
+
+    explicit TCSSReader(TProjectTree &tree);
+
+    void SetNewStyleSheet(TNewStyleSheet make) { m_newStyleSheet = std::move(make); }
+    // Shorthands are split into their longhands while reading unless this is off.
+    void SetArrangeShorthands(bool on) { m_arrange = on; }
+
+    // Reads a whole style sheet into container (null: a new style sheet). Returns the
+    // innermost block still open at the end, or the container.
+    TCSSNode *ReadFile(TCSSNode *container, std::string_view text);
+    // Re-reads the text of one item into that item; its children must have been deleted.
+    void ReadItem(TCSSNode *item, std::string_view text);
+
+    // The last rule the reader made, for callers that focus what was typed.
+    TCSSNode *LastRule() const { return m_lastRule; }
+
+private:
+    struct TImpl;
+    TProjectTree &m_tree;
+    TNewStyleSheet m_newStyleSheet;
+    bool m_arrange = true;
+    TCSSNode *m_lastRule = nullptr;
+};
+
+// The at-rules whose blocks hold rules and are kept as block items like "@media".
+bool IsGroupingAtRule(std::string_view prelude);
+// The at-rules whose blocks hold declarations and are kept as rules like "@font-face".
+bool IsDeclarationAtRule(std::string_view prelude);
+// The at-keyword of an at-rule text, without "@" ("media" for "@media print").
+std::string_view AtKeyword(std::string_view text);
+// Collapses runs of blanks to one space, leaving quoted strings and escapes as they are.
+std::string CollapseSelectorBlanks(std::string_view text);
+// "\n" or "\r\n": how the first line of a text ends; empty when it has no line end.
+std::string_view DetectLineBreak(std::string_view text);
+
+} // namespace vemora

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "core/text/cssparser.h"
+
+namespace vemora {
+namespace {
+
+// The tokens of a text as "kind:text" lines.
+std::string Tokens(std::string_view text)
+{
+    TCSSParser parser(text);
+    std::string out;
+    while (parser.Next()) {
+        out += std::to_string(parser.TokenKind()) + ':';
+        out += parser.TokenText();
+        out += '\n';
+    }
+    return out;
+}
+
+TEST(TCSSParser, CutsAtDelimitersCommentsAndMarkers)
+{
+    struct Row { const char *text; const char *tokens; };
+    const Row rows[] = {
+        {"a{color:red}", "0:a\n2:color:red\n3:\n"},
+        {"a { }", "0:a\n3:\n3:\n"},
+        {"color: /* c */ red;", "4:/* c */\n1:color:  red\n3:\n"},
+        {"a /* x */ { }", "4:/* x */\n0:a\n3:\n3:\n"},
+        {"/*/ b */", "4:/*/ b */\n3:\n"},
+        {"a /* open", "4:/* open\n2:a\n"},
+        {"<!-- a{} -->", "5:\n0:a\n3:\n5:\n3:\n"},
+        {"@charset \"x\"; @import \"y\";", "1:@charset \"x\"\n1:@import \"y\"\n3:\n"},
+        {"", "3:\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(Tokens(row.text), row.tokens);
+    }
+}
+
+TEST(TCSSParser, StringsParenthesesAndEscapesAreOpaque)
+{
+    struct Row { const char *text; const char *tokens; };
+    const Row rows[] = {
+        {"a{b:url(data:x;base64,{}/*)}", "0:a\n2:b:url(data:x;base64,{}/*)\n3:\n"},
+        {"a{b:url( 'x;y' )}", "0:a\n2:b:url( 'x;y' )\n3:\n"},
+        {"a{b:url(it's;x)}", "0:a\n2:b:url(it's;x)\n3:\n"},
+        {"a[title=\"x;}{ /*\"]{}", "0:a[title=\"x;}{ /*\"]\n3:\n3:\n"},
+        {"a{content:'a\\';b'}", "0:a\n2:content:'a\\';b'\n3:\n"},
+        {".a\\{b{c:d}", "0:.a\\{b\n2:c:d\n3:\n"},
+        {".w-\\(1\\){c:d}", "0:.w-\\(1\\)\n2:c:d\n3:\n"},
+        {"a{b:calc((1px + 2px) * 3);c:d}", "0:a\n1:b:calc((1px + 2px) * 3)\n2:c:d\n3:\n"},
+        // A string ends at a line end, as CSS reads it, so one stray quote costs one line.
+        {"a{content:\"x\n;b:c}", "0:a\n1:content:\"x\n2:b:c\n3:\n"},
+        // An unclosed parenthesis runs to the end: nothing after it is lost, it is kept in
+        // the one token.
+        {"a{b:c(;d}e{}", "0:a\n2:b:c(;d}e{}\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(Tokens(row.text), row.tokens);
+    }
+}
+
+TEST(TCSSParser, NulIsAnOrdinaryCharacter)
+{
+    const std::string text("a\0b{c:\0}", 8);
+    EXPECT_EQ(Tokens(text), std::string("0:a\0b\n2:c:\0\n3:\n", 15));
+}
+
+} // namespace
+} // namespace vemora
