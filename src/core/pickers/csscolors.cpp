@@ -1,0 +1,384 @@
+#include "core/pickers/csscolors.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+#include "core/text/textutils.h"
+
+namespace vemora {
+
+namespace {
+
+constexpr TColor Rgb(std::uint32_t hex) { return SwapRedBlue(hex); }
+constexpr TColor Sys(std::uint8_t index) { return SystemColorReference(index); }
+
+// ASCII case folding at compile time, so the keyword index can prove its own order.
+constexpr bool LessNoCase(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return static_cast<unsigned char>(lower(a[i])) < static_cast<unsigned char>(lower(b[i]));
+    return a.size() < b.size();
+}
+
+template<std::size_t N>
+constexpr bool SortedNoCase(const std::array<TColorName, N> &table)
+{
+    for (std::size_t i = 1; i < N; ++i)
+        if (!LessNoCase(table[i - 1].Name, table[i].Name))
+            return false;
+    return true;
+}
+
+} // namespace
+
+constexpr std::array<TColorName, 17> CSSKeywordColors = {{
+    {"Aqua", Rgb(0x00FFFF)}, {"Black", Rgb(0x000000)}, {"Blue", Rgb(0x0000FF)},
+    {"Fuchsia", Rgb(0xFF00FF)}, {"Gray", Rgb(0x808080)}, {"Green", Rgb(0x008000)},
+    {"Lime", Rgb(0x00FF00)}, {"Maroon", Rgb(0x800000)}, {"Navy", Rgb(0x000080)},
+    {"Olive", Rgb(0x808000)}, {"Orange", Rgb(0xFFA500)}, {"Purple", Rgb(0x800080)},
+    {"Red", Rgb(0xFF0000)}, {"Silver", Rgb(0xC0C0C0)}, {"Teal", Rgb(0x008080)},
+    {"White", Rgb(0xFFFFFF)}, {"Yellow", Rgb(0xFFFF00)},
+}};
+
+constexpr std::array<TColorName, 28> CSSSystemColors = {{
+    {"ActiveBorder", Sys(10)}, {"ActiveCaption", Sys(2)}, {"AppWorkspace", Sys(12)},
+    {"Background", Sys(1)}, {"ButtonFace", Sys(15)}, {"ButtonHighlight", Sys(20)},
+    {"ButtonShadow", Sys(16)}, {"ButtonText", Sys(18)}, {"CaptionText", Sys(9)},
+    {"GrayText", Sys(17)}, {"Highlight", Sys(13)}, {"HighlightText", Sys(14)},
+    {"InactiveBorder", Sys(11)}, {"InactiveCaption", Sys(3)}, {"InactiveCaptionText", Sys(19)},
+    {"InfoBackground", Sys(24)}, {"InfoText", Sys(23)}, {"Menu", Sys(4)}, {"MenuText", Sys(7)},
+    {"Scrollbar", Sys(0)}, {"ThreeDDarkShadow", Sys(21)}, {"ThreeDFace", Sys(15)},
+    {"ThreeDHighlight", Sys(22)}, {"ThreeDLightShadow", Sys(16)}, {"ThreeDShadow", Sys(16)},
+    {"Window", Sys(5)}, {"WindowFrame", Sys(6)}, {"WindowText", Sys(8)},
+}};
+
+// Values as hexadecimal texts read them, red first.
+constexpr std::array<TColorName, 140> NamedColors = {{
+    {"Aliceblue", 0xF0F8FF}, {"Antiquewhite", 0xFAEBD7}, {"Aqua", 0x00FFFF},
+    {"Aquamarine", 0x7FFFD4}, {"Azure", 0xF0FFFF}, {"Beige", 0xF5F5DC}, {"Bisque", 0xFFE4C4},
+    {"Black", 0x000000}, {"Blanchedalmond", 0xFFEBCD}, {"Blue", 0x0000FF}, {"Blueviolet", 0x8A2BE2},
+    {"Brown", 0xA52A2A}, {"Burlywood", 0xDEB887}, {"Cadetblue", 0x5F9EA0}, {"Chartreuse", 0x7FFF00},
+    {"Chocolate", 0xD2691E}, {"Coral", 0xFF7F50}, {"Cornflowerblue", 0x6495ED},
+    {"Cornsilk", 0xFFF8DC}, {"Crimson", 0xDC143C}, {"Cyan", 0x00FFFF}, {"Darkblue", 0x00008B},
+    {"Darkcyan", 0x008B8B}, {"Darkgoldenrod", 0xB8860B}, {"Darkgray", 0xA9A9A9},
+    {"Darkgreen", 0x006400}, {"Darkkhaki", 0xBDB76B}, {"Darkmagenta", 0x8B008B},
+    {"Darkolivegreen", 0x556B2F}, {"Darkorange", 0xFF8C00}, {"Darkorchid", 0x9932CC},
+    {"Darkred", 0x8B0000}, {"Darksalmon", 0xE9967A}, {"Darkseagreen", 0x8FBC8F},
+    {"Darkslateblue", 0x483D8B}, {"Darkslategray", 0x2F4F4F}, {"Darkturquoise", 0x00CED1},
+    {"Darkviolet", 0x9400D3}, {"Deeppink", 0xFF1493}, {"Deepskyblue", 0x00BFFF},
+    {"Dimgray", 0x696969}, {"Dodgerblue", 0x1E90FF}, {"Firebrick", 0xB22222},
+    {"Floralwhite", 0xFFFAF0}, {"Forestgreen", 0x228B22}, {"Fuchsia", 0xFF00FF},
+    {"Gainsboro", 0xDCDCDC}, {"Ghostwhite", 0xF8F8FF}, {"Gold", 0xFFD700}, {"Goldenrod", 0xDAA520},
+    {"Gray", 0x808080}, {"Green", 0x008000}, {"Greenyellow", 0xADFF2F}, {"Honeydew", 0xF0FFF0},
+    {"Hotpink", 0xFF69B4}, {"Indianred", 0xCD5C5C}, {"Indigo", 0x4B0082}, {"Ivory", 0xFFFFF0},
+    {"Khaki", 0xF0E68C}, {"Lavender", 0xE6E6FA}, {"Lavenderblush", 0xFFF0F5},
+    {"Lawngreen", 0x7CFC00}, {"Lemonchiffon", 0xFFFACD}, {"Lightblue", 0xADD8E6},
+    {"Lightcoral", 0xF08080}, {"Lightcyan", 0xE0FFFF}, {"Lightgoldenrodyellow", 0xFAFAD2},
+    {"Lightgreen", 0x90EE90}, {"Lightgrey", 0xD3D3D3}, {"Lightpink", 0xFFB6C1},
+    {"Lightsalmon", 0xFFA07A}, {"Lightseagreen", 0x20B2AA}, {"Lightskyblue", 0x87CEFA},
+    {"Lightslategray", 0x778899}, {"Lightsteelblue", 0xB0C4DE}, {"Lightyellow", 0xFFFFE0},
+    {"Lime", 0x00FF00}, {"Limegreen", 0x32CD32}, {"Linen", 0xFAF0E6}, {"Magenta", 0xFF00FF},
+    {"Maroon", 0x800000}, {"Mediumaquamarine", 0x66CDAA}, {"Mediumblue", 0x0000CD},
+    {"Mediumorchid", 0xBA55D3}, {"Mediumpurple", 0x9370DB}, {"Mediumseagreen", 0x3CB371},
+    {"Mediumslateblue", 0x7B68EE}, {"Mediumspringgreen", 0x00FA9A}, {"Mediumturquoise", 0x48D1CC},
+    {"Mediumvioletred", 0xC71585}, {"Midnightblue", 0x191970}, {"Mintcream", 0xF5FFFA},
+    {"Mistyrose", 0xFFE4E1}, {"Moccasin", 0xFFE4B5}, {"Navajowhite", 0xFFDEAD}, {"Navy", 0x000080},
+    {"Oldlace", 0xFDF5E6}, {"Olive", 0x808000}, {"Olivedrab", 0x6B8E23}, {"Orange", 0xFFA500},
+    {"Orangered", 0xFF4500}, {"Orchid", 0xDA70D6}, {"Palegoldenrod", 0xEEE8AA},
+    {"Palegreen", 0x98FB98}, {"Paleturquoise", 0xAFEEEE}, {"Palevioletred", 0xDB7093},
+    {"Papayawhip", 0xFFEFD5}, {"Peachpuff", 0xFFDAB9}, {"Peru", 0xCD853F}, {"Pink", 0xFFC0CB},
+    {"Plum", 0xDDA0DD}, {"Powderblue", 0xB0E0E6}, {"Purple", 0x800080}, {"Red", 0xFF0000},
+    {"Rosybrown", 0xBC8F8F}, {"Royalblue", 0x4169E1}, {"Saddlebrown", 0x8B4513},
+    {"Salmon", 0xFA8072}, {"Sandybrown", 0xF4A460}, {"Seagreen", 0x2E8B57}, {"Seashell", 0xFFF5EE},
+    {"Sienna", 0xA0522D}, {"Silver", 0xC0C0C0}, {"Skyblue", 0x87CEEB}, {"Slateblue", 0x6A5ACD},
+    {"Slategray", 0x708090}, {"Snow", 0xFFFAFA}, {"Springgreen", 0x00FF7F}, {"Steelblue", 0x4682B4},
+    {"Tan", 0xD2B48C}, {"Teal", 0x008080}, {"Thistle", 0xD8BFD8}, {"Tomato", 0xFF6347},
+    {"Turquoise", 0x40E0D0}, {"Violet", 0xEE82EE}, {"Wheat", 0xF5DEB3}, {"White", 0xFFFFFF},
+    {"Whitesmoke", 0xF5F5F5}, {"Yellow", 0xFFFF00}, {"Yellowgreen", 0x9ACD32}
+}};
+
+constexpr std::array<TColorName, 47> ColorKeywordIndex = {{
+    {"ActiveBorder", Sys(10)}, {"ActiveCaption", Sys(2)}, {"AppWorkspace", Sys(12)},
+    {"aqua", Rgb(0x00FFFF)}, {"Background", Sys(1)}, {"black", Rgb(0x000000)},
+    {"blue", Rgb(0x0000FF)}, {"ButtonFace", Sys(15)}, {"ButtonHighlight", Sys(20)},
+    {"ButtonShadow", Sys(16)}, {"ButtonText", Sys(18)}, {"CaptionText", Sys(9)},
+    {"fuchsia", Rgb(0xFF00FF)}, {"gray", Rgb(0x808080)}, {"GrayText", Sys(17)},
+    {"green", Rgb(0x008000)}, {"Highlight", Sys(13)}, {"HighlightText", Sys(14)},
+    {"InactiveBorder", Sys(11)}, {"InactiveCaption", Sys(3)}, {"InactiveCaptionText", Sys(19)},
+    {"InfoBackground", Sys(24)}, {"InfoText", Sys(23)}, {"inherit", kInheritColor},
+    {"lime", Rgb(0x00FF00)}, {"maroon", Rgb(0x800000)}, {"Menu", Sys(4)}, {"MenuText", Sys(7)},
+    {"navy", Rgb(0x000080)}, {"olive", Rgb(0x808000)}, {"orange", Rgb(0xFFA500)},
+    {"purple", Rgb(0x800080)}, {"red", Rgb(0xFF0000)}, {"Scrollbar", Sys(0)},
+    {"silver", Rgb(0xC0C0C0)}, {"teal", Rgb(0x008080)}, {"ThreeDDarkShadow", Sys(21)},
+    {"ThreeDFace", Sys(15)}, {"ThreeDHighlight", Sys(22)}, {"ThreeDLightShadow", Sys(16)},
+    {"ThreeDShadow", Sys(16)}, {"transparent", kTransparentColor}, {"white", Rgb(0xFFFFFF)},
+    {"Window", Sys(5)}, {"WindowFrame", Sys(6)}, {"WindowText", Sys(8)},
+    {"yellow", Rgb(0xFFFF00)},
+}};
+
+static_assert(SortedNoCase(ColorKeywordIndex), "the keyword search is a binary search");
+static_assert(SortedNoCase(NamedColors));
+
+namespace {
+
+// A light desktop in the spirit of today's default themes: grey-white chrome, dark text,
+// a blue selection.
+constexpr std::array<TColor, 25> kDefaultSystemPalette = {
+    Rgb(0xC8CCD0), // 0 scroll bar track
+    Rgb(0x3B6EA5), // 1 desktop
+    Rgb(0x3DAEE9), // 2 active title bar
+    Rgb(0xEFF0F1), // 3 inactive title bar
+    Rgb(0xFCFCFC), // 4 menu
+    Rgb(0xFFFFFF), // 5 window
+    Rgb(0xBDC3C7), // 6 window frame
+    Rgb(0x232629), // 7 menu text
+    Rgb(0x232629), // 8 window text
+    Rgb(0xFFFFFF), // 9 active title text
+    Rgb(0xEFF0F1), // 10 active border
+    Rgb(0xEFF0F1), // 11 inactive border
+    Rgb(0xD6D9DC), // 12 application workspace
+    Rgb(0x3DAEE9), // 13 selection
+    Rgb(0xFFFFFF), // 14 selected text
+    Rgb(0xEFF0F1), // 15 button face
+    Rgb(0xA0A4A8), // 16 button shadow
+    Rgb(0x7F8C8D), // 17 disabled text
+    Rgb(0x232629), // 18 button text
+    Rgb(0x7F8C8D), // 19 inactive title text
+    Rgb(0xFFFFFF), // 20 button highlight
+    Rgb(0x31363B), // 21 dark shadow
+    Rgb(0xF7F7F7), // 22 light edge
+    Rgb(0x232629), // 23 tooltip text
+    Rgb(0xFFFFE1), // 24 tooltip background
+};
+
+TSystemColorSource &SystemColorSource()
+{
+    static TSystemColorSource source;
+    return source;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(char c)
+{
+    if (IsDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Text after "#", already lower case: exactly 3 or 6 hexadecimal digits, anything after.
+TColor ParseHexDigits(std::string_view text, TColorKind &kind)
+{
+    std::size_t count = 0;
+    while (count < text.size() && HexValue(text[count]) >= 0)
+        ++count;
+    std::uint8_t c[3];
+    if (count == 3) {
+        for (int i = 0; i < 3; ++i)
+            c[i] = static_cast<std::uint8_t>(HexValue(text[i]) * 17);
+    } else if (count == 6) {
+        for (int i = 0; i < 3; ++i)
+            c[i] = static_cast<std::uint8_t>(HexValue(text[2 * i]) * 16 + HexValue(text[2 * i + 1]));
+    } else {
+        return 0;
+    }
+    kind = TColorKind::ckHex;
+    return ColorFromRGB(c[0], c[1], c[2]);
+}
+
+// Text after "rgb(": three components up to ",", "," and ")". Only blanks, signs, dots,
+// digits and "%" may stand in a component, so "rgb(0 0 0 / 50%)" is no colour.
+TColor ParseRgbComponents(std::string_view text, std::string_view whole, TColorKind &kind)
+{
+    std::uint8_t c[3];
+    std::size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        const char delimiter = i < 2 ? ',' : ')';
+        const std::size_t start = at;
+        while (at < text.size() && text[at] != delimiter) {
+            const char ch = text[at];
+            if (ch != ' ' && ch != '%' && ch != '-' && ch != '.' && !IsDigit(ch))
+                return 0;
+            ++at;
+        }
+        if (at == text.size() || !ParseColorComponent(text.substr(start, at - start), c[i]))
+            return 0;
+        ++at;
+    }
+    kind = whole.find('%') != std::string_view::npos ? TColorKind::ckPercent : TColorKind::ckDecimal;
+    return ColorFromRGB(c[0], c[1], c[2]);
+}
+
+std::uint8_t ClampToByte(double value)
+{
+    if (!(value > 0))
+        return 0;
+    if (value >= 255)
+        return 255;
+    return static_cast<std::uint8_t>(RoundHalfEven(value));
+}
+
+void AppendHexByte(std::string &out, std::uint8_t value)
+{
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    out += kDigits[value >> 4];
+    out += kDigits[value & 15];
+}
+
+} // namespace
+
+void SetSystemColorSource(TSystemColorSource source) { SystemColorSource() = std::move(source); }
+
+TColor DefaultSystemColor(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= kDefaultSystemPalette.size())
+        return 0;
+    return kDefaultSystemPalette[static_cast<std::size_t>(index)];
+}
+
+TColor ResolveSystemColor(TColor color)
+{
+    if (!IsSystemColor(color))
+        return color;
+    const int index = RedOf(color);
+    const TSystemColorSource &source = SystemColorSource();
+    // Only the colour bytes are kept, so a faulty source cannot hand back another reference.
+    return (source ? source(index) : DefaultSystemColor(index)) & 0x00FFFFFF;
+}
+
+long RoundHalfEven(double value)
+{
+    const double floor = std::floor(value);
+    const double rest = value - floor;
+    auto result = static_cast<long>(floor);
+    if (rest > 0.5 || (rest == 0.5 && result % 2 != 0))
+        ++result;
+    return result;
+}
+
+bool ParseColorComponent(std::string_view text, std::uint8_t &component)
+{
+    text = Trim(text);
+    if (text.empty())
+        return false;
+    const bool negative = text.front() == '-';
+    const std::string_view digits = negative ? text.substr(1) : text;
+    bool integer = !digits.empty();
+    for (char c : digits)
+        integer = integer && IsDigit(c);
+    if (integer) {
+        // Saturate early: a component of a thousand digits is still just "above 255".
+        unsigned value = 0;
+        for (char c : digits)
+            value = std::min(value * 10 + static_cast<unsigned>(c - '0'), 256u);
+        component = negative ? 0 : static_cast<std::uint8_t>(std::min(value, 255u));
+        return true;
+    }
+    if (text.back() != '%')
+        return false;
+    // The dot is the decimal separator whatever the user's locale says.
+    const std::string_view number = Trim(text.substr(0, text.size() - 1));
+    double percent = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), percent);
+    if (number.empty() || error != std::errc() || end != number.data() + number.size()
+        || std::isnan(percent))
+        return false;
+    // Multiplying first keeps whole percentages exact, so 50% is exactly 127.5.
+    component = ClampToByte(percent * 255 / 100);
+    return true;
+}
+
+bool FindColorKeyword(std::string_view name, bool resolveSystem, TColor &color)
+{
+    std::size_t low = 0;
+    std::size_t high = ColorKeywordIndex.size();
+    while (low < high) {
+        const std::size_t middle = (low + high) / 2;
+        const int order = CompareTextSign(ColorKeywordIndex[middle].Name, name);
+        if (order == 0) {
+            color = ColorKeywordIndex[middle].Color;
+            if (resolveSystem)
+                color = ResolveSystemColor(color);
+            return true;
+        }
+        if (order < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return false;
+}
+
+TColor ParseCSSColor(std::string_view text, TColorKind &kind, bool resolveSystem)
+{
+    kind = TColorKind::ckNone;
+    const std::string lower = ToLowerAscii(Trim(text));
+    const std::string_view view = lower;
+    // The first "#" or "rgb(" decides, wherever it stands: "1px solid #f00" is red.
+    for (std::size_t i = 0; i < view.size(); ++i) {
+        if (view[i] == '#')
+            return ParseHexDigits(view.substr(i + 1), kind);
+        if (view[i] == '(' && i >= 3 && view.substr(i - 3, 3) == "rgb")
+            return ParseRgbComponents(view.substr(i + 1), view, kind);
+    }
+    TColor color = 0;
+    if (!FindColorKeyword(view, resolveSystem, color))
+        return 0;
+    kind = TColorKind::ckKeyword;
+    return color;
+}
+
+std::string ColorToHex(TColor color)
+{
+    color = ResolveSystemColor(color);
+    std::string out = "#";
+    AppendHexByte(out, RedOf(color));
+    AppendHexByte(out, GreenOf(color));
+    AppendHexByte(out, BlueOf(color));
+    return out;
+}
+
+std::string ColorToDecimalRGB(TColor color)
+{
+    color = ResolveSystemColor(color);
+    return "rgb(" + std::to_string(RedOf(color)) + ',' + std::to_string(GreenOf(color)) + ','
+        + std::to_string(BlueOf(color)) + ')';
+}
+
+std::string ColorToPercentRGB(TColor color)
+{
+    color = ResolveSystemColor(color);
+    const auto percent = [](std::uint8_t c) { return std::to_string(RoundHalfEven(c * 100.0 / 255)); };
+    return "rgb(" + percent(RedOf(color)) + "%," + percent(GreenOf(color)) + "%,"
+        + percent(BlueOf(color)) + "%)";
+}
+
+std::string ColorToCSS(TColor color, TColorKind kind)
+{
+    // The reserved values are keywords themselves; as hexadecimal they would read as white
+    // and black.
+    if (color == kTransparentColor)
+        return "transparent";
+    if (color == kInheritColor)
+        return "inherit";
+    color = ResolveSystemColor(color);
+    for (const TColorName &entry : CSSKeywordColors)
+        if (entry.Color == color)
+            return std::string(entry.Name);
+    switch (kind) {
+    case TColorKind::ckDecimal:
+        return ColorToDecimalRGB(color);
+    case TColorKind::ckPercent:
+        return ColorToPercentRGB(color);
+    default:
+        return ColorToHex(color);
+    }
+}
+
+} // namespace vemora
