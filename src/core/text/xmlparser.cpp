@@ -1,0 +1,297 @@
+#include "core/text/xmlparser.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "core/text/textutils.h"
+
+namespace vemora {
+
+namespace {
+
+// Offset of the first c at or after from; the text's length when there is none.
+std::size_t Find(std::string_view text, char c, std::size_t from)
+{
+    if (from >= text.size())
+        return text.size();
+    const void *hit = std::memchr(text.data() + from, c, text.size() - from);
+    return hit ? static_cast<std::size_t>(static_cast<const char *>(hit) - text.data())
+               : text.size();
+}
+
+std::string_view Slice(std::string_view text, std::size_t from, std::size_t to)
+{
+    if (to > text.size())
+        to = text.size();
+    return from < to ? text.substr(from, to - from) : std::string_view();
+}
+
+void AppendUtf8(std::string &out, std::uint32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The length of a decimal reference "&#digits;" at the start of text with its code, or 0
+// when there is none or its code names no character.
+std::size_t DecimalReference(std::string_view text, std::uint32_t &code)
+{
+    if (text.size() < 4 || text[1] != '#')
+        return 0;
+    std::size_t i = 2;
+    code = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        code = code * 10 + static_cast<std::uint32_t>(text[i] - '0');
+        if (code > 0x10FFFF)
+            return 0;
+        ++i;
+    }
+    if (i == 2 || i == text.size() || text[i] != ';')
+        return 0;
+    if (code >= 0xD800 && code <= 0xDFFF)
+        return 0;
+    return i + 1;
+}
+
+// What the error message quotes: the ampersand and what follows up to a ";", stopping
+// before a blank or the next ampersand, at most 16 bytes.
+std::string_view OffendingSequence(std::string_view text)
+{
+    std::size_t n = 1;
+    while (n < text.size() && n < 16 && !IsBlank(text[n]) && text[n] != '&') {
+        if (text[n++] == ';')
+            break;
+    }
+    return text.substr(0, n);
+}
+
+} // namespace
+
+std::string EncodeEntities(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '"': out += "&quot;"; break;
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+TDecodedText DecodeEntities(std::string_view text)
+{
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"&quot;", '"'}, {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}};
+
+    TDecodedText result;
+    std::size_t amp = Find(text, '&', 0);
+    if (amp == text.size()) {
+        result.Text = text;
+        return result;
+    }
+    result.Text.reserve(text.size());
+    std::size_t done = 0;
+    while (amp < text.size()) {
+        result.Text.append(text.substr(done, amp - done));
+        const std::string_view rest = text.substr(amp);
+        std::size_t length = 0;
+        for (const auto &[entity, c] : kEntities) {
+            if (rest.starts_with(entity)) {
+                result.Text += c;
+                length = entity.size();
+                break;
+            }
+        }
+        if (length == 0) {
+            std::uint32_t code = 0;
+            length = DecimalReference(rest, code);
+            if (length == 0) {
+                result.Text.clear();
+                result.Error = "Invalid HTML encoded character (" + std::string(OffendingSequence(rest))
+                               + ") at position " + std::to_string(amp + 1);
+                return result;
+            }
+            AppendUtf8(result.Text, code);
+        }
+        done = amp + length;
+        amp = Find(text, '&', done);
+    }
+    result.Text.append(text.substr(done));
+    return result;
+}
+
+bool TXMLParser::NextTag()
+{
+    const std::size_t size = m_text.size();
+    if (m_position >= size)
+        return false;
+    m_tagStart = m_position;
+    m_tagEnd = Find(m_text, '>', m_tagStart + 1);
+    const bool closed = m_tagEnd < size;
+
+    // The "/" of "/>" wins over the opening characters; it must stand inside the tag.
+    if (closed && m_tagEnd > m_tagStart + 1 && m_text[m_tagEnd - 1] == '/') {
+        m_kind = tgEmpty;
+    } else {
+        const char second = m_tagStart + 1 < size ? m_text[m_tagStart + 1] : '\0';
+        m_kind = second == '!' ? tgDeclaration
+                 : second == '/' ? tgEnd
+                 : second == '?' ? tgInstruction
+                                 : tgStart;
+    }
+    m_contentEnd = m_kind == tgEmpty ? m_tagEnd - 1 : m_tagEnd;
+    const std::size_t opener = m_kind == tgStart || m_kind == tgEmpty ? 1 : 2;
+    m_nameStart = std::min(m_tagStart + opener, m_contentEnd);
+
+    m_position = closed ? Find(m_text, '<', m_tagEnd + 1) : size;
+    m_nameRunKnown = false;
+    m_attributesKnown = false;
+    return true;
+}
+
+std::size_t TXMLParser::NameRunEnd() const
+{
+    if (!m_nameRunKnown) {
+        std::size_t i = m_nameStart;
+        while (i < m_contentEnd && static_cast<unsigned char>(m_text[i]) > 33)
+            ++i;
+        m_nameRunEnd = i;
+        m_nameRunKnown = true;
+    }
+    return m_nameRunEnd;
+}
+
+std::string_view TXMLParser::FullName() const
+{
+    if (m_kind == tgNone)
+        return {};
+    return Slice(m_text, m_nameStart, NameRunEnd());
+}
+
+std::string_view TXMLParser::TagName() const
+{
+    const std::string_view run = FullName();
+    const std::size_t colon = run.rfind(':');
+    return colon == std::string_view::npos ? run : run.substr(0, colon);
+}
+
+std::string_view TXMLParser::TagText() const
+{
+    if (m_kind == tgNone)
+        return {};
+    return Slice(m_text, m_tagStart, m_tagEnd + 1);
+}
+
+std::string_view TXMLParser::TagInner() const
+{
+    if (m_kind == tgNone)
+        return {};
+    return Slice(m_text, m_tagStart + 1, m_tagEnd);
+}
+
+std::string_view TXMLParser::RawTextAfter() const
+{
+    if (m_kind == tgNone)
+        return {};
+    return Slice(m_text, m_tagEnd + 1, m_position);
+}
+
+std::string_view TXMLParser::TagAndText() const
+{
+    if (m_kind == tgNone)
+        return {};
+    return Slice(m_text, m_tagStart, m_position);
+}
+
+TDecodedText TXMLParser::DecodedTextAfter() const { return DecodeEntities(RawTextAfter()); }
+
+TDecodedText TXMLParser::TrimmedText() const { return DecodeEntities(Trim(RawTextAfter())); }
+
+std::string_view TXMLParser::TextBetweenMarks() const
+{
+    return Slice(m_text, m_firstMark + 1, m_secondMark);
+}
+
+void TXMLParser::CutAttributes() const
+{
+    if (m_attributesKnown)
+        return;
+    m_attributesKnown = true;
+    m_pieces.clear();
+    m_attributes.clear();
+    if (m_kind == tgNone)
+        return;
+
+    // An "=" names the piece before it; the next piece made becomes the value of every
+    // name still waiting for one ("a==b" gives a=b twice).
+    std::size_t waiting = 0;
+    auto addPiece = [&](std::string_view piece) {
+        m_pieces.push_back(piece);
+        for (; waiting < m_attributes.size(); ++waiting)
+            m_attributes[waiting].Value = piece;
+    };
+
+    const std::size_t end = m_contentEnd;
+    std::size_t i = NameRunEnd();
+    while (i < end) {
+        const char c = m_text[i];
+        if (IsBlank(c)) {
+            ++i;
+        } else if (c == '=') {
+            if (!m_pieces.empty())
+                m_attributes.push_back({m_pieces.back(), {}});
+            ++i;
+        } else if (c == '"' || c == '\'') {
+            const std::size_t close = Find(m_text.substr(0, end), c, i + 1);
+            addPiece(Slice(m_text, i + 1, close));
+            i = close + 1;
+        } else {
+            const std::size_t from = i;
+            while (i < end && !IsBlank(m_text[i]) && m_text[i] != '=')
+                ++i;
+            addPiece(m_text.substr(from, i - from));
+        }
+    }
+}
+
+std::span<const std::string_view> TXMLParser::AttributePieces() const
+{
+    CutAttributes();
+    return m_pieces;
+}
+
+std::span<const TXMLAttribute> TXMLParser::Attributes() const
+{
+    CutAttributes();
+    return m_attributes;
+}
+
+std::string_view TXMLParser::Attribute(std::string_view name) const
+{
+    for (const TXMLAttribute &attribute : Attributes()) {
+        if (m_caseSensitive ? attribute.Name == name : EqualsNoCase(attribute.Name, name))
+            return attribute.Value;
+    }
+    return {};
+}
+
+} // namespace vemora
