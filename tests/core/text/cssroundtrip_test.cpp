@@ -5,35 +5,13 @@
 #include "core/text/cssreader.h"
 #include "core/text/csswriter.h"
 #include "core/text/textutils.h"
+#include "csstesting.h"
 
 namespace vemora {
 namespace {
 
-// The items of a tree as one comparable text: kind, name, value, flag and depth per item.
-std::string Dump(TCSSNode *root)
-{
-    std::string out;
-    TProjectTree::Walk(root, [&](TCSSNode *node) {
-        const TCSSData &d = node->Data;
-        out += std::to_string(node->Level()) + ' ' + std::to_string(d.Kind) + ' ';
-        out += d.Name.View();
-        out += " | ";
-        out += d.Value.View();
-        out += d.Important ? " !\n" : "\n";
-        return true;
-    });
-    return out;
-}
-
-TCSSNode *Read(TProjectTree &tree, std::string_view text)
-{
-    TCSSData data;
-    data.Kind = nkCSSFile;
-    data.Name = "sheet.css";
-    TCSSNode *file = tree.AddChild(nullptr, std::move(data));
-    TCSSReader(tree).ReadFile(file, text);
-    return file;
-}
+using testing::Dump;
+using testing::ReadSheet;
 
 std::vector<std::filesystem::path> CorpusSheets()
 {
@@ -59,9 +37,9 @@ TEST(CSSRoundTrip, CorpusKeepsItsItemsInBothLayouts)
             options.Compact = compact;
             options.IndentWidth = 2;
             TProjectTree first;
-            const std::string written = StyleSheetText(Read(first, input.Text), options);
+            const std::string written = StyleSheetText(ReadSheet(first, input.Text), options);
             TProjectTree second;
-            TCSSNode *again = Read(second, written);
+            TCSSNode *again = ReadSheet(second, written);
             EXPECT_EQ(Dump(first.Root()), Dump(second.Root()));
             EXPECT_EQ(StyleSheetText(again, options), written) << "the writer's own output is a fixed point";
         }
