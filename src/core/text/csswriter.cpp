@@ -186,7 +186,8 @@ private:
 class TWriter
 {
 public:
-    TWriter(const TWriterOptions &options, std::string_view lineBreak) : m_options(options)
+    TWriter(const TCSSNode *node, const TWriterOptions &options, std::string_view lineBreak)
+        : m_options(options), m_keepElementCase(CaseSensitiveElements(node))
     {
         m_nl = lineBreak;
         m_space = options.Compact ? "" : " ";
@@ -207,7 +208,7 @@ public:
             Body(node);
             break;
         case nkSelector:
-            Put(SelectorCase(d.Name.View(), m_options.UppercaseSelectors, CaseSensitiveElements(node)));
+            Put(SelectorCase(d.Name.View(), m_options.UppercaseSelectors, m_keepElementCase));
             Put(m_space);
             Put(m_break);
             Put("{");
@@ -323,7 +324,7 @@ private:
             Put(m_space);
             break;
         case nkSelector:
-            Put(SelectorCase(d.Name.View(), m_options.UppercaseSelectors, CaseSensitiveElements(node)));
+            Put(SelectorCase(d.Name.View(), m_options.UppercaseSelectors, m_keepElementCase));
             Put(m_space);
             Put(m_break);
             Put("{");
@@ -404,6 +405,7 @@ private:
         }
     }
 
+    // Selectors in the style of an XML or SVG document match element names with case.
     static bool CaseSensitiveElements(const TCSSNode *node)
     {
         for (const TCSSNode *n = node; n && !n->IsRoot(); n = n->Parent())
@@ -427,6 +429,7 @@ private:
     }
 
     const TWriterOptions &m_options;
+    const bool m_keepElementCase;
     std::string m_nl;
     std::string m_space;
     std::string m_break;
@@ -462,7 +465,7 @@ std::string ItemText(const TCSSNode *node, const TWriterOptions &options)
 {
     if (!node || node->IsRoot())
         return {};
-    TWriter writer(options, LineBreakOf(node, options));
+    TWriter writer(node, options, LineBreakOf(node, options));
     writer.Item(node);
     return writer.Take();
 }
@@ -471,7 +474,7 @@ std::string BodyText(const TCSSNode *node, const TWriterOptions &options)
 {
     if (!node)
         return {};
-    TWriter writer(options, LineBreakOf(node, options));
+    TWriter writer(node, options, LineBreakOf(node, options));
     writer.Body(node);
     return writer.Take();
 }
