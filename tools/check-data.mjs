@@ -156,6 +156,11 @@ check('Toolbars/Properties.txt: every button finds its icon', () => {
         const name = (colon < 0 ? caption : caption.slice(0, colon)).trim().toLowerCase();
         const value = colon < 0 ? '' : caption.slice(colon + 1).trim().toLowerCase();
         const tries = [`${name}.${value}`, value, name];
+        // The editor draws a swatch for a colour value; the basic colour names are the ones
+        // every colour reader knows.
+        const basic = ['black', 'silver', 'gray', 'white', 'maroon', 'red', 'purple', 'fuchsia', 'green', 'lime',
+                       'olive', 'yellow', 'navy', 'blue', 'teal', 'aqua'];
+        if (basic.includes(value)) continue;
         if (!tries.some(n => n && icons.has(n))) throw new Error(`no icon for "${caption}": the button would not be made`);
     }
 });
@@ -169,8 +174,12 @@ check('preview pages carry the style element the preview replaces', () => {
         if (first !== t.indexOf('<style id="vemora-preview">')) throw new Error(`${f}: the preview style is not the first style element`);
         if (!/<body[\s>][\s\S]*<\/body>/.test(t)) throw new Error(`${f}: no body`);
     }
+    // The surrounding text is styled from a linked sheet, so that the preview style is both
+    // the first style element and the second style sheet of the page.
     const sel = read(path.join(DATA, 'Preview', 'Selector.html'));
-    for (const c of ['.sur', '.def']) if (!sel.includes(c)) throw new Error(`Selector.html does not style ${c}`);
+    const link = sel.indexOf('<link rel="stylesheet" href="Selector.css">');
+    if (link < 0 || link > sel.indexOf('<style')) throw new Error('Selector.html: Selector.css is not linked before the style element');
+    if (!read(path.join(DATA, 'Preview', 'Selector.css')).includes('.sur')) throw new Error('Selector.css does not style .sur');
 });
 
 check('Tags samples hold the sample text marker and no surround class', () => {
