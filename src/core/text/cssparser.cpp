@@ -12,7 +12,7 @@ namespace {
 constexpr std::array<bool, 256> MakeSpecial()
 {
     std::array<bool, 256> table{};
-    for (unsigned char c : std::string_view("{};/<-\"'()\\"))
+    for (unsigned char c : std::string_view("{};/<>\"'()\\"))
         table[c] = true;
     return table;
 }
@@ -156,9 +156,12 @@ bool TCSSParser::Next()
             }
             ++m_cursor;
             break;
-        case '-':
-            if (m_text.substr(m_cursor, 3) == "-->") {
-                Deliver(tkMarker, m_cursor, m_cursor + 3);
+        case '>':
+            // "-->" is found at its ">", so that the many "-" of CSS cost nothing; its
+            // dashes must belong to this token and not be escaped.
+            if (m_cursor >= m_segmentStart + 2 && m_text[m_cursor - 1] == '-' && m_text[m_cursor - 2] == '-'
+                && !(m_cursor >= 3 && m_text[m_cursor - 3] == '\\')) {
+                Deliver(tkMarker, m_cursor - 2, m_cursor + 1);
                 return true;
             }
             ++m_cursor;

@@ -5,23 +5,7 @@
 #include <utility>
 #include <vector>
 
-#if __has_include("core/text/arrange.h")
 #include "core/text/arrange.h"
-#else
-// TEMPORARY until the shorthand arrangement lands: no shorthand is split.
-namespace vemora {
-class TArrange
-{
-public:
-    bool IsShorthand(std::string_view) { return false; }
-    bool Arrange(std::string_view) { return false; }
-    const std::vector<std::pair<std::string, std::string>> &Result() const { return m_result; }
-
-private:
-    std::vector<std::pair<std::string, std::string>> m_result;
-};
-} // namespace vemora
-#endif
 #include "core/text/cssparser.h"
 #include "core/text/textutils.h"
 
@@ -119,6 +103,14 @@ std::string CollapseSelectorBlanks(std::string_view text)
         }
     }
     return out;
+}
+
+bool NeedsBlankCollapse(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (IsBlank(text[i]) && (text[i] != ' ' || (i + 1 < text.size() && IsBlank(text[i + 1]))))
+            return true;
+    return false;
 }
 
 std::string_view DetectLineBreak(std::string_view text)
@@ -220,17 +212,44 @@ struct TCSSReader::TImpl
         Tree.AddChild(parent, std::move(data));
     }
 
+    // The shorthands all start with one of these letters and are 4 to 13 long; most
+    // declarations are turned away here without a lookup.
+    static bool MaybeShorthand(std::string_view name)
+    {
+        if (name.size() < 4 || name.size() > 13)
+            return false;
+        switch (name[0] | 0x20) {
+        case 'm':
+        case 'p':
+        case 'b':
+        case 'f':
+        case 'o':
+            return true;
+        default:
+            return false;
+        }
+    }
+
     void Declaration(std::string_view text)
     {
-        const TDeclarationParts parts = SplitDeclaration(text);
-        const TImportantParts value = SplitImportant(parts.Value);
+        std::string_view name;
+        std::string_view rawValue;
+        SplitDeclarationView(text, name, rawValue);
+        bool important = false;
+        const std::string_view value = SplitImportantView(rawValue, important);
         TCSSNode *target = DeclarationTarget();
-        if (Owner.m_arrange && Arrange.IsShorthand(ToLowerAscii(parts.Name)) && Arrange.Arrange(value.Value)) {
+        if (Owner.m_arrange && MaybeShorthand(name) && Arrange.IsShorthand(name) && Arrange.Arrange(value)) {
             for (const auto &[longhand, longValue] : Arrange.Result())
-                AddProperty(target, longhand, longValue, value.Important);
+                AddProperty(target, longhand, longValue, important);
             return;
         }
-        AddProperty(target, parts.Name, value.Value, value.Important);
+        AddProperty(target, name, value, important);
+    }
+
+    static TCSSData RuleItem(std::string_view text)
+    {
+        return NeedsBlankCollapse(text) ? MakeItem(nkSelector, CollapseSelectorBlanks(text))
+                                        : MakeItem(nkSelector, text);
     }
 
     void OpenBlock(std::string_view text)
@@ -243,13 +262,13 @@ struct TCSSReader::TImpl
                 Anonymous = nullptr;
                 return;
             }
-            TCSSNode *rule = Tree.AddChild(RuleParent(), MakeItem(nkSelector, CollapseSelectorBlanks(text)));
+            TCSSNode *rule = Tree.AddChild(RuleParent(), RuleItem(text));
             Owner.m_lastRule = rule;
             Blocks.push_back({rule, insideRule, !IsDeclarationAtRule(text)});
             Anonymous = nullptr;
             return;
         }
-        TCSSNode *rule = Tree.AddChild(RuleParent(), MakeItem(nkSelector, CollapseSelectorBlanks(text)));
+        TCSSNode *rule = Tree.AddChild(RuleParent(), RuleItem(text));
         Owner.m_lastRule = rule;
         Blocks.push_back({rule, insideRule, false});
         Anonymous = nullptr;
@@ -373,11 +392,13 @@ void TCSSReader::ReadItem(TCSSNode *item, std::string_view text)
                     addComment(parser.TokenText());
                 } else if (!read && parser.TokenKind() != tkMarker
                            && !(parser.TokenKind() == tkCloseEmpty && parser.TokenText().empty())) {
-                    const TDeclarationParts parts = SplitDeclaration(parser.TokenText());
-                    const TImportantParts value = SplitImportant(parts.Value);
-                    data.Name = parts.Name;
-                    data.Value = value.Value;
-                    data.Important = value.Important;
+                    std::string_view name;
+                    std::string_view rawValue;
+                    SplitDeclarationView(parser.TokenText(), name, rawValue);
+                    bool important = false;
+                    data.Value = SplitImportantView(rawValue, important);
+                    data.Name = name;
+                    data.Important = important;
                     read = true;
                 }
             }

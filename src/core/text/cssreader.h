@@ -49,6 +49,8 @@ bool IsDeclarationAtRule(std::string_view prelude);
 std::string_view AtKeyword(std::string_view text);
 // Collapses runs of blanks to one space, leaving quoted strings and escapes as they are.
 std::string CollapseSelectorBlanks(std::string_view text);
+// True when CollapseSelectorBlanks would change the text (most selectors are already single-spaced).
+bool NeedsBlankCollapse(std::string_view text);
 // "\n" or "\r\n": how the first line of a text ends; empty when it has no line end.
 std::string_view DetectLineBreak(std::string_view text);
 

@@ -39,13 +39,12 @@ bool TakesSelectorArgument(std::string_view pseudo)
 class TSelectorCaser
 {
 public:
-    TSelectorCaser(std::string_view text, bool upper, bool keepElements)
-        : m_text(text), m_upper(upper), m_keepElements(keepElements)
+    TSelectorCaser(std::string &out, std::string_view text, bool upper, bool keepElements)
+        : m_text(text), m_upper(upper), m_keepElements(keepElements), m_out(out)
     {
-        m_out.reserve(text.size());
     }
 
-    std::string Run()
+    void Run()
     {
         if (!m_text.empty() && m_text.front() == '@') {
             // A rule named by an at-rule (@font-face, @property --Name): only the at-keyword
@@ -55,11 +54,10 @@ public:
             while (i < m_text.size() && IsIdentChar(m_text[i]))
                 m_out += ChangeCase(m_text[i++], m_upper);
             m_out.append(m_text.substr(i));
-            return m_out;
+            return;
         }
         std::size_t i = 0;
         Selector(i, m_text.size());
-        return m_out;
     }
 
 private:
@@ -177,8 +175,18 @@ private:
     std::string_view m_text;
     bool m_upper;
     bool m_keepElements;
-    std::string m_out;
+    std::string &m_out;
 };
+
+void AppendPropertyCase(std::string &out, std::string_view name, bool upper)
+{
+    if (name.starts_with("--")) {
+        out.append(name);
+        return;
+    }
+    for (char c : name)
+        out += ChangeCase(c, upper);
+}
 
 // Writes into one buffer. BodyText is trimmed at both ends: leading blanks are dropped as
 // they come (nothing has to move later), trailing ones are cut when the body ends, so a
@@ -197,18 +205,32 @@ public:
 
     std::string Take() { return std::move(m_out); }
 
+    // Room for the whole text at once: the names and values below node plus a few bytes of
+    // layout per item, so a 20 MB sheet is not copied again and again while it grows.
+    void ReserveFor(const TCSSNode *node)
+    {
+        std::size_t size = 0;
+        std::size_t items = 0;
+        TTree<TCSSData>::Walk(const_cast<TCSSNode *>(node), [&](TCSSNode *n) {
+            size += n->Data.Name.size() + n->Data.Value.size();
+            ++items;
+            return true;
+        });
+        m_out.reserve(size + items * (8 + m_declBreak.size() + 2 * m_nl.size()));
+    }
+
     void Item(const TCSSNode *node)
     {
         const TCSSData &d = node->Data;
         switch (d.Kind) {
         case nkProperty:
-            Put(PropertyCase(d.Name.View(), m_options.UppercaseProperties));
+            PutName(d.Name.View(), false);
             Put(":");
             Put(m_space);
             Body(node);
             break;
         case nkSelector:
-            Put(SelectorCase(d.Name.View(), m_options.UppercaseSelectors, m_keepElementCase));
+            PutName(d.Name.View(), true);
             Put(m_space);
             Put(m_break);
             Put("{");
@@ -319,12 +341,12 @@ private:
         const TCSSData &d = node->Data;
         switch (d.Kind) {
         case nkProperty:
-            Put(PropertyCase(d.Name.View(), m_options.UppercaseProperties));
+            PutName(d.Name.View(), false);
             Put(":");
             Put(m_space);
             break;
         case nkSelector:
-            Put(SelectorCase(d.Name.View(), m_options.UppercaseSelectors, m_keepElementCase));
+            PutName(d.Name.View(), true);
             Put(m_space);
             Put(m_break);
             Put("{");
@@ -416,6 +438,21 @@ private:
         return false;
     }
 
+    // A property or selector name in the case the options ask for, straight into the text.
+    void PutName(std::string_view name, bool selector)
+    {
+        if (m_trimLeading) {
+            name = TrimLeft(name);
+            if (name.empty())
+                return;
+            m_trimLeading = false;
+        }
+        if (selector)
+            TSelectorCaser(m_out, name, m_options.UppercaseSelectors, m_keepElementCase).Run();
+        else
+            AppendPropertyCase(m_out, name, m_options.UppercaseProperties);
+    }
+
     void Put(std::string_view text)
     {
         if (m_trimLeading) {
@@ -451,14 +488,16 @@ std::string_view LineBreakOf(const TCSSNode *node, const TWriterOptions &options
 
 std::string PropertyCase(std::string_view name, bool upper)
 {
-    if (name.starts_with("--"))
-        return std::string(name);
-    return upper ? ToUpperAscii(name) : ToLowerAscii(name);
+    std::string out;
+    AppendPropertyCase(out, name, upper);
+    return out;
 }
 
 std::string SelectorCase(std::string_view selector, bool upper, bool caseSensitiveElements)
 {
-    return TSelectorCaser(selector, upper, caseSensitiveElements).Run();
+    std::string out;
+    TSelectorCaser(out, selector, upper, caseSensitiveElements).Run();
+    return out;
 }
 
 std::string ItemText(const TCSSNode *node, const TWriterOptions &options)
@@ -475,6 +514,7 @@ std::string BodyText(const TCSSNode *node, const TWriterOptions &options)
     if (!node)
         return {};
     TWriter writer(node, options, LineBreakOf(node, options));
+    writer.ReserveFor(node);
     writer.Body(node);
     return writer.Take();
 }

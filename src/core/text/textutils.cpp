@@ -213,37 +213,50 @@ std::string JoinNonEmpty(std::string_view a, std::string_view b, std::string_vie
     return std::string(a.empty() ? b : a);
 }
 
-TDeclarationParts SplitDeclaration(std::string_view text)
+void SplitDeclarationView(std::string_view text, std::string_view &name, std::string_view &value)
 {
-    TDeclarationParts parts;
     const std::size_t colon = text.find(':');
     if (colon != std::string_view::npos) {
-        parts.Name = std::string(Trim(text.substr(0, colon)));
-        if (!parts.Name.empty()) {
-            parts.Value = std::string(Trim(text.substr(colon + 1)));
-            return parts;
+        name = Trim(text.substr(0, colon));
+        if (!name.empty()) {
+            value = Trim(text.substr(colon + 1));
+            return;
         }
     }
-    parts.Name = text == ":" ? std::string() : std::string(Trim(text));
-    return parts;
+    name = text == ":" ? std::string_view() : Trim(text);
+    value = {};
+}
+
+TDeclarationParts SplitDeclaration(std::string_view text)
+{
+    std::string_view name;
+    std::string_view value;
+    SplitDeclarationView(text, name, value);
+    return {std::string(name), std::string(value)};
+}
+
+std::string_view SplitImportantView(std::string_view value, bool &important)
+{
+    important = false;
+    const std::string_view trimmed = Trim(value);
+    // The last "important" decides, so 'content: "important" !important' is flagged too.
+    constexpr std::string_view kWord = "important";
+    if (!trimmed.ends_with(kWord))
+        return trimmed;
+    std::size_t i = trimmed.size() - kWord.size();
+    while (i > 0 && trimmed[i - 1] == ' ')
+        --i;
+    if (i > 0 && trimmed[i - 1] == '!') {
+        important = true;
+        return Trim(trimmed.substr(0, i - 1));
+    }
+    return trimmed;
 }
 
 TImportantParts SplitImportant(std::string_view value)
 {
     TImportantParts parts;
-    const std::string_view trimmed = Trim(value);
-    parts.Value = std::string(trimmed);
-    constexpr std::string_view kWord = "important";
-    const std::size_t at = trimmed.find(kWord);
-    if (at == std::string_view::npos || at + kWord.size() != trimmed.size())
-        return parts;
-    std::size_t i = at;
-    while (i > 0 && trimmed[i - 1] == ' ')
-        --i;
-    if (i > 0 && trimmed[i - 1] == '!') {
-        parts.Important = true;
-        parts.Value = std::string(Trim(trimmed.substr(0, i - 1)));
-    }
+    parts.Value = std::string(SplitImportantView(value, parts.Important));
     return parts;
 }
 

@@ -52,6 +52,8 @@ struct TDeclarationParts
     std::string Value;
 };
 TDeclarationParts SplitDeclaration(std::string_view text);
+// The same without copies; the views point into text.
+void SplitDeclarationView(std::string_view text, std::string_view &name, std::string_view &value);
 
 struct TImportantParts
 {
@@ -59,6 +61,8 @@ struct TImportantParts
     bool Important = false;
 };
 TImportantParts SplitImportant(std::string_view value);
+// The same without copies: the value before "! important", a view into value.
+std::string_view SplitImportantView(std::string_view value, bool &important);
 
 struct TFunctionParts
 {

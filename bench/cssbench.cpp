@@ -1,0 +1,118 @@
+// Reading style sheets into items and writing them back, on the corpus and on a 20 MB sheet
+// made by concatenating it. Counters: bytes per second of CSS text, and the memory the
+// items of one file take per input byte.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <malloc.h>
+#include <memory>
+
+#include "core/text/cssreader.h"
+#include "core/text/csswriter.h"
+#include "core/text/textutils.h"
+
+using namespace vemora;
+
+namespace {
+
+struct TSample
+{
+    std::string Name;
+    std::string Text;
+};
+
+const std::vector<TSample> &Samples()
+{
+    static const std::vector<TSample> samples = [] {
+        std::vector<TSample> out;
+        std::vector<std::filesystem::path> files;
+        if (std::filesystem::is_directory(VEMORA_CORPUS))
+            for (const auto &entry : std::filesystem::directory_iterator(VEMORA_CORPUS))
+                if (entry.path().extension() == ".css")
+                    files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        std::string all;
+        for (const auto &path : files) {
+            TFileText text = LoadTextFile(path.string());
+            all += text.Text;
+            all += '\n';
+            out.push_back({path.stem().string(), std::move(text.Text)});
+        }
+        if (!all.empty()) {
+            std::string big;
+            while (big.size() < 20u * 1000 * 1000)
+                big += all;
+            out.push_back({"corpus-20MB", std::move(big)});
+        }
+        return out;
+    }();
+    return samples;
+}
+
+TCSSNode *ReadInto(TProjectTree &tree, std::string_view text)
+{
+    TCSSData data;
+    data.Kind = nkCSSFile;
+    data.Name = "bench.css";
+    TCSSNode *file = tree.AddChild(nullptr, std::move(data));
+    TCSSReader(tree).ReadFile(file, text);
+    return file;
+}
+
+std::size_t HeapInUse() { return mallinfo2().uordblks; }
+
+void BM_Read(benchmark::State &state, const TSample *sample)
+{
+    std::size_t memory = 0;
+    for (auto _ : state) {
+        auto tree = std::make_unique<TProjectTree>();
+        const std::size_t before = HeapInUse();
+        ReadInto(*tree, sample->Text);
+        memory = HeapInUse() - before;
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sample->Text.size()));
+    state.counters["items_bytes_per_input_byte"] =
+        static_cast<double>(memory) / static_cast<double>(sample->Text.size());
+}
+
+void BM_Write(benchmark::State &state, const TSample *sample)
+{
+    TProjectTree tree;
+    const TCSSNode *file = ReadInto(tree, sample->Text);
+    const TWriterOptions options;
+    std::size_t written = 0;
+    for (auto _ : state) {
+        const std::string text = StyleSheetText(file, options);
+        written = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sample->Text.size()));
+    state.counters["output_bytes"] = static_cast<double>(written);
+}
+
+void BM_RoundTrip(benchmark::State &state, const TSample *sample)
+{
+    const TWriterOptions options;
+    for (auto _ : state) {
+        TProjectTree tree;
+        const std::string text = StyleSheetText(ReadInto(tree, sample->Text), options);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sample->Text.size()));
+}
+
+const bool kRegistered = [] {
+    for (const TSample &sample : Samples()) {
+        benchmark::RegisterBenchmark(("CSSRead/" + sample.Name).c_str(), BM_Read, &sample)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("CSSWrite/" + sample.Name).c_str(), BM_Write, &sample)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("CSSRoundTrip/" + sample.Name).c_str(), BM_RoundTrip, &sample)->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+} // namespace
