@@ -126,8 +126,9 @@ TDecodedText DecodeEntities(std::string_view text)
             length = DecimalReference(rest, code);
             if (length == 0) {
                 result.Text.clear();
-                result.Error = "Invalid HTML encoded character (" + std::string(OffendingSequence(rest))
-                               + ") at position " + std::to_string(amp + 1);
+                result.Error = "Invalid HTML encoded character ("
+                               + std::string(OffendingSequence(rest)) + ") at position "
+                               + std::to_string(amp + 1);
                 return result;
             }
             AppendUtf8(result.Text, code);

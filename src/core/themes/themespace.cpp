@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -21,7 +22,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kMaxLinkDepth = 32;
 // A few value sets that each link the next several times multiply out; past this many
 // items a read is taken for such a case and stopped.
-constexpr std::size_t kMaxItems = std::size_t{1} << 20;
+constexpr std::size_t kMaxItems = std::size_t{1} << 18;
 
 enum class TPathKind { pkMissing, pkFolder, pkFile, pkOther };
 
@@ -155,14 +156,16 @@ public:
             if (space != TThemeSpace::tsSelectors)
                 data.Values = parser.Attribute("values");
             TThemeNode *item = m_tree.AddChild(current, std::move(data));
+            // The kind is set before the link is followed so that an item stays what its
+            // element says when the linked set fails.
+            bool isParameter = false;
+            SetItemKind(item, KindOfElement(parser.TagName(), space, isParameter));
+            item->Data.IsParameter = isParameter;
             if (!item->Data.Values.empty()) {
                 std::string error = ReadLinkedSet(item);
                 if (!error.empty())
                     return error;
             }
-            bool isParameter = false;
-            SetItemKind(item, KindOfElement(parser.TagName(), space, isParameter));
-            item->Data.IsParameter = isParameter;
             current = item;
         }
         return {};
@@ -171,22 +174,43 @@ public:
     std::string ReadLinkedSet(TThemeNode *item)
     {
         const std::string name(item->Data.Values.View());
-        if (m_chain.size() >= kMaxLinkDepth || std::find(m_chain.begin(), m_chain.end(), name) != m_chain.end())
+        if (m_chain.size() >= kMaxLinkDepth
+            || std::find(m_chain.begin(), m_chain.end(), name) != m_chain.end())
             return {};
-        const std::string path = ThemeFilePath(TThemeSpace::tsValues, name);
-        if (!FileExists(path))
+        const TSetFile &set = LoadSet(name);
+        if (!set.Exists)
             return {};
-        const TFileText file = ReadWholeFile(path);
-        if (!file.Ok())
-            return file.Error;
+        if (!set.File.Ok())
+            return set.File.Error;
         m_chain.push_back(name);
-        std::string error = ReadElements(item, file.Text, TThemeSpace::tsValues);
+        std::string error = ReadElements(item, set.File.Text, TThemeSpace::tsValues);
         m_chain.pop_back();
         return error;
     }
 
 private:
+    struct TSetFile
+    {
+        bool Exists = false;
+        TFileText File;
+    };
+
+    // A set linked from many items (lengths, colours) is loaded once per read. The map
+    // keeps its entries in place, so texts being scanned stay valid while it grows.
+    const TSetFile &LoadSet(const std::string &name)
+    {
+        auto [it, added] = m_sets.try_emplace(name);
+        if (added) {
+            const std::string path = ThemeFilePath(TThemeSpace::tsValues, name);
+            it->second.Exists = FileExists(path);
+            if (it->second.Exists)
+                it->second.File = ReadWholeFile(path);
+        }
+        return it->second;
+    }
+
     TThemeTree &m_tree;
+    std::map<std::string, TSetFile> m_sets;
     std::vector<std::string> m_chain; // the value sets being read, outermost first
     std::size_t m_items = 0;
 };
@@ -238,8 +262,8 @@ std::string LoadIndex(TThemeTree &tree, TThemeSpace space, const TFindIcon &find
     // give the same tree on every start.
     std::vector<std::string> names;
     std::error_code code;
-    for (std::filesystem::directory_iterator it(ThemeFolderPath(space), code), end; !code && it != end;
-         it.increment(code)) {
+    for (std::filesystem::directory_iterator it(ThemeFolderPath(space), code), end;
+         !code && it != end; it.increment(code)) {
         std::string file = it->path().filename().string();
         if (file.size() > 4 && file.ends_with(".xml") && !it->is_directory(code))
             names.push_back(file.substr(0, file.size() - 4));
@@ -408,13 +432,14 @@ std::string ThemeFileText(const TThemeNode *item, std::string_view name, TThemeS
         text.append(depth, '\t').append("<").append(element);
         if (!selectorFile && !child->Data.Values.empty()) {
             // The children come from the linked set and are not written.
-            text.append(" values=\"").append(child->Data.Values.View()).append("\">").append(itemText);
-            text.append("</").append(element).append(">").append(kLineEnd);
+            text.append(" values=\"").append(child->Data.Values.View()).append("\">");
+            text.append(itemText).append("</").append(element).append(">").append(kLineEnd);
         } else if (child->ChildCount() > 0) {
             text.append(">").append(itemText).append(kLineEnd);
             stack.push_back({child, 0});
         } else {
-            text.append(">").append(itemText).append("</").append(element).append(">").append(kLineEnd);
+            text.append(">").append(itemText).append("</").append(element).append(">");
+            text.append(kLineEnd);
         }
     }
     text.append("</theme>").append(kLineEnd);
