@@ -163,6 +163,18 @@ TSystemColorSource &SystemColorSource()
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A colour text drops every control byte at its ends, not just CSS white space: a colour
+// typed or pasted into a field carries no meaning in them.
+std::string_view TrimControls(std::string_view text)
+{
+    const auto control = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    while (!text.empty() && control(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && control(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 int HexValue(char c)
 {
     if (IsDigit(c))
@@ -264,7 +276,7 @@ long RoundHalfEven(double value)
 
 bool ParseColorComponent(std::string_view text, std::uint8_t &component)
 {
-    text = Trim(text);
+    text = TrimControls(text);
     if (text.empty())
         return false;
     const bool negative = text.front() == '-';
@@ -283,7 +295,7 @@ bool ParseColorComponent(std::string_view text, std::uint8_t &component)
     if (text.back() != '%')
         return false;
     // The dot is the decimal separator whatever the user's locale says.
-    const std::string_view number = Trim(text.substr(0, text.size() - 1));
+    const std::string_view number = TrimControls(text.substr(0, text.size() - 1));
     double percent = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), percent);
     if (number.empty() || error != std::errc() || end != number.data() + number.size()
@@ -318,7 +330,7 @@ bool FindColorKeyword(std::string_view name, bool resolveSystem, TColor &color)
 TColor ParseCSSColor(std::string_view text, TColorKind &kind, bool resolveSystem)
 {
     kind = TColorKind::ckNone;
-    const std::string lower = ToLowerAscii(Trim(text));
+    const std::string lower = ToLowerAscii(TrimControls(text));
     const std::string_view view = lower;
     // The first "#" or "rgb(" decides, wherever it stands: "1px solid #f00" is red.
     for (std::size_t i = 0; i < view.size(); ++i) {
