@@ -84,7 +84,7 @@ function prefixLabel(theme, name)
         if (name.startsWith('border-image')) return 'Border images';
         if (/radius$/.test(name)) return 'Rounded corners';
         if (name.startsWith('border')) return 'Borders';
-        return 'Shadows and corners';
+        return 'Shadows and corner shapes';
     }
     const first = name.split('-')[0];
     const labels = { margin: 'Margins', padding: 'Paddings', border: 'Borders', inset: 'Insets', scroll: 'Scrolling',
