@@ -30,7 +30,9 @@ using TFindIcon = std::function<std::int32_t(std::string_view name)>;
 // not read (and its root gets no nmContentLoaded). What was read before a failure stays
 // in the tree. Value-set links are followed as they are met, each set read under the
 // item that names it; a set already being read further up the same chain is skipped,
-// which cuts links that come back round, and chains are cut at 32 sets.
+// which cuts links that come back round, and chains are cut at 32 sets. Sets that link
+// each other many times over cannot swell a read past 262 144 items: it stops with an
+// error there.
 
 // Appends the space's theme roots (top-level groups) as its index file lists them, or,
 // without an index file, one per "*.xml" file of its folder, sorted by name. Selector and
