@@ -287,13 +287,21 @@ bool TArrange::ArrangeByPattern()
     for (std::size_t index = 0; index < m_values.size(); ++index)
         if (!m_values[index].Used)
             leftovers.push_back(index);
-    if (m_group == kFontGroup)
-        return GatherFontFamily(leftovers);
-    // Background has no catch-all, and commas there start another layer.
-    if (!leftovers.empty())
-        return false;
-    for (const TValue &value : m_values)
-        if (value.CommaAfter)
+    if (m_group == kFontGroup) {
+        if (!GatherFontFamily(leftovers))
+            return false;
+    } else {
+        // Background has no catch-all, and commas there start another layer.
+        if (!leftovers.empty())
+            return false;
+        for (const TValue &value : m_values)
+            if (value.CommaAfter)
+                return false;
+    }
+    // An item of the shorthand itself resets every longhand above it: "outline: 1px auto
+    // red" must not become outline-color, then "outline: auto", then outline-width.
+    for (std::size_t k = 1; k < m_entries.size(); ++k)
+        if (m_entries[k].Name == m_name)
             return false;
     return true;
 }

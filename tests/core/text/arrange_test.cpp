@@ -130,7 +130,8 @@ TEST(TArrange, KeepsWhatItCannotSplitWithoutLoss)
         {"background", "10px top", "kept"},                 // would become "top 10px"
         {"font", "12px a\"b\"", "kept"},                    // a word glued to a quote
         {"font", "12px \"a\"b", "kept"},
-        {"background", "url(a)b", "kept"},
+        {"margin", "url(a)b", "kept"},                      // a word glued to a parenthesis
+        {"border", "\"x\"solid", "kept"},
         {"margin", "var(--gap) 0", "kept"},
         {"font", "12px env(x)", "kept"},
         {"border", "1px solid attr(data-c)", "kept"},
@@ -153,6 +154,8 @@ TEST(TArrange, KeepsWhatItCannotSplitWithoutLoss)
         {"background", "url(a), url(b)", "kept"},
         {"border", "1px solid red, blue", "kept"},
         {"background", ", red", "kept"},
+        {"outline", "1px auto #129FEA", "kept"},            // "outline: auto" would reset the colour
+        {"border", "currentColor 1px", "kept"},
         {"margin", "0 !important", "kept"},
         {"font", "bold!ie 12px", "kept"},
         {"font", "inherit", "kept"},
