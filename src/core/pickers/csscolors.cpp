@@ -17,10 +17,12 @@ constexpr TColor Sys(std::uint8_t index) { return SystemColorReference(index); }
 // ASCII case folding at compile time, so the keyword index can prove its own order.
 constexpr bool LessNoCase(std::string_view a, std::string_view b)
 {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    const auto lower = [](char c) {
+        return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    };
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
         if (lower(a[i]) != lower(b[i]))
-            return static_cast<unsigned char>(lower(a[i])) < static_cast<unsigned char>(lower(b[i]));
+            return lower(a[i]) < lower(b[i]);
     return a.size() < b.size();
 }
 
@@ -196,7 +198,8 @@ TColor ParseHexDigits(std::string_view text, TColorKind &kind)
             c[i] = static_cast<std::uint8_t>(HexValue(text[i]) * 17);
     } else if (count == 6) {
         for (int i = 0; i < 3; ++i)
-            c[i] = static_cast<std::uint8_t>(HexValue(text[2 * i]) * 16 + HexValue(text[2 * i + 1]));
+            c[i] = static_cast<std::uint8_t>(HexValue(text[2 * i]) * 16
+                + HexValue(text[2 * i + 1]));
     } else {
         return 0;
     }
@@ -223,7 +226,8 @@ TColor ParseRgbComponents(std::string_view text, std::string_view whole, TColorK
             return 0;
         ++at;
     }
-    kind = whole.find('%') != std::string_view::npos ? TColorKind::ckPercent : TColorKind::ckDecimal;
+    kind = whole.find('%') != std::string_view::npos ? TColorKind::ckPercent
+                                                      : TColorKind::ckDecimal;
     return ColorFromRGB(c[0], c[1], c[2]);
 }
 
@@ -297,9 +301,9 @@ bool ParseColorComponent(std::string_view text, std::uint8_t &component)
     // The dot is the decimal separator whatever the user's locale says.
     const std::string_view number = TrimControls(text.substr(0, text.size() - 1));
     double percent = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), percent);
-    if (number.empty() || error != std::errc() || end != number.data() + number.size()
-        || std::isnan(percent))
+    const char *last = number.data() + number.size();
+    const auto [end, error] = std::from_chars(number.data(), last, percent);
+    if (number.empty() || error != std::errc() || end != last || std::isnan(percent))
         return false;
     // Multiplying first keeps whole percentages exact, so 50% is exactly 127.5.
     component = ClampToByte(percent * 255 / 100);
@@ -366,7 +370,9 @@ std::string ColorToDecimalRGB(TColor color)
 std::string ColorToPercentRGB(TColor color)
 {
     color = ResolveSystemColor(color);
-    const auto percent = [](std::uint8_t c) { return std::to_string(RoundHalfEven(c * 100.0 / 255)); };
+    const auto percent = [](std::uint8_t c) {
+        return std::to_string(RoundHalfEven(c * 100.0 / 255));
+    };
     return "rgb(" + percent(RedOf(color)) + "%," + percent(GreenOf(color)) + "%,"
         + percent(BlueOf(color)) + "%)";
 }

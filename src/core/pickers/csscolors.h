@@ -17,7 +17,14 @@ using TColor = std::uint32_t;
 constexpr TColor kTransparentColor = 0x1FFFFFFF;
 constexpr TColor kInheritColor = 0x20000000;
 
-enum class TColorKind : std::uint8_t { ckNone = 0, ckKeyword = 1, ckHex = 2, ckDecimal = 3, ckPercent = 4 };
+enum class TColorKind : std::uint8_t
+{
+    ckNone = 0,
+    ckKeyword = 1,
+    ckHex = 2,
+    ckDecimal = 3,
+    ckPercent = 4
+};
 
 struct TColorName
 {

@@ -35,7 +35,8 @@ THSL240 RGBToHSL240(TColor color)
 {
     const THSL hsl = RGBToHSL(color);
     const auto scale = [](double value) {
-        return static_cast<std::uint8_t>(std::clamp(RoundHalfEven(HSLMAX * value), 0L, long(HSLMAX)));
+        const long scaled = RoundHalfEven(HSLMAX * value);
+        return static_cast<std::uint8_t>(std::clamp(scaled, 0L, static_cast<long>(HSLMAX)));
     };
     THSL240 out{scale(hsl.H), scale(hsl.S), scale(hsl.L)};
     if (out.H == 0)

@@ -144,7 +144,8 @@ bool TArrange::Arrange(std::string_view value)
     m_entries.clear();
     if (m_group < 0)
         return false;
-    const bool ok = Split(Trim(value)) && (m_group == kSidesGroup ? ArrangeSides() : ArrangeByPattern());
+    const bool ok = Split(Trim(value))
+        && (m_group == kSidesGroup ? ArrangeSides() : ArrangeByPattern());
     if (!ok) {
         m_result.clear();
         return false;
@@ -164,7 +165,8 @@ bool TArrange::Split(std::string_view text)
     if (text.find('!') != std::string_view::npos || HasComputedValue(text))
         return false;
     std::size_t plainBegin = std::string_view::npos;
-    const auto addValue = [&](std::string valueText, std::size_t begin, std::size_t end, bool plain) {
+    const auto addValue = [&](std::string valueText, std::size_t begin, std::size_t end,
+                                  bool plain) {
         TValue value;
         value.Text = std::move(valueText);
         value.Begin = begin;
@@ -189,7 +191,8 @@ bool TArrange::Split(std::string_view text)
             const std::size_t close = ClosingQuote(text, i);
             if (close == std::string_view::npos)
                 return false;
-            addValue(c + std::string(Trim(text.substr(i + 1, close - i - 1))) + c, i, close + 1, false);
+            const std::string_view inner = Trim(text.substr(i + 1, close - i - 1));
+            addValue(c + std::string(inner) + c, i, close + 1, false);
             i = close + 1;
         } else if (c == '(') {
             const std::size_t begin = plainBegin == std::string_view::npos ? i : plainBegin;

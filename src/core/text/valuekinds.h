@@ -8,7 +8,16 @@ namespace vemora {
 // The class of a single value word, so that one placeholder in the shorthand patterns
 // stands for every number, length, colour and so on. The tests are deliberately coarse
 // (only the units px, pt, em, ex, mm and cm make a length) and are tried in this order.
-enum class TValueKind : std::uint8_t { vkNumber, vkLength, vkPercent, vkReal, vkUrl, vkColor, vkNone };
+enum class TValueKind : std::uint8_t
+{
+    vkNumber,
+    vkLength,
+    vkPercent,
+    vkReal,
+    vkUrl,
+    vkColor,
+    vkNone
+};
 
 TValueKind ValueKind(std::string_view value);
 

@@ -137,7 +137,9 @@ TEST(FindColorKeyword, FindsEveryIndexedNameInAnyCase)
 {
     for (const TColorName &entry : ColorKeywordIndex) {
         SCOPED_TRACE(entry.Name);
-        for (const std::string &name : {std::string(entry.Name), ToLowerAscii(entry.Name), ToUpperAscii(entry.Name)}) {
+        const std::string spellings[] = {std::string(entry.Name), ToLowerAscii(entry.Name),
+                                         ToUpperAscii(entry.Name)};
+        for (const std::string &name : spellings) {
             TColor color = 1;
             EXPECT_TRUE(FindColorKeyword(name, false, color));
             EXPECT_EQ(color, entry.Color);
@@ -258,7 +260,9 @@ class SystemColors : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetSystemColorSource([](int index) { return ColorFromRGB(static_cast<std::uint8_t>(index), 100, 200); });
+        SetSystemColorSource([](int index) {
+            return ColorFromRGB(static_cast<std::uint8_t>(index), 100, 200);
+        });
     }
     void TearDown() override { SetSystemColorSource(nullptr); }
 };
@@ -292,7 +296,9 @@ TEST_F(SystemColors, NotationsWriteTheCurrentColour)
 
 TEST_F(SystemColors, AFaultySourceCannotHandBackAReference)
 {
-    SetSystemColorSource([](int index) { return SystemColorReference(static_cast<std::uint8_t>(index)); });
+    SetSystemColorSource([](int index) {
+        return SystemColorReference(static_cast<std::uint8_t>(index));
+    });
     const TColor resolved = ResolveSystemColor(SystemColorReference(8));
     EXPECT_FALSE(IsSystemColor(resolved));
     EXPECT_EQ(ColorToHex(SystemColorReference(8)), "#080000");

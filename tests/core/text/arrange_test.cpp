@@ -45,13 +45,15 @@ void CheckRows(const std::vector<TArrangeRow> &rows)
 TEST(TArrange, IsShorthandKnowsTheFourGroupsOnly)
 {
     TArrange arrange;
-    for (const char *name : {"margin", "PADDING", " border-width ", "border-color", "border-style", "font",
-             "background", "outline", "border", "border-top", "border-bottom", "border-left", "border-right"}) {
+    for (const char *name :
+        {"margin", "PADDING", " border-width ", "border-color", "border-style", "font",
+            "background", "outline", "border", "border-top", "border-bottom", "border-left",
+            "border-right"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(arrange.IsShorthand(name));
     }
-    for (const char *name : {"", "color", "margin-top", "border-radius", "[margin]", "margin][padding", "gin",
-             "fonts", "list-style"}) {
+    for (const char *name : {"", "color", "margin-top", "border-radius", "[margin]",
+             "margin][padding", "gin", "fonts", "list-style"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(arrange.IsShorthand(name));
         EXPECT_FALSE(arrange.Arrange("1px 2px")) << "a refused name is not remembered";
@@ -61,8 +63,10 @@ TEST(TArrange, IsShorthandKnowsTheFourGroupsOnly)
 TEST(TArrange, BoxShorthandsTakeOneToFourSides)
 {
     CheckRows({
-        {"margin", "1px 2px", "margin-top: 1px; margin-right: 2px; margin-bottom: 1px; margin-left: 2px"},
-        {"padding", "1px 2px 3px", "padding-top: 1px; padding-right: 2px; padding-bottom: 3px; padding-left: 2px"},
+        {"margin", "1px 2px",
+            "margin-top: 1px; margin-right: 2px; margin-bottom: 1px; margin-left: 2px"},
+        {"padding", "1px 2px 3px",
+            "padding-top: 1px; padding-right: 2px; padding-bottom: 3px; padding-left: 2px"},
         {"padding", "1px  2px\t3px 4px",
             "padding-top: 1px; padding-right: 2px; padding-bottom: 3px; padding-left: 4px"},
         {"border-color", "red green blue",
@@ -71,9 +75,11 @@ TEST(TArrange, BoxShorthandsTakeOneToFourSides)
         {"border-width", "thin thick",
             "border-top-width: thin; border-right-width: thick; border-bottom-width: thin; "
             "border-left-width: thick"},
-        {"MARGIN", "0 AUTO", "margin-top: 0; margin-right: AUTO; margin-bottom: 0; margin-left: AUTO"},
+        {"MARGIN", "0 AUTO",
+            "margin-top: 0; margin-right: AUTO; margin-bottom: 0; margin-left: AUTO"},
         {"margin", "min(1px, 2vw) 0",
-            "margin-top: min(1px, 2vw); margin-right: 0; margin-bottom: min(1px, 2vw); margin-left: 0"},
+            "margin-top: min(1px, 2vw); margin-right: 0; margin-bottom: min(1px, 2vw); "
+            "margin-left: 0"},
         {"margin", "0", "margin: 0"},
         {"padding", " 5% ", "padding: 5%"},
         {"margin", "inherit", "margin: inherit"},
@@ -93,19 +99,23 @@ TEST(TArrange, PatternsPlaceWordsThenKinds)
             "font-family: Georgia, serif"},
         {"font", "bold 12px Arial", "font-size: 12px; font-weight: bold; font-family: Arial"},
         {"font", "normal normal bold 12px Arial",
-            "font-size: 12px; font-style: normal; font-variant: normal; font-weight: bold; font-family: Arial"},
+            "font-size: 12px; font-style: normal; font-variant: normal; font-weight: bold; "
+            "font-family: Arial"},
         {"font", "caption", "font: caption"},
         {"font", "12px", "font-size: 12px"},
         {"font", "12px 'Times New Roman'", "font-size: 12px; font-family: 'Times New Roman'"},
         {"font", "14px/1.4 \"Helvetica Neue\",Helvetica , Arial, sans-serif",
-            "font-size: 14px; line-height: 1.4; font-family: \"Helvetica Neue\", Helvetica, Arial, sans-serif"},
+            "font-size: 14px; line-height: 1.4; "
+            "font-family: \"Helvetica Neue\", Helvetica, Arial, sans-serif"},
         {"font", "700 1em/normal monospace",
             "font-size: 1em; line-height: normal; font-weight: 700; font-family: monospace"},
         {"border", "1px solid red", "border-color: red; border-width: 1px; border-style: solid"},
-        {"border-top", "2px dashed #ccc", "border-top-color: #ccc; border-top-width: 2px; border-top-style: dashed"},
+        {"border-top", "2px dashed #ccc",
+            "border-top-color: #ccc; border-top-width: 2px; border-top-style: dashed"},
         {"outline", "0", "outline-width: 0"},
         // The catch-all keeps what the border words do not know, in its order.
-        {"border", "1px solid currentColor", "border: currentColor; border-width: 1px; border-style: solid"},
+        {"border", "1px solid currentColor",
+            "border: currentColor; border-width: 1px; border-style: solid"},
         {"border", "thin rgb(0 0 0 / 50%) 50%", "border: rgb(0 0 0 / 50%) 50%; border-width: thin"},
         {"background", "#fff url(a.png) no-repeat top left",
             "background-image: url(a.png); background-color: #fff; background-repeat: no-repeat; "
@@ -113,8 +123,10 @@ TEST(TArrange, PatternsPlaceWordsThenKinds)
         {"background", "top", "background-position: top"},
         {"background", "transparent", "background-color: transparent"},
         {"background", "url(img/a.png) repeat-x 0 100%",
-            "background-image: url(img/a.png); background-repeat: repeat-x; background-position: 0 100%"},
-        {"background", "url(\"a(b).png\") fixed", "background-image: url(\"a(b).png\"); background-attachment: fixed"},
+            "background-image: url(img/a.png); background-repeat: repeat-x; "
+            "background-position: 0 100%"},
+        {"background", "url(\"a(b).png\") fixed",
+            "background-image: url(\"a(b).png\"); background-attachment: fixed"},
         {"background", "url('it\\'s.png')", "background-image: url('it\\'s.png')"},
         {"background", "url(a\\).png)", "background-image: url(a\\).png)"},
     });
@@ -154,7 +166,7 @@ TEST(TArrange, KeepsWhatItCannotSplitWithoutLoss)
         {"background", "url(a), url(b)", "kept"},
         {"border", "1px solid red, blue", "kept"},
         {"background", ", red", "kept"},
-        {"outline", "1px auto #129FEA", "kept"},            // "outline: auto" would reset the colour
+        {"outline", "1px auto #129FEA", "kept"}, // "outline: auto" would reset the colour
         {"border", "currentColor 1px", "kept"},
         {"margin", "0 !important", "kept"},
         {"font", "bold!ie 12px", "kept"},
@@ -253,7 +265,8 @@ std::string LostText(std::string_view name, std::string_view value, const TArran
     std::sort(all.begin(), all.end());
     if (box) {
         all.erase(std::unique(all.begin(), all.end()), all.end());
-        sortedOriginal.erase(std::unique(sortedOriginal.begin(), sortedOriginal.end()), sortedOriginal.end());
+        sortedOriginal.erase(std::unique(sortedOriginal.begin(), sortedOriginal.end()),
+            sortedOriginal.end());
     }
     if (all != sortedOriginal)
         return "the words differ";
@@ -332,10 +345,10 @@ TEST(TArrange, LosesNoWordOfTheCorpusShorthands)
 // arranged without losing a word, and nothing hangs.
 TEST(TArrange, RandomValuesAreKeptOrArrangedWithoutLoss)
 {
-    const std::string pieces[] = {"1px", "solid", "red", "#fff", "url(a.png)", "url(\"a(b).png\")", "'x y'",
-        "\"q\"", ",", " ", "  ", "/", "(", ")", "\\", "!", std::string(1, '\0'), "\xff", "bold", "serif",
-        "Arial", "12px/30px", "top", "left", "0", "50%", "none", "rgb(1, 2, 3)", "inherit", "\t", "'", "\"",
-        "x-1", "|", "normal", "caption", "no-repeat", "a|b"};
+    const std::string pieces[] = {"1px", "solid", "red", "#fff", "url(a.png)", "url(\"a(b).png\")",
+        "'x y'", "\"q\"", ",", " ", "  ", "/", "(", ")", "\\", "!", std::string(1, '\0'), "\xff",
+        "bold", "serif", "Arial", "12px/30px", "top", "left", "0", "50%", "none", "rgb(1, 2, 3)",
+        "inherit", "\t", "'", "\"", "x-1", "|", "normal", "caption", "no-repeat", "a|b"};
     const char *names[] = {"margin", "font", "background", "border", "border-left"};
     std::mt19937 random(20240611);
     std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);

@@ -58,7 +58,8 @@ TEST(ValueKind, PlaceholdersAreThePatternWords)
 {
     const std::pair<TValueKind, const char *> rows[] = {{TValueKind::vkNumber, "0"},
         {TValueKind::vkLength, "0px"}, {TValueKind::vkPercent, "0%"}, {TValueKind::vkReal, "0.0"},
-        {TValueKind::vkUrl, "url(\"\")"}, {TValueKind::vkColor, "black"}, {TValueKind::vkNone, "*"}};
+        {TValueKind::vkUrl, "url(\"\")"}, {TValueKind::vkColor, "black"},
+        {TValueKind::vkNone, "*"}};
     for (const auto &[kind, placeholder] : rows) {
         SCOPED_TRACE(placeholder);
         EXPECT_EQ(ValueKindPlaceholder(kind), placeholder);
