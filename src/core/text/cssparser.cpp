@@ -189,4 +189,67 @@ bool TCSSParser::Next()
     }
 }
 
+TOpenText ScanOpenText(std::string_view text, TOpenText state)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (state.Escape) {
+            state.Escape = false;
+            continue;
+        }
+        if (state.Comment) {
+            if (c == '*' && i + 1 < text.size() && text[i + 1] == '/') {
+                state.Comment = false;
+                ++i;
+            }
+            continue;
+        }
+        if (c == '\\') {
+            state.Escape = true;
+            continue;
+        }
+        if (state.Quote) {
+            if (c == state.Quote || c == '\n' || c == '\r' || c == '\f')
+                state.Quote = 0;
+            continue;
+        }
+        if (state.RawUrl) {
+            if (c == ')') {
+                state.RawUrl = false;
+                --state.Depth;
+            }
+            continue;
+        }
+        switch (c) {
+        case '"':
+        case '\'':
+            state.Quote = c;
+            break;
+        case '(': {
+            std::size_t j = i + 1;
+            while (j < text.size() && IsBlank(text[j]))
+                ++j;
+            const bool url = i >= 3 && (text[i - 3] | 0x20) == 'u' && (text[i - 2] | 0x20) == 'r'
+                && (text[i - 1] | 0x20) == 'l';
+            state.RawUrl = url && (j >= text.size() || (text[j] != '"' && text[j] != '\''));
+            ++state.Depth;
+            break;
+        }
+        case ')':
+            if (state.Depth > 0)
+                --state.Depth;
+            break;
+        case '/':
+            if (state.Depth == 0 && i + 1 < text.size() && text[i + 1] == '*') {
+                state.Comment = true;
+                ++i;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return state;
+}
+
 } // namespace vemora

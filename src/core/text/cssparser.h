@@ -56,4 +56,24 @@ private:
     bool m_hasPending = false;
 };
 
+// Where a text leaves the scanner when it ends: inside a string, a parenthesis or a comment,
+// or right after a backslash. The writer needs this: a terminator written after such a
+// text would be read as part of it.
+struct TOpenText
+{
+    char Quote = 0;          // the quote of an open string
+    std::uint32_t Depth = 0; // open parentheses
+    bool RawUrl = false;     // inside an unquoted url(
+    bool Comment = false;    // inside a comment
+    bool Escape = false;     // the last byte was an unescaped backslash
+
+    // A line end closes it: a string, or an escape that takes the line end with it.
+    bool ClosedByLineEnd() const { return Depth == 0 && !Comment && (Quote != 0 || Escape); }
+    // Only the end of the text closes it.
+    bool OpenToEnd() const { return Depth > 0 || Comment; }
+};
+
+// Feeds text to the state; call again with the next piece to go on.
+TOpenText ScanOpenText(std::string_view text, TOpenText state = {});
+
 } // namespace vemora

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/text/cssparser.h"
 #include "core/text/cssreader.h"
 #include "core/text/textutils.h"
 
@@ -195,15 +196,21 @@ class TWriter
 {
 public:
     TWriter(const TCSSNode *node, const TWriterOptions &options, std::string_view lineBreak)
-        : m_options(options), m_keepElementCase(CaseSensitiveElements(node))
+        : m_options(options), m_keepElementCase(CaseSensitiveElements(node)), m_lastLeaf(LastLeaf(node))
     {
         m_nl = lineBreak;
         m_space = options.Compact ? "" : " ";
         m_break = options.Compact ? std::string() : m_nl;
-        m_declBreak = options.Compact ? std::string() : m_nl + std::string(static_cast<std::size_t>(std::max(options.IndentWidth, 0)), ' ');
+        m_declBreak = options.Compact ? std::string()
+                                      : m_nl + std::string(static_cast<std::size_t>(std::max(options.IndentWidth, 0)), ' ');
     }
 
-    std::string Take() { return std::move(m_out); }
+    std::string Take()
+    {
+        if (m_cut != std::string::npos)
+            m_out.resize(m_cut);
+        return std::move(m_out);
+    }
 
     // Room for the whole text at once: the names and values below node plus a few bytes of
     // layout per item, so a 20 MB sheet is not copied again and again while it grows.
@@ -221,47 +228,20 @@ public:
 
     void Item(const TCSSNode *node)
     {
-        const TCSSData &d = node->Data;
-        switch (d.Kind) {
+        switch (node->Data.Kind) {
         case nkProperty:
-            PutName(d.Name.View(), false);
-            Put(":");
-            Put(m_space);
-            Body(node);
-            break;
         case nkSelector:
-            PutName(d.Name.View(), true);
-            Put(m_space);
-            Put(m_break);
-            Put("{");
-            Put(m_declBreak);
-            Body(node);
-            Put(m_break);
-            Put("}");
-            Put(m_break);
-            break;
         case nkMedia:
-            Put(d.Name.View());
-            Put(m_space);
-            Put(m_nl);
-            Put("{");
-            Put(m_nl);
+        case nkComment:
+            ItemHead(node);
             Body(node);
-            Put(m_nl);
-            Put("}");
-            Put(m_break);
+            ItemEnd(node);
             break;
         case nkCSSFile:
             Import(node);
             break;
-        case nkComment:
-            Put(d.Name.View());
-            Put(m_space);
-            Body(node);
-            break;
         case nkAtRule:
-            Put(d.Name.View());
-            Put(";");
+            Statement(node, node->Data.Name.View());
             break;
         default:
             break;
@@ -282,8 +262,7 @@ public:
                     continue;
                 const std::uint8_t kind = child->Data.Kind;
                 // Rules nested in a rule are indented like its declarations.
-                const bool nested = frame.Node->Data.Kind == nkSelector
-                    && (kind == nkSelector || kind == nkMedia);
+                const bool nested = frame.Node->Data.Kind == nkSelector && (kind == nkSelector || kind == nkMedia);
                 if (kind == nkProperty || nested)
                     Put(m_declBreak);
                 if (kind == nkSelector || kind == nkMedia || kind == nkProperty || kind == nkComment) {
@@ -300,8 +279,16 @@ public:
             const TFrame done = frame;
             stack.pop_back();
             BodyEnd(done.BodyStart);
-            if (!stack.empty())
-                ItemTail(done.Node, done.ItemStart, done.Nested);
+            if (stack.empty())
+                break;
+            ItemEnd(done.Node);
+            if (done.Node->Data.Kind == nkComment) {
+                // A comment's text is trimmed before the line end its parent puts after it.
+                while (m_out.size() > done.ItemStart && IsBlank(m_out.back()))
+                    m_out.pop_back();
+            }
+            if (done.Node->Data.Kind != nkProperty && !done.Nested)
+                Put(m_nl);
         }
     }
 
@@ -315,14 +302,48 @@ private:
         bool Nested = false; // a rule in a rule: the next line break comes before its sibling
     };
 
+    // The item written last in document order, if its text runs to the end of the file.
+    static const TCSSNode *LastLeaf(const TCSSNode *node)
+    {
+        const TCSSNode *leaf = node;
+        for (;;) {
+            const TCSSNode *last = nullptr;
+            for (std::uint32_t i = leaf->ChildCount(); i-- > 0;)
+                if (leaf->Child(i)->Visible()) {
+                    last = leaf->Child(i);
+                    break;
+                }
+            if (!last)
+                return leaf;
+            leaf = last;
+        }
+    }
+
+    // After the text of an item and before its terminator. A text that ends in an open
+    // string or after a backslash is closed by a line end, as the reader read it. A text
+    // that runs to the end of the file (an unclosed parenthesis or comment) can only be the
+    // last one: nothing is written after it, since the reader would take it in.
+    void AfterText(const TCSSNode *node, TOpenText state)
+    {
+        if (state.ClosedByLineEnd()) {
+            Put(m_nl);
+        } else if (state.OpenToEnd() && node == m_lastLeaf) {
+            m_cut = m_out.size();
+        }
+    }
+
     void BodyBegin(const TCSSNode *node, std::size_t itemStart, std::vector<TFrame> &stack)
     {
         const std::size_t start = m_out.size();
         m_trimLeading = true;
         if (node->Data.Kind == nkProperty) {
-            Put(node->Data.Value.View());
+            const std::string_view value = node->Data.Value.View();
+            Put(value);
             if (node->Data.Important)
                 Put(" ! important");
+            TOpenText state = ScanOpenText(node->Data.Name.View());
+            state = ScanOpenText(":", state);
+            AfterText(node, ScanOpenText(value, state));
             Put(";");
         }
         stack.push_back({node, 0, itemStart, start, false});
@@ -347,6 +368,7 @@ private:
             break;
         case nkSelector:
             PutName(d.Name.View(), true);
+            AfterText(nullptr, ScanOpenText(d.Name.View()));
             Put(m_space);
             Put(m_break);
             Put("{");
@@ -354,6 +376,7 @@ private:
             break;
         case nkMedia:
             Put(d.Name.View());
+            AfterText(nullptr, ScanOpenText(d.Name.View()));
             Put(m_space);
             Put(m_nl);
             Put("{");
@@ -361,6 +384,7 @@ private:
             break;
         case nkComment:
             Put(d.Name.View());
+            AfterText(node, ScanOpenText(d.Name.View()));
             Put(m_space);
             break;
         default:
@@ -368,12 +392,10 @@ private:
         }
     }
 
-    // The text of an item after its body, and the line end its parent's body puts after it.
-    void ItemTail(const TCSSNode *node, std::size_t itemStart, bool nested)
+    // The text of an item after its body.
+    void ItemEnd(const TCSSNode *node)
     {
         switch (node->Data.Kind) {
-        case nkProperty:
-            return;
         case nkSelector:
             Put(m_break);
             Put("}");
@@ -384,25 +406,24 @@ private:
             Put("}");
             Put(m_break);
             break;
-        case nkComment:
-            // A comment's text is trimmed before its line end.
-            while (m_out.size() > itemStart && IsBlank(m_out.back()))
-                m_out.pop_back();
-            break;
         default:
             break;
         }
-        if (!nested)
-            Put(m_nl);
+    }
+
+    void Statement(const TCSSNode *node, std::string_view text)
+    {
+        Put(text);
+        AfterText(node, ScanOpenText(text));
+        Put(";");
     }
 
     void Import(const TCSSNode *node)
     {
-        const TCSSData &d = node->Data;
-        const std::string_view name = Trim(d.Name.View());
+        const std::string_view name = Trim(node->Data.Name.View());
         const TCSSNode *parent = node->Parent();
-        const bool inDocument = parent && !parent->IsRoot()
-            && (parent->Data.Kind == nkHTMLFile || parent->Data.Kind == nkXHTMLFile);
+        const bool inDocument
+            = parent && !parent->IsRoot() && (parent->Data.Kind == nkHTMLFile || parent->Data.Kind == nkXHTMLFile);
         if (!IsImportStatement(name)) {
             if (inDocument || name.empty())
                 return; // a linked sheet is not CSS text of the document
@@ -415,15 +436,14 @@ private:
         // stay as they were written.
         const std::string target = ImportTarget(name);
         const std::string_view after = Trim(name.substr(7));
-        const bool plain = !target.empty() && after.size() == target.size() + 2 && after.front() == '"'
-            && after.back() == '"';
+        const bool plain
+            = !target.empty() && after.size() == target.size() + 2 && after.front() == '"' && after.back() == '"';
         if (plain) {
             Put("@import \"");
             Put(target);
             Put("\";");
         } else {
-            Put(name);
-            Put(";");
+            Statement(node, name);
         }
     }
 
@@ -467,6 +487,8 @@ private:
 
     const TWriterOptions &m_options;
     const bool m_keepElementCase;
+    const TCSSNode *m_lastLeaf;
+    std::size_t m_cut = std::string::npos;
     std::string m_nl;
     std::string m_space;
     std::string m_break;

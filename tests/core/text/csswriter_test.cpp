@@ -138,5 +138,33 @@ TEST(CSSWriter, DeepNestingAndOddBytesSurvive)
     EXPECT_EQ(StyleSheetText(ReadSheet(other, odd), Options(true)), std::string("a{content:\"\0\xff\";b:\x01x;}", 21));
 }
 
+// Texts that end inside a string, a parenthesis or a comment would take in whatever the
+// writer puts after them; what is written must read back as the same items, again and again.
+TEST(CSSWriter, TextsLeftOpenReadBackTheSame)
+{
+    const char *texts[] = {
+        "a{b:c(",                         // an unclosed parenthesis runs to the end
+        "a{b:url(x;y} c{d:e}",            // and takes the rest in
+        "@media (x:",                     // a statement that never ends
+        "a{} /* open",                    // an unterminated comment
+        "a{content:\"abc\n}",            // a string ended by its line end
+        "a[title=\"x\n{b:c}",             // in a selector too
+        "a{b:c\\\n;d:e}",                 // an escape that took the line end
+        "a{b:c(} ! important",
+    };
+    for (const char *text : texts) {
+        for (bool compact : {false, true}) {
+            SCOPED_TRACE(std::string(text) + (compact ? " compact" : " normal"));
+            TProjectTree first;
+            TCSSNode *sheet = ReadSheet(first, text);
+            const std::string written = StyleSheetText(sheet, Options(compact));
+            TProjectTree second;
+            TCSSNode *again = ReadSheet(second, written);
+            EXPECT_EQ(testing::Dump(again), testing::Dump(sheet));
+            EXPECT_EQ(StyleSheetText(again, Options(compact)), written);
+        }
+    }
+}
+
 } // namespace
 } // namespace vemora
