@@ -176,6 +176,8 @@ bool TCSSParser::Next()
                 m_hasPending = m_hasPending || !m_pending.empty();
                 m_tokenKind = tkComment;
                 m_tokenText = m_text.substr(open, end - open);
+                if (close == std::string_view::npos)
+                    m_tokenText = TrimRight(m_tokenText); // the file's last blanks are not its text
                 m_cursor = end;
                 m_segmentStart = end;
                 return true;

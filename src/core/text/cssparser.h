@@ -67,8 +67,14 @@ struct TOpenText
     bool Comment = false;    // inside a comment
     bool Escape = false;     // the last byte was an unescaped backslash
 
-    // A line end closes it: a string, or an escape that takes the line end with it.
-    bool ClosedByLineEnd() const { return Depth == 0 && !Comment && (Quote != 0 || Escape); }
+    // Line ends that close it: one ends a string or is taken by a lone backslash; a
+    // backslash inside a string takes one and the next ends the string.
+    int LineEndsToClose() const
+    {
+        if (Depth > 0 || Comment)
+            return 0;
+        return (Quote != 0 ? 1 : 0) + (Escape ? 1 : 0);
+    }
     // Only the end of the text closes it.
     bool OpenToEnd() const { return Depth > 0 || Comment; }
 };

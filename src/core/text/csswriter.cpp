@@ -207,7 +207,7 @@ public:
 
     std::string Take()
     {
-        if (m_cut != std::string::npos)
+        if (m_cut < m_out.size())
             m_out.resize(m_cut);
         return std::move(m_out);
     }
@@ -325,8 +325,9 @@ private:
     // last one: nothing is written after it, since the reader would take it in.
     void AfterText(const TCSSNode *node, TOpenText state)
     {
-        if (state.ClosedByLineEnd()) {
-            Put(m_nl);
+        if (const int lineEnds = state.LineEndsToClose(); lineEnds > 0) {
+            for (int i = 0; i < lineEnds; ++i)
+                Put(m_nl);
         } else if (state.OpenToEnd() && node == m_lastLeaf) {
             m_cut = m_out.size();
         }
@@ -363,8 +364,12 @@ private:
         switch (d.Kind) {
         case nkProperty:
             PutName(d.Name.View(), false);
-            Put(":");
-            Put(m_space);
+            // A declaration read without a name (": red") keeps its whole text as the name;
+            // another colon would grow it at every save.
+            if (!(d.Value.empty() && !d.Important && TrimLeft(d.Name.View()).starts_with(':'))) {
+                Put(":");
+                Put(m_space);
+            }
             break;
         case nkSelector:
             PutName(d.Name.View(), true);

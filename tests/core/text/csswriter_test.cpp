@@ -147,10 +147,13 @@ TEST(CSSWriter, TextsLeftOpenReadBackTheSame)
         "a{b:url(x;y} c{d:e}",            // and takes the rest in
         "@media (x:",                     // a statement that never ends
         "a{} /* open",                    // an unterminated comment
+        "a{} /* open\n\n",                // ending in blanks
         "a{content:\"abc\n}",            // a string ended by its line end
         "a[title=\"x\n{b:c}",             // in a selector too
         "a{b:c\\\n;d:e}",                 // an escape that took the line end
         "a{b:c(} ! important",
+        ": red; a{: b(c):}",                // declarations without a name
+        "a{content:\"\\",                   // a backslash at the end of an open string
     };
     for (const char *text : texts) {
         for (bool compact : {false, true}) {
