@@ -12,6 +12,11 @@ packages=(
     xdg-utils
 )
 
+# The data folder checks run on node; any recent one will do.
+if ! command -v node >/dev/null 2>&1; then
+    packages+=(nodejs)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
