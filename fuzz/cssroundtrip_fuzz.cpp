@@ -2,6 +2,7 @@
 // fixed point, whatever bytes come in.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -52,7 +53,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string rewritten = StyleSheetText(again, options);
     TProjectTree third;
     Read(third, rewritten);
-    if (Dump(second.Root()) != Dump(third.Root()) || rewritten != written)
+    if (Dump(second.Root()) != Dump(third.Root()) || rewritten != written) {
+        if (const char *folder = std::getenv("VEMORA_FUZZ_DUMP")) {
+            // Leaves the two texts and item lists beside each other for a look with diff.
+            const std::pair<const char *, std::string> files[] = {
+                {"/written.css", written}, {"/rewritten.css", rewritten},
+                {"/items2.txt", Dump(second.Root())}, {"/items3.txt", Dump(third.Root())}};
+            for (const auto &[name, text] : files)
+                if (FILE *f = std::fopen((std::string(folder) + name).c_str(), "wb")) {
+                    std::fwrite(text.data(), 1, text.size(), f);
+                    std::fclose(f);
+                }
+        }
         std::abort();
+    }
     return 0;
 }

@@ -326,8 +326,10 @@ private:
     void AfterText(const TCSSNode *node, TOpenText state)
     {
         if (const int lineEnds = state.LineEndsToClose(); lineEnds > 0) {
+            // Not subject to trimming: these line ends are part of what the text means.
             for (int i = 0; i < lineEnds; ++i)
-                Put(m_nl);
+                m_out += m_nl;
+            m_trimLeading = false;
         } else if (state.OpenToEnd() && node == m_lastLeaf) {
             m_cut = m_out.size();
         }

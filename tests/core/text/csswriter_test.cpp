@@ -154,6 +154,7 @@ TEST(CSSWriter, TextsLeftOpenReadBackTheSame)
         "a{b:c(} ! important",
         ": red; a{: b(c):}",                // declarations without a name
         "a{content:\"\\",                   // a backslash at the end of an open string
+        "a{x\", y;}",                      // a string opened in a name without a value
     };
     for (const char *text : texts) {
         for (bool compact : {false, true}) {
