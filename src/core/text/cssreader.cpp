@@ -360,6 +360,9 @@ TCSSNode *TCSSReader::ReadFile(TCSSNode *container, std::string_view text)
     }
     container->SetMark(nmContentLoaded, true);
     TCSSNode *out = impl.Anonymous ? impl.Anonymous : impl.Current();
+    // Blocks still open at the end are closed by it, as the writer will close them.
+    while (impl.CloseBlock()) {
+    }
     m_tree.EndUpdate();
     return out;
 }
@@ -453,6 +456,8 @@ void TCSSReader::ReadItem(TCSSNode *item, std::string_view text)
         }
     } catch (const std::exception &) {
         // Whatever was read stays; the text is still in the editor.
+    }
+    while (impl.CloseBlock()) {
     }
     item->SetMark(nmContentLoaded, true);
     m_tree.EndUpdate();

@@ -68,6 +68,7 @@ TEST(TCSSReader, TodaysBlocksStayNested)
         {"media nested in a rule holds declarations",
          "a { @media (x) { color: red } b: c }", "1 a\n  2 @media (x)\n    0 color: red\n  0 b: c\n"},
         {"unknown at-rule holding rules", "@custom x { a { b: c } }", "2 @custom x\n  1 a\n    0 b: c\n"},
+        {"unknown at-rule left open at the end", "@custom x { a { b: c }", "2 @custom x\n  1 a\n    0 b: c\n"},
         {"unknown at-rule holding declarations", "@utility tab-4 { tab-size: 4; &:x { a: b } }",
          "1 @utility tab-4\n  0 tab-size: 4\n  1 &:x\n    0 a: b\n"},
         {"page with margin boxes", "@page :first { margin: 1in; @top-left { content: \"x\" } }",
