@@ -78,6 +78,7 @@ std::string CollapseSelectorBlanks(std::string_view text)
     std::string out;
     out.reserve(text.size());
     bool inBlank = false;
+    bool keepLineEnd = false; // a line end closed a string: it must stay one
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (IsBlank(c)) {
@@ -85,17 +86,24 @@ std::string CollapseSelectorBlanks(std::string_view text)
             continue;
         }
         if (inBlank && !out.empty())
-            out += ' ';
+            out += keepLineEnd ? '\n' : ' ';
         inBlank = false;
+        keepLineEnd = false;
         if (c == '\\' && i + 1 < text.size()) {
             out += c;
             out += text[++i];
         } else if (c == '"' || c == '\'') {
-            // A quoted string keeps its blanks: [title="a  b"] means two spaces.
+            // A quoted string keeps its blanks: [title="a  b"] means two spaces. As in the
+            // scanner, a string also ends at a line end.
             std::size_t j = i + 1;
-            while (j < text.size() && text[j] != c)
+            while (j < text.size() && text[j] != c && text[j] != '\n' && text[j] != '\r' && text[j] != '\f')
                 j += text[j] == '\\' ? 2 : 1;
-            j = std::min(j + 1, text.size());
+            j = std::min(j, text.size());
+            if (j < text.size() && text[j] == c) {
+                ++j;
+            } else {
+                keepLineEnd = true;
+            }
             out.append(text.substr(i, j - i));
             i = j - 1;
         } else {

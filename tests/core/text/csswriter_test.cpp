@@ -155,6 +155,7 @@ TEST(CSSWriter, TextsLeftOpenReadBackTheSame)
         ": red; a{: b(c):}",                // declarations without a name
         "a{content:\"\\",                   // a backslash at the end of an open string
         "a{x\", y;}",                      // a string opened in a name without a value
+        "a:not(\"x  \n b) {c:d}",           // a selector whose string a line end closes
     };
     for (const char *text : texts) {
         for (bool compact : {false, true}) {
