@@ -46,33 +46,21 @@ void TCSSParser::SkipString()
     }
 }
 
+bool TCSSParser::OpensRawUrl(std::size_t open) const
+{
+    if (open < 3 || !EqualsLower(m_text[open - 3], 'u') || !EqualsLower(m_text[open - 2], 'r')
+        || !EqualsLower(m_text[open - 1], 'l'))
+        return false;
+    std::size_t i = open + 1;
+    while (i < m_text.size() && IsBlank(m_text[i]))
+        ++i;
+    return i >= m_text.size() || (m_text[i] != '"' && m_text[i] != '\'');
+}
+
 void TCSSParser::SkipParentheses()
 {
-    // An unquoted url( runs raw up to its ")"; anything else nests and holds strings.
-    const std::size_t open = m_cursor;
-    bool rawUrl = false;
-    if (open >= 3 && EqualsLower(m_text[open - 3], 'u') && EqualsLower(m_text[open - 2], 'r')
-        && EqualsLower(m_text[open - 1], 'l')) {
-        std::size_t i = open + 1;
-        while (i < m_text.size() && IsBlank(m_text[i]))
-            ++i;
-        rawUrl = i >= m_text.size() || (m_text[i] != '"' && m_text[i] != '\'');
-    }
-    ++m_cursor;
-    if (rawUrl) {
-        while (m_cursor < m_text.size()) {
-            const char c = m_text[m_cursor];
-            if (c == '\\') {
-                m_cursor = SkipEscape(m_cursor);
-            } else {
-                ++m_cursor;
-                if (c == ')')
-                    return;
-            }
-        }
-        return;
-    }
-    std::size_t depth = 1;
+    // Parentheses nest and hold strings; an unquoted url( runs raw up to its ")".
+    std::size_t depth = 0;
     while (m_cursor < m_text.size()) {
         const char c = m_text[m_cursor];
         if (c == '\\') {
@@ -80,11 +68,21 @@ void TCSSParser::SkipParentheses()
         } else if (c == '"' || c == '\'') {
             SkipString();
         } else if (c == '(') {
+            if (OpensRawUrl(m_cursor)) {
+                ++m_cursor;
+                while (m_cursor < m_text.size() && m_text[m_cursor] != ')')
+                    m_cursor = m_text[m_cursor] == '\\' ? SkipEscape(m_cursor) : m_cursor + 1;
+                if (m_cursor < m_text.size())
+                    ++m_cursor;
+                if (depth == 0)
+                    return;
+                continue;
+            }
             ++depth;
             ++m_cursor;
         } else if (c == ')') {
             ++m_cursor;
-            if (--depth == 0)
+            if (depth > 0 && --depth == 0)
                 return;
         } else {
             ++m_cursor;
@@ -171,6 +169,14 @@ bool TCSSParser::Next()
                 // The comment leaves the token it was met in; that token goes on after it.
                 const std::size_t open = m_cursor;
                 const std::size_t close = m_text.find("*/", open + 2);
+                if (close == std::string_view::npos && !m_tailDelivered
+                    && !(Trim(m_pending).empty() && Trim(m_text.substr(m_segmentStart, open - m_segmentStart)).empty())) {
+                    // A comment that never ends takes the rest of the file, so the text
+                    // before it comes first: written back, it stays before the comment.
+                    m_tailDelivered = true;
+                    Deliver(tkCloseText, open, open);
+                    return true;
+                }
                 const std::size_t end = close == std::string_view::npos ? size : close + 2;
                 m_pending.append(m_text.substr(m_segmentStart, open - m_segmentStart));
                 m_hasPending = m_hasPending || !m_pending.empty();

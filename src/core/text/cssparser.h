@@ -42,6 +42,7 @@ private:
     // Skips a parenthesised run that starts at m_cursor ("("), nested ones included.
     void SkipParentheses();
     std::size_t SkipEscape(std::size_t at) const;
+    bool OpensRawUrl(std::size_t open) const;
     void Deliver(TCSSTokenKind kind, std::size_t end, std::size_t resume);
 
     std::string_view m_text;
@@ -54,6 +55,7 @@ private:
     std::string m_pending; // the token's text before a comment that was cut out of it
     std::string m_built;
     bool m_hasPending = false;
+    bool m_tailDelivered = false; // the text before an endless comment went out first
 };
 
 // Where a text leaves the scanner when it ends: inside a string, a parenthesis or a comment,

@@ -27,7 +27,7 @@ TEST(TCSSParser, CutsAtDelimitersCommentsAndMarkers)
         {"color: /* c */ red;", "4:/* c */\n1:color:  red\n3:\n"},
         {"a /* x */ { }", "4:/* x */\n0:a\n3:\n3:\n"},
         {"/*/ b */", "4:/*/ b */\n3:\n"},
-        {"a /* open", "4:/* open\n2:a\n"},
+        {"a /* open", "2:a\n4:/* open\n3:\n"}, // a comment that never ends comes last
         {"<!-- a{} -->", "5:\n0:a\n3:\n5:\n3:\n"},
         {"@charset \"x\"; @import \"y\";", "1:@charset \"x\"\n1:@import \"y\"\n3:\n"},
         {"", "3:\n"},

@@ -148,6 +148,7 @@ TEST(CSSWriter, TextsLeftOpenReadBackTheSame)
         "@media (x:",                     // a statement that never ends
         "a{} /* open",                    // an unterminated comment
         "a{} /* open\n\n",                // ending in blanks
+        "a{b:c /* open",                  // met inside a declaration
         "a{content:\"abc\n}",            // a string ended by its line end
         "a[title=\"x\n{b:c}",             // in a selector too
         "a{b:c\\\n;d:e}",                 // an escape that took the line end
