@@ -197,9 +197,29 @@ bool TCSSParser::Next()
     }
 }
 
+namespace {
+
+// Bytes that can change the open state of a text; runs of other bytes are stepped over.
+constexpr std::array<bool, 256> MakeOpenSpecial()
+{
+    std::array<bool, 256> table{};
+    for (unsigned char c : std::string_view("\"'()\\/*\n\r\f"))
+        table[c] = true;
+    return table;
+}
+constexpr std::array<bool, 256> kOpenSpecial = MakeOpenSpecial();
+
+} // namespace
+
 TOpenText ScanOpenText(std::string_view text, TOpenText state)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!state.Escape) {
+            while (i < text.size() && !kOpenSpecial[static_cast<unsigned char>(text[i])])
+                ++i;
+            if (i == text.size())
+                break;
+        }
         const char c = text[i];
         if (state.Escape) {
             state.Escape = false;
