@@ -279,8 +279,13 @@ bool TArrange::ArrangeByPattern()
                 ? ToLowerAscii(m_values[index].Text)
                 : std::string(ValueKindPlaceholder(ValueKind(m_values[index].Text)));
             TPlacing placing = Place(index, key, firstPass);
-            if (placing == TPlacing::NotFound && !firstPass && m_group == kBorderGroup)
+            if (placing == TPlacing::NotFound && !firstPass && m_group == kBorderGroup) {
+                // Only a word the pattern does not know goes to the shorthand itself; a
+                // second width or style would be split again when the text is read back.
+                if (KnownWord(key))
+                    return false;
                 placing = Place(index, kCatchAll, firstPass);
+            }
             if (placing == TPlacing::Failed)
                 return false;
             m_values[index].Used = placing == TPlacing::Placed;
@@ -327,6 +332,15 @@ bool TArrange::SplitFontSize()
         return true;
     }
     return true;
+}
+
+bool TArrange::KnownWord(std::string_view key) const
+{
+    const std::string barred = "|" + std::string(key) + "|";
+    for (const TLonghandWords &longhand : kGroups[static_cast<std::size_t>(m_group)].Pattern)
+        if (longhand.Marker != "[]" && longhand.Words.find(barred) != std::string_view::npos)
+            return true;
+    return false;
 }
 
 TArrange::TPlacing TArrange::Place(std::size_t index, std::string_view key, bool firstPass)

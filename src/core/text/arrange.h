@@ -45,6 +45,7 @@ private:
     bool ArrangeByPattern();
     bool SplitFontSize();
     TPlacing Place(std::size_t index, std::string_view key, bool firstPass);
+    bool KnownWord(std::string_view key) const;
     bool GatherFontFamily(const std::vector<std::size_t> &leftovers);
     TEntry *FindEntry(std::string_view name);
     std::string LonghandName(std::string_view marker) const;

@@ -308,6 +308,10 @@ struct TCSSReader::TImpl
 
     void Statement(std::string_view text)
     {
+        // An at-rule between loose declarations ends their anonymous rule, so that the
+        // declarations after it come after it, as they were written.
+        if (!text.empty() && text.front() == '@')
+            Anonymous = nullptr;
         if (IsImportStatement(text)) {
             TCSSData data = MakeItem(nkCSSFile, text);
             data.Status = fsAdded;
@@ -320,7 +324,12 @@ struct TCSSReader::TImpl
         }
     }
 
-    void Comment(std::string_view text) { Tree.AddChild(ItemParent(), MakeItem(nkComment, text)); }
+    // A comment among loose declarations stays with them in their anonymous rule, so it
+    // keeps its place before the declarations that follow it.
+    void Comment(std::string_view text)
+    {
+        Tree.AddChild(Anonymous ? Anonymous : ItemParent(), MakeItem(nkComment, text));
+    }
 
     // One token in file mode.
     void FileToken(TCSSParser &parser)

@@ -32,6 +32,8 @@ TEST(TCSSReader, FileModeBuildsItemsWhereTheyBelong)
         {"blanks collapse", "a, b  >\n  c { }", "1 a, b > c\n"},
         {"quoted blanks stay", "a[title=\"x  y\"] {}", "1 a[title=\"x  y\"]\n"},
         {"loose declarations", "color: red; margin: 0", "1 \n  0 color: red\n  0 margin: 0\n"},
+        {"loose declarations keep their order around others", "a: b; /* c */ @x y; d: e",
+         "1 \n  0 a: b\n  10 /* c */\n11 @x y\n1 \n  0 d: e\n"},
         {"media", "@media print { a { color: red } }", "2 @media print\n  1 a\n    0 color: red\n"},
         {"statements", "@charset \"UTF-8\"; @import \"x.css\";",
          "11 @charset \"UTF-8\"\n3 @import \"x.css\"\n"},
