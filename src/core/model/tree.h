@@ -18,6 +18,7 @@ enum TNodeMark : std::uint8_t {
     nmContentLoaded = 2, // the file content was read into the tree
     nmVisible = 4,       // hidden nodes are neither shown nor written
     nmBeingCopied = 8,   // set on the nodes of a drag that copies
+    nmExpanded = 16,     // shown expanded; kept here so a view can restore it after a reset
 };
 
 // Check state of a node in the knowledge trees.
@@ -146,6 +147,11 @@ public:
     std::size_t NodeCount() const noexcept { return m_live - 1; }
 
     void AddObserver(TObserver *observer) { m_observers.push_back(observer); }
+
+    // A pointer that the tree sets to null when the node it points at is deleted, so that
+    // whoever remembers a node (the focused item, the current file) never holds a freed one.
+    void Watch(TNode **slot) { m_watched.push_back(slot); }
+    void Unwatch(TNode **slot) { std::erase(m_watched, slot); }
     void RemoveObserver(TObserver *observer)
     {
         std::erase(m_observers, observer);
@@ -341,6 +347,9 @@ private:
     }
     void DestroyNode(TNode *node)
     {
+        for (TNode **slot : m_watched)
+            if (*slot == node)
+                *slot = nullptr;
         std::free(node->m_children);
         node->~TNode();
         *reinterpret_cast<void **>(node) = m_free;
@@ -401,6 +410,7 @@ private:
     void *m_free = nullptr;
     std::size_t m_live = 0;
     std::vector<TObserver *> m_observers;
+    std::vector<TNode **> m_watched;
     int m_updateCount = 0;
     bool m_changedInUpdate = false;
 };

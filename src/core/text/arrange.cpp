@@ -272,6 +272,10 @@ bool TArrange::ArrangeByPattern()
         if (!value.Used && value.Plain && value.Text.find('/') != std::string::npos)
             return false; // "center/cover" and the like: no pattern knows the slash
     for (const bool firstPass : {true, false}) {
+        if (!firstPass)
+            for (const TValue &value : m_values)
+                if (!value.Used && KnownWord(ToLowerAscii(value.Text)))
+                    return false; // a second "solid": its slot was taken, it has no other
         for (std::size_t index = 0; index < m_values.size(); ++index) {
             if (m_values[index].Used)
                 continue;

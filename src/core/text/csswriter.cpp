@@ -302,6 +302,13 @@ private:
         bool Nested = false; // a rule in a rule: the next line break comes before its sibling
     };
 
+    // A declaration read without a name (": red") keeps its whole text as the name;
+    // another colon would grow it at every save.
+    static bool WritesColon(const TCSSData &d)
+    {
+        return !(d.Value.empty() && !d.Important && TrimLeft(d.Name.View()).starts_with(':'));
+    }
+
     // The item written last in document order, if its text runs to the end of the file.
     static const TCSSNode *LastLeaf(const TCSSNode *node)
     {
@@ -345,7 +352,8 @@ private:
             if (node->Data.Important)
                 Put(" ! important");
             TOpenText state = ScanOpenText(node->Data.Name.View());
-            state = ScanOpenText(":", state);
+            if (WritesColon(node->Data))
+                state = ScanOpenText(":", state);
             AfterText(node, ScanOpenText(value, state));
             Put(";");
         }
@@ -366,9 +374,7 @@ private:
         switch (d.Kind) {
         case nkProperty:
             PutName(d.Name.View(), false);
-            // A declaration read without a name (": red") keeps its whole text as the name;
-            // another colon would grow it at every save.
-            if (!(d.Value.empty() && !d.Important && TrimLeft(d.Name.View()).starts_with(':'))) {
+            if (WritesColon(d)) {
                 Put(":");
                 Put(m_space);
             }

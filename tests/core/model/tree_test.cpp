@@ -72,5 +72,22 @@ TEST(Tree, EditsMarkTheOwningFileModifiedButNotInsideAnUpdate)
     EXPECT_EQ(file->Data.Status, fsModified);
 }
 
+TEST(Tree, WatchedPointersLetGoOfDeletedNodes)
+{
+    TProjectTree tree;
+    TCSSNode *folder = tree.AddChild(nullptr, Item(nkDirectory, "/a/"));
+    TCSSNode *file = tree.AddChild(folder, Item(nkCSSFile, "a.css"));
+    TCSSNode *kept = tree.AddChild(nullptr, Item(nkDirectory, "/b/"));
+    TCSSNode *focused = file;
+    TCSSNode *other = kept;
+    tree.Watch(&focused);
+    tree.Watch(&other);
+    tree.Delete(folder);
+    EXPECT_EQ(focused, nullptr) << "a node deleted with its parent";
+    EXPECT_EQ(other, kept);
+    tree.Unwatch(&focused);
+    tree.Unwatch(&other);
+}
+
 } // namespace
 } // namespace vemora
