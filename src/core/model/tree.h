@@ -267,8 +267,7 @@ public:
         if (parent->m_count < 2)
             return;
         Announce([&](TObserver *o) { o->BeforeReorder(parent); });
-        std::stable_sort(parent->m_children, parent->m_children + parent->m_count,
-                         [&](const TNode *a, const TNode *b) { return less(*a, *b); });
+        MergeSort(parent->m_children, parent->m_count, [&](const TNode *a, const TNode *b) { return less(*a, *b); });
         Renumber(parent, 0);
         Announce([&](TObserver *o) { o->AfterReorder(parent); });
         Changed(parent);
@@ -311,6 +310,28 @@ protected:
 
 private:
     static constexpr std::size_t kBlockNodes = 1024;
+
+    // A plain stable merge: well defined even for an order in which some items equal all
+    // others (comments when sorting), where library sorts assume a strict weak order.
+    template <typename TLess>
+    static void MergeSort(TNode **items, std::uint32_t count, TLess less)
+    {
+        std::vector<TNode *> buffer(items, items + count);
+        for (std::uint32_t width = 1; width < count; width *= 2) {
+            for (std::uint32_t left = 0; left < count; left += 2 * width) {
+                const std::uint32_t mid = std::min(left + width, count);
+                const std::uint32_t right = std::min(left + 2 * width, count);
+                std::uint32_t i = left, j = mid, k = left;
+                while (i < mid && j < right)
+                    buffer[k++] = less(items[j], items[i]) ? items[j++] : items[i++];
+                while (i < mid)
+                    buffer[k++] = items[i++];
+                while (j < right)
+                    buffer[k++] = items[j++];
+            }
+            std::copy(buffer.begin(), buffer.begin() + count, items);
+        }
+    }
 
     template <typename TFn>
     void Announce(TFn fn)

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "core/editing/itemcommands.h"
+#include "core/text/cssreader.h"
+#include "core/text/csswriter.h"
+
+namespace vemora {
+namespace {
+
+// Answers the questions from a queue; an empty answer is Cancel.
+class TFakeHost : public ICommandHost
+{
+public:
+    explicit TFakeHost(TProjectTree &tree) : m_tree(tree) {}
+
+    std::deque<std::optional<std::string>> Answers;
+    std::deque<std::optional<int>> Choices;
+    TCSSNode *Style = nullptr; // what EnsureCurrentStyle gives
+    int StyleRequests = 0;
+
+    std::optional<std::string> AskComment(std::string_view, std::string_view) override { return Next(); }
+    std::optional<std::string> AskMedia(std::string_view, std::string_view) override { return Next(); }
+    std::optional<std::string> AskText(std::string_view, std::string_view, std::string_view) override { return Next(); }
+    std::optional<int> AskChoice(TChoiceForm, bool, bool) override
+    {
+        const std::optional<int> choice = Choices.empty() ? std::nullopt : Choices.front();
+        if (!Choices.empty())
+            Choices.pop_front();
+        return choice;
+    }
+    TCSSNode *EnsureCurrentStyle(TCSSNode *focused) override
+    {
+        ++StyleRequests;
+        if (TCSSNode *style = FindOwner(focused, StyleContainerKinds))
+            return style;
+        return Style;
+    }
+    TCSSNode *AddFolderItem(std::string_view) override
+    {
+        TCSSData d;
+        d.Kind = nkDirectory;
+        d.Name = "/home/user/Documents/";
+        return m_tree.AddChild(nullptr, d);
+    }
+    TCSSNode *AddStyleSheet(TCSSNode *target) override
+    {
+        TCSSData d;
+        d.Kind = nkCSSFile;
+        d.Name = "style1.css";
+        return m_tree.AddChild(target, d);
+    }
+
+private:
+    std::optional<std::string> Next()
+    {
+        const std::optional<std::string> answer = Answers.empty() ? std::nullopt : Answers.front();
+        if (!Answers.empty())
+            Answers.pop_front();
+        return answer;
+    }
+    TProjectTree &m_tree;
+};
+
+struct TFixture
+{
+    TProjectTree Tree;
+    TFakeHost Host{Tree};
+    TItemCommands Commands{Tree, Host};
+    TCSSNode *Folder = nullptr;
+    TCSSNode *Sheet = nullptr;
+
+    explicit TFixture(std::string_view css = "a{color:red;margin:0} @media print{b{c:d}}")
+    {
+        TCSSData folder;
+        folder.Kind = nkDirectory;
+        folder.Name = "/site/";
+        Folder = Tree.AddChild(nullptr, folder);
+        TCSSData sheet;
+        sheet.Kind = nkCSSFile;
+        sheet.Name = "a.css";
+        Sheet = Tree.AddChild(Folder, sheet);
+        TCSSReader(Tree).ReadFile(Sheet, css);
+        Sheet->Data.Status = fsLoaded;
+        Host.Style = Sheet;
+    }
+    std::string Text() const
+    {
+        TWriterOptions options;
+        options.Compact = true;
+        return StyleSheetText(Sheet, options);
+    }
+};
+
+TEST(ItemCommands, DeleteItemHidesRulesAndDeclarationsButRemovesBlocks)
+{
+    TFixture f;
+    TCSSNode *rule = f.Sheet->Child(0);
+    TCommandOutcome outcome = f.Commands.DeleteItem(rule->Child(1));
+    EXPECT_FALSE(rule->Child(1)->Visible());
+    EXPECT_EQ(outcome.Focus, rule->Child(0)) << "the item shown above takes the focus";
+    outcome = f.Commands.DeleteItem(rule);
+    EXPECT_EQ(f.Sheet->ChildCount(), 2u) << "a hidden rule stays in the tree";
+    EXPECT_EQ(outcome.Focus, f.Sheet);
+    f.Commands.DeleteItem(f.Sheet->Child(1));
+    EXPECT_EQ(f.Sheet->ChildCount(), 1u) << "a media block goes with its content";
+    EXPECT_EQ(f.Text(), "");
+    EXPECT_EQ(f.Sheet->Data.Status, fsModified);
+}
+
+TEST(ItemCommands, CommentsGoWhereTheyCanBeWritten)
+{
+    struct Row { const char *typed; const char *stored; };
+    const Row rows[] = {{" x ", "/*x*/"}, {"<!-- x", "<!-- x-->"}, {"x */", "/*x */"}, {"/* x", "/* x*/"}, {"/", "/*/*/"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.typed);
+        EXPECT_EQ(NormalizeComment(row.typed), row.stored);
+    }
+    TFixture f;
+    TCSSNode *rule = f.Sheet->Child(0);
+    f.Host.Answers = {"in rule", "in sheet", std::nullopt};
+    TCommandOutcome outcome = f.Commands.AddComment(rule);
+    EXPECT_EQ(rule->LastChild()->Data.Name.View(), "/*in rule*/");
+    EXPECT_EQ(outcome.Focus, rule->LastChild());
+    f.Commands.AddComment(f.Folder);
+    EXPECT_EQ(f.Sheet->LastChild()->Data.Name.View(), "/*in sheet*/") << "a folder gives the current style";
+    const std::size_t count = f.Tree.NodeCount();
+    EXPECT_FALSE(f.Commands.AddComment(rule).Changed) << "Cancel";
+    EXPECT_EQ(f.Tree.NodeCount(), count);
+}
+
+TEST(ItemCommands, MediaBlocksAndChange)
+{
+    TFixture f;
+    TCSSNode *property = f.Sheet->Child(0)->Child(0);
+    f.Host.Answers = {"  @media screen ", "@media tv"};
+    f.Commands.AddMedia(property);
+    ASSERT_EQ(f.Sheet->LastChild()->Data.Kind, nkMedia);
+    EXPECT_EQ(f.Sheet->LastChild()->Data.Name.View(), "@media screen") << "a property gives the current style";
+    f.Commands.Change(f.Sheet->LastChild());
+    EXPECT_EQ(f.Sheet->LastChild()->Data.Name.View(), "@media tv");
+
+    TCSSData atRule;
+    atRule.Kind = nkAtRule;
+    atRule.Name = "@charset \"x\"";
+    TCSSNode *statement = f.Tree.AddChild(f.Sheet, atRule);
+    f.Host.Answers = {std::nullopt};
+    EXPECT_FALSE(f.Commands.Change(statement).Changed);
+    EXPECT_EQ(statement->Data.Name.View(), "@charset \"x\"") << "Cancel keeps the name";
+
+    const TCommandOutcome pages = f.Commands.Change(property);
+    EXPECT_EQ(pages.Page, TPage::pgValues);
+    EXPECT_EQ(pages.ValuePage, TValuePage::vpColors);
+    EXPECT_EQ(f.Commands.Change(f.Folder).HandOver, THandOver::hoReplaceDirectory);
+    EXPECT_EQ(f.Commands.Change(f.Sheet).HandOver, THandOver::hoReplaceFile);
+}
+
+TEST(ItemCommands, QuicklyAddItemByFocusedKind)
+{
+    TFixture f;
+    TCSSNode *rule = f.Sheet->Child(0);
+    f.Commands.QuicklyAddItem(rule);
+    EXPECT_EQ(rule->LastChild()->Data.Kind, nkProperty);
+    f.Commands.QuicklyAddItem(rule->Child(0));
+    EXPECT_EQ(rule->ChildCount(), 4u);
+    f.Commands.QuicklyAddItem(f.Sheet);
+    EXPECT_EQ(f.Sheet->LastChild()->Data.Kind, nkSelector);
+    f.Commands.QuicklyAddItem(f.Folder);
+    EXPECT_EQ(f.Folder->LastChild()->Data.Kind, nkCSSFile);
+    TCSSData comment;
+    comment.Kind = nkComment;
+    comment.Name = "/* c */";
+    EXPECT_FALSE(f.Commands.QuicklyAddItem(f.Tree.AddChild(f.Sheet, comment)).Changed);
+    f.Commands.QuicklyAddItem(nullptr);
+    EXPECT_EQ(f.Tree.Root()->LastChild()->Data.Kind, nkDirectory);
+}
+
+TEST(ItemCommands, TogglesAndContextMenu)
+{
+    TFixture f;
+    TCSSData import;
+    import.Kind = nkCSSFile;
+    import.Name = "sub/b.css";
+    TCSSNode *item = f.Tree.AddChild(f.Sheet, import);
+    f.Commands.ToggleImport(item);
+    EXPECT_EQ(item->Data.Name.View(), "@import \"sub/b.css\"");
+    EXPECT_TRUE(TItemCommands::ContextMenu(item).ImportChecked);
+    f.Commands.ToggleImport(item);
+    EXPECT_EQ(item->Data.Name.View(), "sub/b.css");
+
+    TCSSNode *property = f.Sheet->Child(0)->Child(0);
+    f.Commands.ToggleImportant(property);
+    EXPECT_TRUE(property->Data.Important);
+    const TContextMenuState onProperty = TItemCommands::ContextMenu(property);
+    EXPECT_TRUE(onProperty.ImportantEnabled && onProperty.ImportantChecked);
+    EXPECT_FALSE(onProperty.ImportEnabled || onProperty.FileEntries);
+    const TContextMenuState onFolder = TItemCommands::ContextMenu(f.Folder);
+    EXPECT_FALSE(onFolder.FileEntries || onFolder.ImportEnabled || onFolder.ImportantEnabled);
+}
+
+TEST(ItemCommands, SortOrdersByKindThenNameFromItsFirstLetter)
+{
+    TFixture f("z{} @media x{} -moz-b{} @import \"q.css\"; A{} @charset \"u\";");
+    f.Commands.Sort(f.Sheet);
+    std::string names;
+    for (TCSSNode *child : f.Sheet->Children())
+        names += std::string(child->Data.Name.View()) + "|";
+    EXPECT_EQ(names, "A|-moz-b|z|@media x|@import \"q.css\"|@charset \"u\"|");
+
+    TFixture g("a{-moz-opacity:1;color:red;Bottom:0;/* c */;align:x}");
+    g.Commands.Sort(g.Sheet->Child(0));
+    names.clear();
+    for (TCSSNode *child : g.Sheet->Child(0)->Children())
+        names += std::string(child->Data.Name.View()) + "|";
+    EXPECT_EQ(names, "align|Bottom|color|-moz-opacity|/* c */|");
+    EXPECT_EQ(g.Sheet->Data.Status, fsModified);
+}
+
+TEST(ItemCommands, MoveUpAndDown)
+{
+    TFixture f("a{} b{} c{}");
+    TCSSNode *a = f.Sheet->Child(0);
+    TCSSNode *b = f.Sheet->Child(1);
+    EXPECT_FALSE(f.Commands.MoveUp(a).Changed) << "the first stays";
+    f.Commands.MoveUp(b);
+    EXPECT_EQ(f.Sheet->Child(0), b);
+    f.Commands.MoveDown(b);
+    f.Commands.MoveDown(b);
+    EXPECT_EQ(f.Sheet->Child(2), b);
+    EXPECT_FALSE(f.Commands.MoveDown(b).Changed) << "the last stays";
+    EXPECT_EQ(f.Sheet->Data.Status, fsModified);
+}
+
+} // namespace
+} // namespace vemora
