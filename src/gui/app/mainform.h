@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QApplication>
+
+namespace vemora {
+
+int RunEditor(QApplication &app);
+
+} // namespace vemora

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+#include "core/model/projecttree.h"
+#include "gui/model/treecolors.h"
+
+namespace vemora {
+
+class TCSSTreeModel;
+class TIconList;
+
+// Draws one project item as its line: a declaration's name and colon in the property
+// colour, its value in the text colour and " ! important" in red; rules, comments and the
+// rest in their colours. Icons are computed the first time an item is drawn.
+class TCSSTreeDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    TCSSTreeDelegate(TCSSTreeModel &model, TIconList &icons, const TTreeLook &look, QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+    // The width an item's text needs, for scrolling.
+    int TextWidth(const QFontMetrics &metrics, const TCSSData &data) const;
+    // The icon of a node, computed once.
+    QIcon NodeIcon(TCSSNode *node) const;
+
+private:
+    TCSSTreeModel &m_model;
+    TIconList &m_icons;
+    const TTreeLook &m_look;
+};
+
+// The hint of an item as rich text in the tree's colours, every line of it.
+QString ItemHintHtml(const TCSSData &data, const TTreeLook &look);
+
+} // namespace vemora
