@@ -1,9 +1,12 @@
 #include "core/files/safewrite.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/model/paths.h"
@@ -27,10 +30,58 @@ void SyncFolder(const std::string &path)
     }
 }
 
+// A path that is a symbolic link is saved through to its file, so the link stays a link.
+std::string ResolveLink(const std::string &path)
+{
+    struct stat info{};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
+    char *resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return path;
+    std::string out(resolved);
+    std::free(resolved);
+    return out;
+}
+
 } // namespace
+
+std::string IFileSystem::WriteWholeFile(const std::string &path, std::string_view text)
+{
+    return vemora::WriteWholeFile(path, text);
+}
+
+std::string IFileSystem::Rename(const std::string &from, const std::string &to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return Failure("rename", from, errno) + " (to \"" + to + "\")";
+    return {};
+}
+
+std::string IFileSystem::Remove(const std::string &path)
+{
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return Failure("delete", path, errno);
+    return {};
+}
+
+void IFileSystem::CopyMode(const std::string &model, const std::string &path)
+{
+    struct stat info{};
+    if (::stat(model.c_str(), &info) == 0)
+        ::chmod(path.c_str(), info.st_mode & 07777);
+}
+
+IFileSystem &RealFileSystem()
+{
+    static IFileSystem real;
+    return real;
+}
 
 std::string WriteWholeFile(const std::string &path, std::string_view text)
 {
+    if (path.find('\0') != std::string::npos)
+        return "Cannot create \"" + path + "\": invalid file name";
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return Failure("create", path, errno);
@@ -56,27 +107,47 @@ std::string WriteWholeFile(const std::string &path, std::string_view text)
     return {};
 }
 
-std::string WriteFileWithBackup(const std::string &path, std::string_view text)
+std::string WriteFileWithBackup(const std::string &target, std::string_view text, IFileSystem &fileSystem)
 {
+    const std::string path = ResolveLink(target);
     const std::string temp = path + ".temp";
     const std::string bak = path + ".bak";
-    if (std::string error = WriteWholeFile(temp, text); !error.empty()) {
-        ::unlink(temp.c_str());
+    if (std::string error = fileSystem.WriteWholeFile(temp, text); !error.empty()) {
+        fileSystem.Remove(temp);
         return error;
     }
     const bool exists = FileExists(path);
     if (exists) {
+        fileSystem.CopyMode(path, temp);
         // The old .bak goes only when the new text is safely on disk.
-        if (::unlink(bak.c_str()) != 0 && errno != ENOENT)
-            return Failure("delete", bak, errno);
-        if (::rename(path.c_str(), bak.c_str()) != 0)
-            return Failure("rename to .bak", path, errno);
+        if (std::string error = fileSystem.Remove(bak); !error.empty())
+            return error;
+        if (std::string error = fileSystem.Rename(path, bak); !error.empty())
+            return error;
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int error = errno;
+    if (std::string error = fileSystem.Rename(temp, path); !error.empty()) {
         if (exists)
-            ::rename(bak.c_str(), path.c_str()); // put the old file back where it was
-        return Failure("rename into place", temp, error);
+            fileSystem.Rename(bak, path); // put the old file back where it was
+        return error;
+    }
+    SyncFolder(path);
+    return {};
+}
+
+std::string SwapWithBackup(const std::string &path, IFileSystem &fileSystem)
+{
+    const std::string temp = path + ".temp";
+    const std::string bak = path + ".bak";
+    if (std::string error = fileSystem.Rename(path, temp); !error.empty())
+        return error;
+    if (std::string error = fileSystem.Rename(bak, path); !error.empty()) {
+        fileSystem.Rename(temp, path);
+        return error;
+    }
+    if (std::string error = fileSystem.Rename(temp, bak); !error.empty()) {
+        fileSystem.Rename(path, bak);
+        fileSystem.Rename(temp, path);
+        return error;
     }
     SyncFolder(path);
     return {};

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/files/safewrite.h"
+#include "core/model/projecttree.h"
+#include "core/text/csswriter.h"
+#include "core/themes/spacedata.h"
+
+namespace vemora {
+
+class TCSSReader;
+
+// What the file commands ask of the window around them: dialogs, the code view, the
+// desktop's folders and the views to keep in step. The GUI answers with its widgets; tests
+// fake what they need. Every default asks nobody and changes nothing.
+class IProjectHost
+{
+public:
+    virtual ~IProjectHost() = default;
+    // The user's Documents folder, where a file without a folder goes.
+    virtual std::string DocumentsFolder() { return {}; }
+    // The code editor's text when it shows item and is what saving item writes; nothing
+    // when the tree's text is to be written.
+    virtual std::optional<std::string> EditorText(const TCSSNode * /*item*/) { return std::nullopt; }
+    // A question with OK and Cancel ("Clear Project?"); true is OK.
+    virtual bool Confirm(std::string_view /*question*/) { return true; }
+    // The icon of a project item, or kImageNotComputed to leave it to the view.
+    virtual std::int32_t ItemIcon(const TCSSNode * /*item*/) { return kImageNotComputed; }
+    virtual std::int32_t SelectorIcon(std::string_view /*name*/) { return kImageNotComputed; }
+    // The item's content was read (a focus context that holds it is derived anew).
+    virtual void ContentLoaded(TCSSNode * /*item*/) {}
+    virtual void Select(TCSSNode * /*item*/) {}
+    virtual void Expand(TCSSNode * /*item*/) {}
+};
+
+// Where AddFileItem puts the new item relative to its target.
+enum class TAttachMode : std::uint8_t { amAddChildLast, amInsertBefore, amInsertAfter };
+
+struct TItemResult
+{
+    TCSSNode *Item = nullptr;
+    std::string Error;
+};
+
+struct TSaveResult
+{
+    bool IsFile = false; // the item is a file item
+    std::string Error;   // why the save failed; the item keeps its status then
+};
+
+// The project's files: how folder and file items are made and named, how a file item's
+// content is loaded, and how files are saved, reloaded, swapped with their backup and
+// replaced. Names of items below a folder are relative to the item they hang under; paths
+// compare exactly. Expected failures come back as error texts; nothing throws.
+class TProjectFiles
+{
+public:
+    TProjectFiles(TProjectTree &tree, IProjectHost &host, TThemeTree *selectorTree = nullptr);
+
+    void SetWriterOptions(const TWriterOptions &options) { m_options = options; }
+    const TWriterOptions &WriterOptions() const { return m_options; }
+    // Loading waits until start-up has loaded the named icons; before that it does nothing.
+    void SetIconsLoaded(bool loaded) { m_iconsLoaded = loaded; }
+    void SetFileSystem(IFileSystem &fileSystem) { m_fileSystem = &fileSystem; }
+
+    // The one way file items are made. Without a target a top-level folder item is made for
+    // the file's folder (an existing top-level folder of that exact path is used instead),
+    // or for the Documents folder when the path has none. An empty path makes a new file
+    // with the first free default name of kind ("style1.css", "file1.html", ...): free
+    // among the parent's children, the parent and its ancestors, and on disk. urlEncoded
+    // says that the path is a reference from a document and is URL-decoded first; paths
+    // from the file system are taken as they are. An existing folder gives a folder item.
+    TItemResult AddFileItem(std::string_view path, TCSSNode *target, TAttachMode mode = TAttachMode::amAddChildLast,
+                            std::uint8_t kind = nkCSSFile, bool urlEncoded = false);
+    // A new top-level folder item (the Documents folder for an empty path), selected.
+    TCSSNode *AddFolderItem(std::string_view path);
+    // Adds files and folders as "Open..." (target the root) and "Add File..." (target the
+    // focused item) do: folders at the top, files into the target's file or folder, each
+    // next path under the parent of the item made before it.
+    std::vector<TItemResult> AddPaths(TCSSNode *target, const std::vector<std::string> &paths);
+    // The current style of the focused item; when there is none, a new style sheet in the
+    // focused item's file or folder (or in a new folder for the Documents folder). Loaded.
+    TItemResult EnsureCurrentStyle(TCSSNode *focused);
+
+    // Reads a file item's content from disk into the tree, once: style sheets as CSS,
+    // XML and SVG documents and HTML documents as markup, other files not at all. Status
+    // becomes "Loaded", or "Added" when the file is missing; an item that was "Modified"
+    // before stays so. Returns an error text (the file could not be read; nothing changes)
+    // or the problems met in a document, one a line.
+    std::string LoadFileContent(TCSSNode *item);
+    // Reads a markup document's text into its item: from its file (fromEditor false: its
+    // elements are harvested into its theme) or from the code view (the document becomes
+    // "Modified"). The caller deletes old children first.
+    std::string ReadDocumentText(TCSSNode *document, std::string_view text, bool fromEditor);
+    // A CSS reader whose sheets for rules without a container are made by AddFileItem.
+    void ConfigureReader(TCSSReader &reader);
+
+    // The text that saving item writes when the code view does not give one; nothing for
+    // an item that has no text of its own (a folder, a file of another kind).
+    std::optional<std::string> DocumentText(TCSSNode *item, std::string &error);
+    // Saves a file item through ".temp" and ".bak"; a missing file is first made from the
+    // data folder's template for its extension. With skipSaved an item already "Saved" is
+    // left alone. On failure the status stays as it was and the file or its ".bak" still
+    // holds the old content.
+    TSaveResult SaveFileItem(TCSSNode *item, bool skipSaved);
+    // "Save": SaveFileItem without skipping.
+    TSaveResult CSSSaveFile(TCSSNode *file) { return SaveFileItem(file, false); }
+    // Drops the file's items and reads it again; unsaved changes are lost.
+    std::string CSSReloadFile(TCSSNode *file);
+    // Swaps the file with its ".bak" copy and reads it again; nothing without a ".bak".
+    std::string ReloadFromBakCopy(TCSSNode *file);
+    // Points a file item at another file; its loaded content stays. An "@import" item stays
+    // an import of the new path.
+    void CSSReplaceFile(TCSSNode *file, std::string_view chosenPath);
+    // Points a folder item at another folder; the items below keep their relative names.
+    void CSSChangeRootDirectory(TCSSNode *folder, std::string_view chosenFolder);
+    // Saves the document and, through file items, everything linked below it, skipping
+    // what is saved already. Returns the errors met; the walk goes on past them.
+    std::vector<std::string> SaveAllAndReload(TCSSNode *document);
+    // Removes every item after the user said OK to "Clear Project?". Nothing is saved.
+    bool CSSClearProject();
+    // Moves a file's own CSS (rules, blocks, comments, at-rules) into a new style sheet
+    // under it, which the file then links or imports.
+    TItemResult CSSExcludeStyle(TCSSNode *file);
+
+    // The name a new file gets, by kind, under parent (see AddFileItem).
+    std::string DefaultFileName(TCSSNode *parent, std::uint8_t kind) const;
+
+private:
+    TCSSNode *TopFolderFor(const std::string &folder);
+    // Loads whatever start-up has done so far; the read error, or problems of a document.
+    std::string LoadContent(TCSSNode *item, std::string &problems);
+
+    TProjectTree &m_tree;
+    IProjectHost &m_host;
+    TThemeTree *m_selectorTree;
+    IFileSystem *m_fileSystem;
+    TWriterOptions m_options;
+    bool m_iconsLoaded = true;
+};
+
+} // namespace vemora

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vemora {
+
+// A file path decoded from the way documents write references. Error holds the message for
+// the user when the text cannot be decoded; Text is empty then.
+struct TDecodedPath
+{
+    std::string Text;
+    std::string Error;
+    bool Ok() const { return Error.empty(); }
+};
+
+// Decodes "%XX" (two hexadecimal digits) into that byte and "%%" into "%". A "+" stays a
+// "+": a reference names a file, and file names hold pluses. A "%" followed by anything
+// else fails with "Invalid URL encoded character (%..) at position n", one too near the
+// end with "Error decoding URL style (%XX) encoded string at position n" (n counts bytes
+// from 1). A NUL byte, written or encoded, fails too: no file name holds one.
+TDecodedPath DecodeURL(std::string_view text);
+
+// The other way, for writing a path into an attribute: "%", blanks, quotes, "&", "<", ">"
+// and control bytes become "%XX"; every other byte, non-ASCII ones among them, stays.
+std::string EncodeURLPath(std::string_view path);
+
+// True for a reference that names no file of ours and is kept as written: one with a
+// scheme ("http:", "https:", "data:", "mailto:", ...), a network path ("//host/..."), or a
+// path from the site's root ("/css/a.css"), which only the web server can resolve.
+bool IsRemoteReference(std::string_view reference);
+
+// The path part of a reference: the text before its query ("?") or fragment ("#").
+std::string_view ReferencePath(std::string_view reference);
+
+} // namespace vemora
