@@ -1,5 +1,7 @@
 // vemora-css: the style-sheet core on the command line. "format" reads style sheets and
-// writes them in the editor's layout; "tree" prints the items the editor would show.
+// writes them in the editor's layout; "tree" prints the items the editor would show. HTML,
+// XHTML, XML and SVG documents (known by their file names) give their linked sheets and
+// style items, and are written as saving them would write them.
 
 #include <cstdio>
 #include <cstring>
@@ -8,10 +10,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/files/projectfiles.h"
 #include "core/files/safewrite.h"
 #include "core/model/projecttree.h"
 #include "core/text/cssreader.h"
 #include "core/text/csswriter.h"
+#include "core/text/markupdocument.h"
 #include "core/text/textutils.h"
 
 using namespace vemora;
@@ -22,7 +26,8 @@ constexpr const char *kUsage =
     "usage: vemora-css format [--compact] [--indent N] [--uppercase-selectors]\n"
     "                         [--uppercase-properties] [-o OUT | --in-place] FILE...\n"
     "       vemora-css tree FILE\n"
-    "A FILE or OUT of \"-\" is standard input or output.\n";
+    "A FILE or OUT of \"-\" is standard input or output. Files named .html, .htm, .xhtml,\n"
+    "... are read as HTML documents, .xml and .svg as XML documents, all others as CSS.\n";
 
 int Fail(const std::string &message)
 {
@@ -74,6 +79,21 @@ TCSSNode *ReadSheet(TProjectTree &tree, const std::string &path, std::string_vie
     return file;
 }
 
+bool IsDocumentPath(const std::string &path) { return InSet(DocumentKinds, ClassifyPath(path)); }
+
+// Reads a markup document into a new document item of its own tree, its linked sheets as
+// items below it, as the editor does (without their content).
+TCSSNode *ReadDocument(TProjectTree &tree, TProjectFiles &files, const std::string &path, std::string_view text,
+                       std::string &problems)
+{
+    TCSSData data;
+    data.Kind = ClassifyPath(path);
+    data.Name = path;
+    TCSSNode *document = tree.AddChild(nullptr, std::move(data));
+    problems = files.ReadDocumentText(document, text, false);
+    return document;
+}
+
 const char *KindName(std::uint8_t kind, std::string_view name)
 {
     switch (kind) {
@@ -114,7 +134,15 @@ int Tree(const std::vector<std::string> &args)
     if (!input.Ok())
         return Fail(input.Error);
     TProjectTree tree;
-    ReadSheet(tree, args[0], input.Text);
+    IProjectHost host;
+    TProjectFiles files(tree, host);
+    std::string problems;
+    if (IsDocumentPath(args[0]))
+        ReadDocument(tree, files, args[0], input.Text, problems);
+    else
+        ReadSheet(tree, args[0], input.Text);
+    if (!problems.empty())
+        std::cerr << "vemora-css: " << problems << '\n';
     std::string out;
     TProjectTree::Walk(tree.Root(), [&](TCSSNode *node) {
         const TCSSData &d = node->Data;
@@ -185,10 +213,24 @@ int Format(const std::vector<std::string> &args)
             continue;
         }
         TProjectTree tree;
-        const TCSSNode *file = ReadSheet(tree, path, input.Text);
-        std::string text = StyleSheetText(file, options);
-        if (!text.empty())
-            text += DetectLineBreak(input.Text).empty() ? options.LineBreak : std::string(DetectLineBreak(input.Text));
+        std::string text;
+        if (IsDocumentPath(path)) {
+            IProjectHost host;
+            TProjectFiles files(tree, host);
+            std::string problems;
+            const TCSSNode *document = ReadDocument(tree, files, path, input.Text, problems);
+            if (!problems.empty())
+                std::cerr << "vemora-css: " << problems << '\n';
+            text = InSet(KindSet({nkXMLFile, nkSVGFile}), document->Data.Kind)
+                       ? XMLDocumentText(document, input.Text, options)
+                       : HTMLDocumentText(document, options);
+        } else {
+            const TCSSNode *file = ReadSheet(tree, path, input.Text);
+            text = StyleSheetText(file, options);
+            if (!text.empty())
+                text += DetectLineBreak(input.Text).empty() ? options.LineBreak
+                                                            : std::string(DetectLineBreak(input.Text));
+        }
         if (inPlace && path != "-") {
             if (std::string error = WriteFileWithBackup(path, text); !error.empty())
                 status = Fail(error);
