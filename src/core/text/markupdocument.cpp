@@ -56,19 +56,32 @@ public:
         return true;
     }
 
-    // Steps to the next end tag named name, passing over everything before it: the end of
-    // a script, a style element or any element whose content is not looked at.
+    // Steps to the next end tag named name, passing over everything before it as raw text:
+    // the end of a script, a style element or any element whose content is not looked at.
+    // The end tag is searched for in the text itself, as browsers do, so a "<" in a script
+    // cannot hide it.
     bool SkipTo(std::string_view name)
     {
-        while (m_parser.NextTag()) {
-            if (m_parser.TagKind() == tgEnd && EqualsNoCase(m_parser.TagName(), name)) {
+        std::size_t from = m_end;
+        for (;;) {
+            const std::size_t at = m_text.find("</", from);
+            if (at == kNone || at + 2 + name.size() > m_text.size())
+                return false;
+            const std::size_t after = at + 2 + name.size();
+            if (EqualsNoCase(m_text.substr(at + 2, name.size()), name)
+                && (after == m_text.size() || IsBlank(m_text[after]) || m_text[after] == '/' || m_text[after] == '>')) {
+                const bool caseSensitive = m_parser.CaseSensitive();
+                m_base = at;
+                m_parser = TXMLParser(m_text.substr(at));
+                m_parser.SetCaseSensitive(caseSensitive);
+                m_parser.NextTag();
                 m_kind = tgEnd;
                 m_unit = false;
                 Place();
                 return true;
             }
+            from = at + 2;
         }
-        return false;
     }
 
     TTagKind Kind() const { return m_kind; }

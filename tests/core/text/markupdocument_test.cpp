@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/text/csswriter.h"
+#include "core/text/markupdocument.h"
+#include "core/text/textutils.h"
+#include "core/text/urltext.h"
+#include "core/text/xmlparser.h"
+#include "csstesting.h"
+
+namespace vemora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Dump;
+
+// A document item of its own tree, read from text. References become items named by their
+// decoded path, as the project's files make them; harvested tags are listed.
+struct TDocument
+{
+    TProjectTree Tree;
+    TCSSNode *Item = nullptr;
+    std::vector<std::string> Problems;
+    std::string Harvested;
+
+    TDocument(std::uint8_t kind, std::string_view text)
+    {
+        TCSSData data;
+        data.Kind = kind;
+        data.Name = kind == nkSVGFile ? "/site/doc.svg" : "/site/doc.html";
+        Item = Tree.AddChild(nullptr, std::move(data));
+        TMarkupHooks hooks;
+        hooks.AddReference = [this](TCSSNode *document, std::string_view reference, std::uint8_t k, std::string &) {
+            TCSSData linked;
+            linked.Kind = k;
+            linked.Name = DecodeURL(reference).Text;
+            return Tree.AddChild(document, std::move(linked));
+        };
+        hooks.Harvest = [this](const TXMLParser &tag) { Harvested += std::string(tag.TagName()) + ' '; };
+        Problems = kind == nkXMLFile || kind == nkSVGFile ? ReadXMLDocument(Tree, Item, text, hooks)
+                                                         : ReadHTMLDocument(Tree, Item, text, hooks);
+    }
+
+    std::string Written(std::string_view fileText = {}) const
+    {
+        const TWriterOptions options;
+        return Item->Data.Kind == nkSVGFile || Item->Data.Kind == nkXMLFile
+                   ? XMLDocumentText(Item, fileText, options)
+                   : HTMLDocumentText(Item, options);
+    }
+};
+
+std::string ReadFixture(const std::string &relative)
+{
+    return LoadTextFile((fs::path(VEMORA_TEST_DATA) / relative).string()).Text;
+}
+
+TEST(UrlText, DecodingAndItsErrors)
+{
+    struct Row { const char *text; const char *decoded; const char *error; };
+    const Row rows[] = {
+        {"a%20b.css", "a b.css", ""},
+        {"100%%.css", "100%.css", ""},
+        {"c++.css", "c++.css", ""},
+        {"caf%C3%A9.css", "caf\xC3\xA9.css", ""},
+        {"a%zz.css", "", "Invalid URL encoded character (%zz) at position 2"},
+        {"a%00.css", "", "Invalid URL encoded character (%00) at position 2"},
+        {"ab%2", "", "Error decoding URL style (%XX) encoded string at position 3"},
+        {"ab%", "", "Error decoding URL style (%XX) encoded string at position 3"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        const TDecodedPath path = DecodeURL(row.text);
+        EXPECT_EQ(path.Text, row.decoded);
+        EXPECT_EQ(path.Error, row.error);
+    }
+    const std::string awkward = "100% \"x\" & <y>.css";
+    EXPECT_EQ(EncodeURLPath(awkward), "100%25%20%22x%22%20%26%20%3Cy%3E.css");
+    EXPECT_EQ(DecodeURL(EncodeURLPath(awkward)).Text, awkward);
+}
+
+TEST(UrlText, RemoteReferences)
+{
+    struct Row { const char *text; bool remote; };
+    const Row rows[] = {{"http://a.org/x.css", true}, {"HTTPS://a.org/x.css", true}, {"//cdn.org/x.css", true},
+                        {"data:text/css,a{}", true},  {"/css/site.css", true},      {" mailto:a@b", true},
+                        {"css/a.css", false},         {"../a.css", false},          {"a:b.css", true},
+                        {"./a.css?v=1", false},       {"1a:b.css", false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(IsRemoteReference(row.text), row.remote);
+    }
+}
+
+// What reading takes from a document: linked sheets, style elements of the head, src
+// references of the body, and nothing from comments, scripts or elements that are no
+// style sheet of ours.
+TEST(MarkupDocument, ReadingHTML)
+{
+    struct Row { const char *name; const char *text; const char *items; };
+    const Row rows[] = {
+        {"link and style", "<head><link rel=stylesheet type='TEXT/CSS' href='a.css'><style>p{color:red}</style></head>",
+         "3 a.css\n1 p\n  0 color: red\n"},
+        {"icon link", "<head><link rel=\"icon\" href=\"a.ico\"></head>", ""},
+        {"untyped stylesheet link", "<head><link rel=\"stylesheet\" href=\"a.css\"></head>", ""},
+        {"remote and root links",
+         "<head><link type=text/css href=http://x.org/a.css><link type=text/css href=/a.css></head>", ""},
+        {"not a css file", "<head><link type=text/css href=style.php></head>", ""},
+        {"query kept out of the name", "<head><link type=text/css href='a%20b.css?v=2#x'></head>", "3 a b.css\n"},
+        {"commented", "<head><!-- a > b <link type=text/css href=a.css> --></head>", ""},
+        {"in a script", "<head><script>x='<style>p{}</style>'</script></head>", ""},
+        {"style of another language", "<head><style type=\"text/less\">p{}</style></head>", ""},
+        {"style without end", "<head><style>p{color:red}</head><body>", ""},
+        {"style in the body", "<body><style>p{color:red}</style>", ""},
+        {"no head", "<p><link type=text/css href=a.css><style>p{}</style></p>", ""},
+        {"src of documents and sheets",
+         "<body><iframe src=\"f.html\"></iframe><img src=a.png><embed src='s.svg?z'><x src=c.css>"
+         "<script src=\"j.css\"></script><a src=http://x.org/y.html>",
+         "6 f.html\n7 s.svg\n3 c.css\n"},
+        {"src inside a script", "<body><script>'<iframe src=a.html>'</script><iframe src=b.html>", "6 b.html\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const TDocument document(nkHTMLFile, row.text);
+        EXPECT_EQ(Dump(document.Item), row.items);
+        EXPECT_TRUE(document.Problems.empty());
+        EXPECT_EQ(document.Item->Data.Value, row.text);
+    }
+}
+
+TEST(MarkupDocument, UndecodableReferencesAreToldAndKept)
+{
+    const std::string text = "<head><link type=text/css href=\"x.css%\"></head><body><iframe src=\"a%g1.html\">";
+    const TDocument document(nkHTMLFile, text);
+    EXPECT_EQ(Dump(document.Item), "");
+    ASSERT_EQ(document.Problems.size(), 2u);
+    EXPECT_NE(document.Problems[0].find("Error decoding URL style (%XX) encoded string at position 6"),
+              std::string::npos);
+    EXPECT_NE(document.Problems[1].find("Invalid URL encoded character (%g1) at position 2"), std::string::npos);
+    EXPECT_EQ(document.Written(), text);
+}
+
+// The head fixture: a commented, a remote, a scripted and a noscript link stay; a.css and
+// print.css (with its media) and the first style are taken; the untyped dark link stays,
+// so the rebuilt block goes just before it and the style after it stays where it is.
+TEST(MarkupDocument, HeadFixtureKeepsTheOrderOfStyleSheets)
+{
+    const TDocument document(nkHTMLFile, ReadFixture("text/markup/head.html"));
+    EXPECT_EQ(Dump(document.Item), "3 a.css\n3 print.css\n1 p\n  0 color: red\n6 frame.html\n");
+    EXPECT_EQ(document.Harvested, "body p b iframe img ");
+    EXPECT_EQ(document.Written(), ReadFixture("text/markup/head.expected.html"));
+}
+
+// Documents written back after edits, and the places the head block goes.
+TEST(MarkupDocument, WritingHTML)
+{
+    struct Row
+    {
+        const char *name;
+        const char *text;
+        const char *rule; // a rule added to the document, when not empty
+        bool dropLinks;   // every linked sheet deleted
+        const char *written;
+    };
+    const Row rows[] = {
+        {"link in the standard form before the head's end",
+         "<html><head>\n<LINK href=a.css type=text/css rel=stylesheet>\n<title>t</title>\n</head>\n<body></body>",
+         "", false,
+         "<html><head>\n<title>t</title>\n<link rel=\"stylesheet\" type=\"text/css\" href=\"a.css\" />\n</head>\n"
+         "<body></body>"},
+        {"deleted links go", "<head>\n<link type=text/css href=a.css media=print>\n</head>\n", "", true,
+         "<head>\n</head>\n"},
+        {"a rule makes a style element", "<head>\n<title>t</title>\n</head>", "b", false,
+         "<head>\n<title>t</title>\n<style type=\"text/css\">\nb \n{\n \n}\n</style>\n</head>"},
+        {"no head: in front of the body", "<!DOCTYPE html>\n<html><body><p>x</p></body></html>", "b", false,
+         "<!DOCTYPE html>\n<html><head>\n<style type=\"text/css\">\nb \n{\n \n}\n</style>\n</head>\n"
+         "<body><p>x</p></body></html>"},
+        {"no head and no body: after the document type", "<!DOCTYPE html>\n<p>x</p>", "b", false,
+         "<!DOCTYPE html>\n<head>\n<style type=\"text/css\">\nb \n{\n \n}\n</style>\n</head>\n<p>x</p>"},
+        {"head ended by the body", "<head><title>t</title><body>", "b", false,
+         "<head><title>t</title><style type=\"text/css\">\nb \n{\n \n}\n</style>\n<body>"},
+        {"start tag of a style kept",
+         "<head><style media=\"print\" id=s>p{}</style><style media=\"print\" id=s>a{}</style>"
+         "<style media=screen>i{}</style></head>",
+         "", false,
+         "<head><style media=\"print\" id=s>\np \n{\n \n}\n\na \n{\n \n}\n</style>\n<style media=screen>i{}</style>"
+         "</head>"},
+        {"an import cannot follow rules", "<head><style>p{}</style>\n<style>@import \"b.css\";</style></head>", "",
+         false, "<head><style type=\"text/css\">\np \n{\n \n}\n</style>\n<style>@import \"b.css\";</style></head>"},
+        {"a link after a style stays",
+         "<head><style>p{}</style><link rel=stylesheet type=text/css href=a.css></head>", "", false,
+         "<head><style type=\"text/css\">\np \n{\n \n}\n</style>\n<link rel=stylesheet type=text/css href=a.css>"
+         "</head>"},
+        {"text after a taken tag stays", "<head><link type=text/css href=a.css>words\n<b></head>", "", false,
+         "<head>words\n<b><link type=text/css href=a.css>\n</head>"},
+        {"line ends of the document", "<head>\r\n<style>p{}</style>\r\n</head>\r\n", "", false,
+         "<head>\r\n<style type=\"text/css\">\r\np \r\n{\r\n \r\n}\r\n</style>\r\n</head>\r\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TDocument document(nkHTMLFile, row.text);
+        if (row.dropLinks)
+            for (TCSSNode *child : std::vector<TCSSNode *>(document.Item->Children().begin(),
+                                                           document.Item->Children().end()))
+                if (child->Data.Kind == nkCSSFile)
+                    document.Tree.Delete(child);
+        if (*row.rule) {
+            TCSSData rule;
+            rule.Kind = nkSelector;
+            rule.Name = row.rule;
+            document.Tree.AddChild(document.Item, std::move(rule));
+        }
+        EXPECT_EQ(document.Written(), row.written);
+    }
+}
+
+TEST(MarkupDocument, CaseOptionsAndAwkwardNames)
+{
+    TDocument document(nkHTMLFile, "<head></head>");
+    TCSSData linked;
+    linked.Kind = nkCSSFile;
+    linked.Name = "my sheet 100%.css";
+    document.Tree.AddChild(document.Item, std::move(linked));
+    TWriterOptions options;
+    options.UppercaseSelectors = true;
+    options.UppercaseProperties = true;
+    EXPECT_EQ(LinkText(document.Item, options),
+              "<LINK REL=\"stylesheet\" TYPE=\"text/css\" HREF=\"my%20sheet%20100%25.css\" />\n");
+    // Read back, the name is the same.
+    const TDocument again(nkHTMLFile, HTMLDocumentText(document.Item, options));
+    EXPECT_EQ(Dump(again.Item), "3 my sheet 100%.css\n");
+}
+
+TEST(MarkupDocument, XMLDocuments)
+{
+    struct Row { const char *name; const char *text; const char *items; const char *added; const char *written; };
+    const Row rows[] = {
+        {"instruction taken and written back",
+         "<?xml version=\"1.0\"?>\n<?xml-stylesheet href=\"a.css\" type=\"text/css\"?>\n<svg>&amp;&#38;</svg>",
+         "3 a.css\n", "",
+         "<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/css\" href=\"a.css\" ?>\n<svg>&amp;&#38;</svg>"},
+        {"type compared with case, remote kept",
+         "<?xml-stylesheet type=\"TEXT/CSS\" href=\"a.css\"?><?xml-stylesheet type=\"text/css\" href=\"http://x/b.css\"?>"
+         "<svg/>",
+         "", "", nullptr},
+        {"after the root element no link", "<svg><?xml-stylesheet type=\"text/css\" href=\"a.css\"?></svg>", "", "",
+         nullptr},
+        {"attributes kept as written",
+         "<?xml-stylesheet type=\"text/css\" href=\"a.css\" media=\"print\"?>\n<svg/>", "3 a.css\n", "n.css",
+         "<?xml-stylesheet type=\"text/css\" href=\"a.css\" media=\"print\"?>\n"
+         "<?xml-stylesheet type=\"text/css\" href=\"n.css\" ?>\n<svg/>"},
+        {"before the document type", "<?xml version=\"1.0\"?>\r\n<!DOCTYPE svg>\r\n<svg/>", "", "n.css",
+         "<?xml version=\"1.0\"?>\r\n<?xml-stylesheet type=\"text/css\" href=\"n.css\" ?>\r\n<!DOCTYPE svg>\r\n<svg/>"},
+        {"commented", "<!-- <?xml-stylesheet type=\"text/css\" href=\"a.css\"?> --><svg/>", "", "", nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TDocument document(nkSVGFile, row.text);
+        EXPECT_EQ(Dump(document.Item), row.items);
+        if (*row.added) {
+            TCSSData linked;
+            linked.Kind = nkCSSFile;
+            linked.Name = row.added;
+            document.Tree.AddChild(document.Item, std::move(linked));
+        }
+        EXPECT_EQ(document.Written(row.text), row.written ? row.written : row.text);
+    }
+}
+
+TEST(MarkupDocument, XMLHarvestSeesEveryElementButNotCDATAOrScripts)
+{
+    const TDocument document(nkSVGFile, "<svg><style><![CDATA[ a > b <rect> ]]></style><rect class='a'/>"
+                                        "<script>if (a <b) {}</script><g:x/></svg>");
+    EXPECT_EQ(document.Harvested, "svg style rect g ");
+}
+
+TEST(MarkupDocument, BinaryAndBrokenTextComesBackByteForByte)
+{
+    using namespace std::string_literals;
+    const std::string text = "\xEF\xBB\xBF<head><style>p{}</style>\0\x01\xFF</head><body><p class=\"\x80\">\r\n<\0<<>>\"'"s;
+    const TDocument document(nkHTMLFile, text);
+    EXPECT_EQ(document.Written(),
+              "\xEF\xBB\xBF<head>\0\x01\xFF<style type=\"text/css\">\r\np \r\n{\r\n \r\n}\r\n</style>\r\n</head><body><p class=\"\x80\">\r\n<\0<<>>\"'"s);
+    const TDocument xml(nkSVGFile, text);
+    EXPECT_EQ(xml.Written(text), text);
+}
+
+// Every corpus document read and written back: nothing changes but the head block. The
+// text outside the taken tags is kept byte for byte, the block is all that is new, reading
+// the written text gives the same items, and writing it again changes nothing.
+TEST(MarkupDocument, CorpusRoundTrips)
+{
+    const fs::path corpus(VEMORA_CORPUS);
+    if (!fs::exists(corpus / "markup"))
+        GTEST_SKIP() << "no corpus at " << corpus;
+    int documents = 0;
+    for (const char *folder : {"html", "markup"}) {
+        for (const auto &entry : fs::directory_iterator(corpus / folder)) {
+            const std::string path = entry.path().string();
+            const std::uint8_t kind = ClassifyPath(path);
+            if (!InSet(DocumentKinds, kind))
+                continue;
+            SCOPED_TRACE(path);
+            ++documents;
+            const std::string text = LoadTextFile(path).Text;
+            const TDocument document(kind, text);
+            const std::string written = document.Written(text);
+            if (kind == nkSVGFile || kind == nkXMLFile) {
+                EXPECT_EQ(written, text);
+                continue;
+            }
+            const TMarkupLayout layout = HTMLLayout(text);
+            std::string kept;
+            std::size_t pos = 0;
+            for (const TTakenTag &tag : layout.Taken) {
+                kept.append(text, pos, tag.Start - pos);
+                pos = tag.End;
+            }
+            kept.append(text, pos);
+            const std::string block = HeadBlock(document.Item, TWriterOptions());
+            std::string rest = written;
+            if (!block.empty()) {
+                const std::size_t at = rest.find(block);
+                ASSERT_NE(at, std::string::npos);
+                rest.erase(at, block.size());
+            }
+            EXPECT_EQ(rest, kept);
+
+            const TDocument again(kind, written);
+            EXPECT_EQ(Dump(again.Item), Dump(document.Item));
+            EXPECT_EQ(again.Written(), written);
+        }
+    }
+    EXPECT_GE(documents, 15);
+}
+
+} // namespace
+} // namespace vemora
