@@ -95,6 +95,8 @@ void TMarkupHarvest::Tag(std::string_view name, std::string_view classes, std::s
     if (!m_root || name.empty() || !IsLetter(name.front()))
         return;
     TThemeNode *element = Entry(m_root, name);
+    // Compounds follow the element entry's spelling, so "<P class=x>" adds "p.x" under "p".
+    const std::string elementName(element->Data.Name.View());
     std::string compound;
     std::size_t i = 0;
     while (i < classes.size()) {
@@ -105,9 +107,9 @@ void TMarkupHarvest::Tag(std::string_view name, std::string_view classes, std::s
             ++j;
         if (j > i) {
             const std::string_view single = classes.substr(i, j - i);
-            compound.assign(name).append(".").append(single);
+            compound.assign(elementName).append(".").append(single);
             Entry(element, compound);
-            Entry(m_classes, std::string_view(compound).substr(name.size()));
+            Entry(m_classes, std::string_view(compound).substr(elementName.size()));
         }
         i = j;
     }
