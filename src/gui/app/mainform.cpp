@@ -1,7 +1,1004 @@
 #include "gui/app/mainform.h"
 
+#include <QCloseEvent>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSettings>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/text/textutils.h"
+#include "gui/app/datafolder.h"
+#include "gui/editing/confirmforms.h"
+#include "gui/model/csstree.h"
+#include "gui/model/csstreemodel.h"
+
 namespace vemora {
 
-int RunEditor(QApplication &app) { return app.exec(); }
+namespace {
+
+const QString kAppTitle = QStringLiteral("Vemora CSS editor");
+
+QString ToQ(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+std::string FromQ(const QString &text) { return text.toStdString(); }
+
+// Booleans are kept as text; "TRUE", "YES" and "Y" read as true.
+bool ReadBool(const QSettings &settings, const QString &key, bool fallback)
+{
+    const QString text = settings.value(key).toString().trimmed().toUpper();
+    if (text == QLatin1String("TRUE") || text == QLatin1String("YES") || text == QLatin1String("Y"))
+        return true;
+    if (text == QLatin1String("FALSE") || text == QLatin1String("NO") || text == QLatin1String("N"))
+        return false;
+    return fallback;
+}
+
+} // namespace
+
+TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, QWidget *parent)
+    : QMainWindow(parent), m_dataFolder(dataFolder), m_documentsFolder(documentsFolder), m_commands(m_tree, *this),
+      m_files(m_tree, *this, &m_selectorThemes)
+{
+    setObjectName(QStringLiteral("TMainForm"));
+    setWindowTitle(kAppTitle);
+    setAcceptDrops(true);
+    SetDataFolder(FromQ(dataFolder));
+    m_files.SetIconsLoaded(false); // file contents wait for the named icons
+    for (TCSSNode **slot : {&m_context.Directory, &m_context.File, &m_context.Document, &m_context.Style,
+                            &m_context.Selector, &m_context.Property})
+        m_tree.Watch(slot);
+
+    m_model = new TCSSTreeModel(m_tree, this);
+    // Loading is deferred: the view is in the middle of expanding when it asks.
+    m_model->SetLoader([this](TCSSNode *node) {
+        QTimer::singleShot(0, this, [this, node] {
+            TCSSNode *watched = node;
+            m_tree.Watch(&watched);
+            LoadContent(watched);
+            m_tree.Unwatch(&watched);
+        });
+    });
+    m_cssTree = new TCSSTree(*m_model, m_icons, this);
+
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreatePages();
+    CreateStatusBar();
+    ConnectCommands();
+
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("MainSplitter"));
+    splitter->addWidget(m_cssTree);
+    splitter->addWidget(m_pages);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
+    setCentralWidget(splitter);
+
+    m_commentDialog = new TCommentDialog(this);
+    m_mediaForm = new TMediaForm(this);
+    m_clearForm = new TClearForm(this);
+    m_deleteForm = new TDeleteForm(this);
+    m_copyForm = new TCopyForm(this);
+    m_cutForm = new TCutForm(this);
+    m_pasteForm = new TPasteForm(this);
+
+    AskSaveChanges = [this](const QString &path) {
+        return QMessageBox::warning(this, kAppTitle, QStringLiteral("Save changes to \"%1\"?").arg(path),
+                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    };
+    resize(1100, 720);
+    LoadWindowState();
+    UpdateStatusBar();
+}
+
+TMainForm::~TMainForm()
+{
+    SaveThemeIndexes();
+    // The view and the model point into the tree, a member that goes before the widgets
+    // the base class deletes.
+    delete m_cssTree;
+    delete m_model;
+    for (TCSSNode **slot : {&m_context.Directory, &m_context.File, &m_context.Document, &m_context.Style,
+                            &m_context.Selector, &m_context.Property})
+        m_tree.Unwatch(slot);
+}
+
+void TMainForm::CreateActions()
+{
+    TActionList &a = m_actions;
+    auto key = [](QKeyCombination k) { return QKeySequence(k); };
+    // Items.
+    a.Add(this, QStringLiteral("CSSAddSelector"), QStringLiteral("Add Selector"),
+          QStringLiteral("Adds a new selector into the active possible item"), {key(Qt::ALT | Qt::Key_S)});
+    a.Add(this, QStringLiteral("CSSAddProperty"), QStringLiteral("Add Property"),
+          QStringLiteral("Adds a new property into the active selector item"), {key(Qt::ALT | Qt::Key_P)});
+    a.Add(this, QStringLiteral("CSSAddValue"), QStringLiteral("Value"), {}, {key(Qt::ALT | Qt::Key_V)});
+    a.Add(this, QStringLiteral("CSSAddComment"), QStringLiteral("Add Comment..."),
+          QStringLiteral("Adds a new comment into the active item"), {key(Qt::ALT | Qt::Key_C)});
+    a.Add(this, QStringLiteral("CSSAddMedia"), QStringLiteral("Add Media..."),
+          QStringLiteral("Adds a new media rule into the active stylesheet"), {key(Qt::ALT | Qt::Key_M)});
+    a.Add(this, QStringLiteral("CSSMediaEdit"), QStringLiteral("Media Edit"));
+    a.Add(this, QStringLiteral("CSSEdit"), QStringLiteral("Change"), QStringLiteral("Changes/edits the active item"),
+          {key(Qt::Key_F2)});
+    QAction *edit = a.Add(this, QStringLiteral("TreeEditNode"), QStringLiteral("Edit Item"),
+                          QStringLiteral("Edits the focused item"), {key(Qt::Key_Return)});
+    edit->setShortcutContext(Qt::WidgetShortcut); // Enter belongs to whatever has the focus
+    m_cssTree->addAction(edit);
+    a.Add(this, QStringLiteral("CSSDeleteItem"), QStringLiteral("Delete Item"), QStringLiteral("Deletes the active item"));
+    a.Add(this, QStringLiteral("CSSDeleteContent"), QStringLiteral("Delete Content"),
+          QStringLiteral("Deletes the active item content"));
+    a.Add(this, QStringLiteral("DeleteAction"), QStringLiteral("Delete"), QStringLiteral("Delete the active item"),
+          {key(Qt::CTRL | Qt::Key_Delete), key(Qt::AltModifier | Qt::KeypadModifier | Qt::Key_Minus)});
+    a.Add(this, QStringLiteral("QuickDeleteAction"), QStringLiteral("Delete Content / Item"),
+          QStringLiteral("Deletes a item content, if content is empty - deletes item"), {key(Qt::ALT | Qt::Key_Delete)});
+    a.Add(this, QStringLiteral("QuicklyAddItem"), QStringLiteral("Quickly Add Item"), {}, {key(Qt::ALT | Qt::Key_Insert)});
+    a.Add(this, QStringLiteral("AddAction"), QStringLiteral("Add"), QStringLiteral("Add a new item"),
+          {key(Qt::AltModifier | Qt::KeypadModifier | Qt::Key_Plus)});
+    a.Add(this, QStringLiteral("CSSSetFocus"), QString(), {}, {key(Qt::Key_Escape)});
+    QAction *import = a.Add(this, QStringLiteral("ImportFormatMenuItem"), QStringLiteral("@import"),
+                            QStringLiteral("The @import rule"));
+    import->setCheckable(true);
+    QAction *important = a.Add(this, QStringLiteral("ImportantMenuItem"), QStringLiteral("! important"));
+    important->setCheckable(true);
+    // Order, sort and search.
+    a.Add(this, QStringLiteral("CSSMoveUp"), QStringLiteral("Move Up"), QStringLiteral("Move Up"), {key(Qt::ALT | Qt::Key_Up)});
+    a.Add(this, QStringLiteral("CSSMoveDown"), QStringLiteral("Move Down"), QStringLiteral("Move Down"),
+          {key(Qt::ALT | Qt::Key_Down)});
+    a.Add(this, QStringLiteral("CSSSort"), QStringLiteral("Sort Item"), QStringLiteral("Sort Item|Sorts item content"),
+          {key(Qt::ALT | Qt::Key_A)});
+    a.Add(this, QStringLiteral("FullExpand"), QStringLiteral("Expand"),
+          QStringLiteral("Expand|Expands the focused item and its subitems completely"),
+          {key(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)});
+    a.Add(this, QStringLiteral("FullCollapse"), QStringLiteral("Collapse"),
+          QStringLiteral("Collapse|Collapses the focused item and its subitems completely"),
+          {key(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)});
+    a.Add(this, QStringLiteral("CSSFindFirst"), QStringLiteral("Find First"),
+          QStringLiteral("Find First|Finds the active project item first in the active space"), {key(Qt::CTRL | Qt::Key_F)});
+    a.Add(this, QStringLiteral("CSSFindItem"), QStringLiteral("Find Next"),
+          QStringLiteral("Find Next|Finds the active project item next in the active space"), {key(Qt::Key_F3)});
+    // Clipboard.
+    a.Add(this, QStringLiteral("CopyAction"), QStringLiteral("Copy"), QStringLiteral("Copy|Copies to Clipboard"),
+          {key(Qt::CTRL | Qt::Key_Insert), key(Qt::CTRL | Qt::Key_C)});
+    a.Add(this, QStringLiteral("CutAction"), QStringLiteral("Cut"), QStringLiteral("Cut|Cuts to Clipboard"),
+          {key(Qt::SHIFT | Qt::Key_Delete), key(Qt::CTRL | Qt::Key_X)});
+    a.Add(this, QStringLiteral("PasteAction"), QStringLiteral("Paste"), QStringLiteral("Paste|Pastes from Clipboard"),
+          {key(Qt::SHIFT | Qt::Key_Insert), key(Qt::CTRL | Qt::Key_V)});
+    // Files.
+    a.Add(this, QStringLiteral("OpenFile"), QStringLiteral("Open..."), QStringLiteral("Open...|Adds a file to the project"),
+          {QKeySequence::Open});
+    a.Add(this, QStringLiteral("CSSAddFile"), QStringLiteral("Add File..."),
+          QStringLiteral("Add File...|Adds a new file into the avtive possible item"));
+    a.Add(this, QStringLiteral("CSSAddDirectory"), QStringLiteral("Add Directory..."),
+          QStringLiteral("Add Directory|Adds a new directory into the root"));
+    a.Add(this, QStringLiteral("CSSChangeRootDirectory"), QStringLiteral("Replace Directory"),
+          QStringLiteral("Replace Directory|Replaces the folder of the active directory item"));
+    a.Add(this, QStringLiteral("CSSReplaceFile"), QStringLiteral("Replace File"),
+          QStringLiteral("Replace File|Replaces the file of the active file item"));
+    a.Add(this, QStringLiteral("CSSReloadFile"), QStringLiteral("Reload"), QStringLiteral("Reload|Reloads the active file"));
+    a.Add(this, QStringLiteral("CSSSaveFile"), QStringLiteral("Save"), QStringLiteral("Save|Saves the active file"),
+          {QKeySequence::Save});
+    a.Add(this, QStringLiteral("ReloadFromBakCopy"), QStringLiteral("Reload from \".bak\" copy"),
+          QStringLiteral("Reloads from \".bak\" copy"));
+    a.Add(this, QStringLiteral("CSSClearProject"), QStringLiteral("Clear Project"),
+          QStringLiteral("Clear Project|Deletes all items in the project"));
+    a.Add(this, QStringLiteral("ActionOptions"), QStringLiteral("Options..."), QStringLiteral("Options"),
+          {key(Qt::CTRL | Qt::SHIFT | Qt::Key_F11)});
+    a.Add(this, QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit|Closes the editor"), {QKeySequence::Quit});
+    for (const QString &name : {QStringLiteral("CSSSortItem")})
+        Q_UNUSED(name);
+    m_actions[QStringLiteral("CSSSort")]->setEnabled(false);
+}
+
+void TMainForm::CreateMenus()
+{
+    m_addMenu = new QMenu(QStringLiteral("Add"), this);
+    m_addMenu->setObjectName(QStringLiteral("CSSAddMenu"));
+    for (const char *name : {"CSSAddDirectory", "CSSAddFile", "CSSAddMedia", "CSSAddSelector", "CSSAddProperty"})
+        m_addMenu->addAction(m_actions[QString::fromLatin1(name)]);
+    m_addMenu->addSeparator();
+    m_addMenu->addAction(m_actions[QStringLiteral("CSSAddComment")]);
+
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(QStringLiteral("CSSContextMenu"));
+    m_contextMenu->addMenu(m_addMenu);
+    m_contextMenu->addAction(m_actions[QStringLiteral("DeleteAction")]);
+    m_contextMenu->addAction(m_actions[QStringLiteral("CSSEdit")]);
+    m_contextMenu->addSeparator();
+    for (const char *name : {"CopyAction", "PasteAction", "CutAction"})
+        m_contextMenu->addAction(m_actions[QString::fromLatin1(name)]);
+    QAction *fileSeparator = m_contextMenu->addSeparator();
+    fileSeparator->setObjectName(QStringLiteral("FileSeparator"));
+    m_contextMenu->addAction(m_actions[QStringLiteral("CSSSaveFile")]);
+    m_contextMenu->addAction(m_actions[QStringLiteral("CSSReloadFile")]);
+    QAction *importSeparator = m_contextMenu->addSeparator();
+    importSeparator->setObjectName(QStringLiteral("ImportSeparator"));
+    m_contextMenu->addAction(m_actions[QStringLiteral("ImportFormatMenuItem")]);
+    m_contextMenu->addSeparator();
+    m_contextMenu->addAction(m_actions[QStringLiteral("ImportantMenuItem")]);
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    for (const char *name : {"OpenFile", "CSSAddFile", "CSSAddDirectory", "", "CSSSaveFile", "CSSReloadFile",
+                             "ReloadFromBakCopy", "", "CSSReplaceFile", "CSSChangeRootDirectory", "", "CSSClearProject", "",
+                             "Exit"}) {
+        if (*name)
+            file->addAction(m_actions[QString::fromLatin1(name)]);
+        else
+            file->addSeparator();
+    }
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    for (const char *name : {"CopyAction", "CutAction", "PasteAction", ""})
+        *name ? (void)edit->addAction(m_actions[QString::fromLatin1(name)]) : (void)edit->addSeparator();
+    edit->addMenu(m_addMenu);
+    for (const char *name : {"CSSEdit", "DeleteAction", "CSSDeleteItem", "CSSDeleteContent", "QuickDeleteAction",
+                             "QuicklyAddItem", "", "CSSMoveUp", "CSSMoveDown", "CSSSort", "", "CSSFindFirst", "CSSFindItem"})
+        *name ? (void)edit->addAction(m_actions[QString::fromLatin1(name)]) : (void)edit->addSeparator();
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->addAction(m_actions[QStringLiteral("FullExpand")]);
+    view->addAction(m_actions[QStringLiteral("FullCollapse")]);
+    QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->addAction(m_actions[QStringLiteral("ActionOptions")]);
+    // Shortcuts of actions that sit in no menu still need a widget that owns them.
+    for (const char *name : {"CSSAddValue", "CSSSetFocus", "AddAction", "CSSMediaEdit"})
+        addAction(m_actions[QString::fromLatin1(name)]);
+}
+
+void TMainForm::CreateToolBar()
+{
+    m_mainToolBar = addToolBar(QStringLiteral("Main"));
+    m_mainToolBar->setObjectName(QStringLiteral("MainToolbar"));
+    m_mainToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_mainToolBar->addAction(m_actions[QStringLiteral("OpenFile")]);
+    m_mainToolBar->addAction(m_actions[QStringLiteral("CSSSaveFile")]);
+    m_mainToolBar->addAction(m_actions[QStringLiteral("CSSReloadFile")]);
+    m_mainToolBar->addSeparator();
+    auto *addButton = new QToolButton(this);
+    addButton->setObjectName(QStringLiteral("AddButton"));
+    addButton->setText(QStringLiteral("Add"));
+    addButton->setToolTip(QStringLiteral("Add a new item"));
+    addButton->setStatusTip(QStringLiteral("Add a new item"));
+    addButton->setMenu(m_addMenu);
+    addButton->setPopupMode(QToolButton::InstantPopup);
+    m_mainToolBar->addWidget(addButton);
+    connect(m_actions[QStringLiteral("AddAction")], &QAction::triggered, addButton, &QToolButton::showMenu);
+    for (const char *name : {"DeleteAction", "CSSEdit", "", "CopyAction", "CutAction", "PasteAction", "", "CSSMoveUp",
+                             "CSSMoveDown", "CSSSort", "FullExpand", "FullCollapse", ""})
+        *name ? (void)m_mainToolBar->addAction(m_actions[QString::fromLatin1(name)]) : (void)m_mainToolBar->addSeparator();
+
+    m_searchEdit = new QComboBox(this);
+    m_searchEdit->setObjectName(QStringLiteral("SearchEdit"));
+    m_searchEdit->setEditable(true);
+    m_searchEdit->setInsertPolicy(QComboBox::NoInsert);
+    m_searchEdit->setMinimumWidth(160);
+    m_searchEdit->setEnabled(false); // the search box works on the code page
+    m_mainToolBar->addWidget(m_searchEdit);
+    m_mainToolBar->addAction(m_actions[QStringLiteral("CSSFindFirst")]);
+    m_searchMenu = new QMenu(this);
+    m_searchMenu->setObjectName(QStringLiteral("SearchMenu"));
+    for (const char *name : {"MatchCase", "WholeWord", "", "AutoSearch", "AutoFill"}) {
+        if (!*name) {
+            m_searchMenu->addSeparator();
+            continue;
+        }
+        QString caption = QString::fromLatin1(name);
+        caption.replace(QRegularExpression(QStringLiteral("([a-z])([A-Z])")), QStringLiteral("\\1 \\2"));
+        QAction *check = m_actions.Add(this, QString::fromLatin1(name), caption);
+        check->setCheckable(true);
+        m_searchMenu->addAction(check);
+    }
+    auto *findNext = new QToolButton(this);
+    findNext->setObjectName(QStringLiteral("FindNextButton"));
+    findNext->setDefaultAction(m_actions[QStringLiteral("CSSFindItem")]);
+    findNext->setMenu(m_searchMenu);
+    findNext->setPopupMode(QToolButton::MenuButtonPopup);
+    m_mainToolBar->addWidget(findNext);
+    m_mainToolBar->addSeparator();
+    m_mainToolBar->addAction(m_actions[QStringLiteral("ActionOptions")]);
+}
+
+void TMainForm::CreatePages()
+{
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("MainPageControl"));
+    auto placeholder = [this](const QString &name, const QString &what) {
+        auto *page = new QWidget(this);
+        page->setObjectName(name);
+        auto *layout = new QVBoxLayout(page);
+        auto *label = new QLabel(what, page);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setEnabled(false);
+        layout->addWidget(label);
+        return page;
+    };
+    m_pages->addTab(placeholder(QStringLiteral("SelectorsPage"), QStringLiteral("The selector space: selectors to tick.")),
+                    QStringLiteral("Selectors"));
+    m_pages->addTab(placeholder(QStringLiteral("PropertiesPage"), QStringLiteral("The property space: properties and values to tick.")),
+                    QStringLiteral("Properties"));
+    auto *values = new QWidget(this);
+    values->setObjectName(QStringLiteral("ValuesPage"));
+    auto *valuesLayout = new QVBoxLayout(values);
+    valuesLayout->setContentsMargins(0, 0, 0, 0);
+    m_valuePages = new QTabWidget(values);
+    m_valuePages->setObjectName(QStringLiteral("ValuesPageControl"));
+    m_valuePages->addTab(placeholder(QStringLiteral("SetsPage"), QStringLiteral("Value sets.")), QStringLiteral("Sets"));
+    m_valuePages->addTab(placeholder(QStringLiteral("ColorsPage"), QStringLiteral("Colours.")), QStringLiteral("Colors"));
+    m_valuePages->addTab(placeholder(QStringLiteral("FilesPage"), QStringLiteral("Files.")), QStringLiteral("Files"));
+    m_valuePages->addTab(placeholder(QStringLiteral("FontsPage"), QStringLiteral("Fonts.")), QStringLiteral("Fonts"));
+    valuesLayout->addWidget(m_valuePages);
+    m_pages->addTab(values, QStringLiteral("Values"));
+    m_pages->addTab(placeholder(QStringLiteral("CodePage"), QStringLiteral("The source of the focused item.")),
+                    QStringLiteral("Code"));
+    m_pages->addTab(placeholder(QStringLiteral("PreviewPage"), QStringLiteral("The preview of the focused rule or document.")),
+                    QStringLiteral("Preview"));
+    m_pages->setCurrentIndex(0);
+}
+
+void TMainForm::CreateStatusBar()
+{
+    const int widths[3] = {290, 100, 100};
+    for (int i = 0; i < 3; ++i) {
+        m_status[i] = new QLabel(this);
+        m_status[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        m_status[i]->setMinimumWidth(widths[i]);
+        m_status[i]->setFrameShape(QFrame::StyledPanel);
+        if (i < 2)
+            statusBar()->addWidget(m_status[i]);
+        else
+            statusBar()->addWidget(m_status[i], 1);
+    }
+}
+
+QString TMainForm::StatusText(int panel) const
+{
+    return panel >= 0 && panel < 3 ? m_status[panel]->text() : QString();
+}
+
+bool TMainForm::event(QEvent *event)
+{
+    // The long part of a hint goes to the third panel, not over the others.
+    if (event->type() == QEvent::StatusTip) {
+        m_status[2]->setText(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+bool TMainForm::TreeHasKeyboardFocus() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == m_cssTree || m_cssTree->isAncestorOf(focus));
+}
+
+void TMainForm::RunItemCommand(TCommandOutcome (TItemCommands::*command)(TCSSNode *))
+{
+    Apply((m_commands.*command)(m_cssTree->FocusedNode()));
+}
+
+void TMainForm::ConnectCommands()
+{
+    auto on = [this](const char *name, auto fn) { connect(m_actions[QString::fromLatin1(name)], &QAction::triggered, this, fn); };
+    on("CSSAddSelector", [this] { m_cssTree->setFocus(); RunItemCommand(&TItemCommands::AddSelector); });
+    on("CSSAddProperty", [this] { RunItemCommand(&TItemCommands::AddProperty); });
+    on("CSSAddValue", [this] { Apply(m_commands.AddValue(m_cssTree->FocusedNode(), true)); });
+    on("CSSAddComment", [this] { RunItemCommand(&TItemCommands::AddComment); });
+    on("CSSAddMedia", [this] { RunItemCommand(&TItemCommands::AddMedia); });
+    on("CSSMediaEdit", [this] { RunItemCommand(&TItemCommands::MediaEdit); });
+    on("CSSEdit", [this] { RunItemCommand(&TItemCommands::Change); });
+    on("TreeEditNode", [this] { RunItemCommand(&TItemCommands::Change); });
+    on("CSSDeleteItem", [this] { m_cssTree->setFocus(); RunItemCommand(&TItemCommands::DeleteItem); });
+    on("CSSDeleteContent", [this] { m_cssTree->setFocus(); RunItemCommand(&TItemCommands::DeleteContent); });
+    on("DeleteAction", [this] { RunItemCommand(&TItemCommands::Delete); });
+    on("QuickDeleteAction", [this] {
+        if (TreeHasKeyboardFocus())
+            RunItemCommand(&TItemCommands::QuickDelete);
+    });
+    on("QuicklyAddItem", [this] {
+        if (TreeHasKeyboardFocus())
+            RunItemCommand(&TItemCommands::QuicklyAddItem);
+    });
+    on("CSSSetFocus", [this] { m_cssTree->setFocus(); });
+    on("ImportFormatMenuItem", [this] { RunItemCommand(&TItemCommands::ToggleImport); });
+    on("ImportantMenuItem", [this] { RunItemCommand(&TItemCommands::ToggleImportant); });
+    on("CSSMoveUp", [this] {
+        if (TreeHasKeyboardFocus())
+            RunItemCommand(&TItemCommands::MoveUp);
+    });
+    on("CSSMoveDown", [this] {
+        if (TreeHasKeyboardFocus())
+            RunItemCommand(&TItemCommands::MoveDown);
+    });
+    on("CSSSort", [this] { RunItemCommand(&TItemCommands::Sort); });
+    on("FullExpand", [this] { m_cssTree->FullExpand(m_cssTree->FocusedNode()); });
+    on("FullCollapse", [this] { m_cssTree->FullCollapse(); });
+    on("OpenFile", [this] { OpenFileExecute(); });
+    on("CSSAddFile", [this] { AddFileExecute(); });
+    on("CSSAddDirectory", [this] { AddDirectoryExecute(); });
+    on("CSSChangeRootDirectory", [this] { ReplaceDirectoryExecute(); });
+    on("CSSReplaceFile", [this] { ReplaceFileExecute(); });
+    on("CSSReloadFile", [this] { ReloadFileExecute(); });
+    on("CSSSaveFile", [this] { SaveFileExecute(); });
+    on("ReloadFromBakCopy", [this] { ReloadFromBakExecute(); });
+    on("CSSClearProject", [this] { ClearProjectExecute(); });
+    on("Exit", [this] { close(); });
+
+    connect(m_cssTree, &TCSSTree::FocusedChanged, this, [this](TCSSNode *node) {
+        if (TreeHasKeyboardFocus())
+            m_actions[QStringLiteral("CSSSort")]->setEnabled(node != nullptr);
+        RebuildFocusContext(false);
+    });
+    connect(m_cssTree, &TCSSTree::LabelDoubleClicked, this, [this] { RunItemCommand(&TItemCommands::Change); });
+    connect(m_cssTree, &TCSSTree::RightClicked, this,
+            [this](const QPoint &pos, THitPart part, TCSSNode *node) { ShowContextMenu(pos, static_cast<int>(part), node); });
+    // "Sort Item" follows the tree's keyboard focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        const bool inTree = now && (now == m_cssTree || m_cssTree->isAncestorOf(now));
+        m_actions[QStringLiteral("CSSSort")]->setEnabled(inTree && m_cssTree->FocusedNode());
+    });
+}
+
+void TMainForm::ShowContextMenu(const QPoint &pos, int part, TCSSNode *node)
+{
+    TCSSNode *focused = m_cssTree->FocusedNode();
+    const auto hit = static_cast<THitPart>(part);
+    if (focused && hit == THitPart::hpButton)
+        return;
+    if (!focused || !node || hit == THitPart::hpNowhere) {
+        m_addMenu->popup(pos);
+        return;
+    }
+    if (hit == THitPart::hpIcon) {
+        // The desktop's actions for the item's file in place of a shell menu.
+        const QString path = ToQ(ItemPath(node));
+        if (path.isEmpty())
+            return;
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("FileIconMenu"));
+        menu.addAction(QStringLiteral("Open"), this, [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+        menu.addAction(QStringLiteral("Open Containing Folder"), this,
+                       [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath())); });
+        menu.addAction(QStringLiteral("Copy Path"), this, [path] { QGuiApplication::clipboard()->setText(path); });
+        menu.exec(pos);
+        m_cssTree->RefreshNode(node);
+        return;
+    }
+    const TContextMenuState state = TItemCommands::ContextMenu(focused);
+    for (const QAction *entry : m_contextMenu->actions()) {
+        Q_UNUSED(entry);
+    }
+    m_actions[QStringLiteral("CSSSaveFile")]->setVisible(true);
+    for (const char *name : {"CSSSaveFile", "CSSReloadFile"})
+        m_actions[QString::fromLatin1(name)]->setEnabled(state.FileEntries);
+    QAction *import = m_actions[QStringLiteral("ImportFormatMenuItem")];
+    import->setEnabled(state.ImportEnabled);
+    import->setChecked(state.ImportChecked);
+    QAction *important = m_actions[QStringLiteral("ImportantMenuItem")];
+    important->setEnabled(state.ImportantEnabled);
+    important->setChecked(state.ImportantChecked);
+    const QRect rect = m_cssTree->visualRect(m_model->IndexOf(focused));
+    m_contextMenu->exec(m_cssTree->viewport()->mapToGlobal(QPoint(rect.left(), rect.bottom() + 1)));
+    for (const char *name : {"CSSSaveFile", "CSSReloadFile"})
+        m_actions[QString::fromLatin1(name)]->setEnabled(true);
+}
+
+void TMainForm::Apply(const TCommandOutcome &outcome)
+{
+    if (outcome.Expand)
+        m_cssTree->ExpandNode(outcome.Expand);
+    if (outcome.Repaint)
+        m_cssTree->RefreshNode(outcome.Repaint);
+    if (outcome.SetFocus)
+        m_cssTree->FocusNode(outcome.Focus);
+    if (outcome.RebuildFocus)
+        RebuildFocusContext(true);
+    if (outcome.Page != TPage::pgNone) {
+        const int page = static_cast<int>(outcome.Page) - 1;
+        m_pages->setCurrentIndex(page);
+        if (outcome.ValuePage != TValuePage::vpNone)
+            m_valuePages->setCurrentIndex(static_cast<int>(outcome.ValuePage) - 1);
+    }
+    if (outcome.HandOver == THandOver::hoReplaceDirectory)
+        ReplaceDirectoryExecute();
+    else if (outcome.HandOver == THandOver::hoReplaceFile)
+        ReplaceFileExecute();
+    UpdateStatusBar();
+}
+
+void TMainForm::RebuildFocusContext(bool force)
+{
+    const TFocusContext next = DeriveFocusContext(m_cssTree->FocusedNode());
+    if (!force && next == m_context)
+        return;
+    const bool fileChanged = force || next.File != m_context.File || next.Directory != m_context.Directory;
+    const bool styleChanged = next.Style != m_context.Style;
+    m_context = next;
+    if (styleChanged && m_context.Style && !m_context.Style->ContentLoaded())
+        LoadContent(m_context.Style);
+    if (fileChanged || m_tree.IsEmpty())
+        UpdateCaption();
+    UpdateStatusBar();
+    Q_EMIT FocusContextChanged();
+}
+
+void TMainForm::UpdateCaption()
+{
+    setWindowTitle(ToQ(WindowCaption(m_context, m_tree.IsEmpty(), FromQ(kAppTitle))));
+}
+
+void TMainForm::UpdateStatusBar()
+{
+    if (m_context.File) {
+        m_status[0]->setText(ToQ(FileNamePart(ItemPath(m_context.File))));
+        m_status[1]->setText(ToQ(vemora::StatusText(m_context.File->Data.Status)));
+    } else {
+        m_status[0]->clear();
+        m_status[1]->clear();
+    }
+}
+
+void TMainForm::LoadContent(TCSSNode *node)
+{
+    if (!node || node->IsRoot() || !m_iconsLoaded)
+        return;
+    const std::string error = m_files.LoadFileContent(node);
+    if (!error.empty())
+        ReportError(error);
+    UpdateStatusBar();
+}
+
+void TMainForm::ReportError(const std::string &error)
+{
+    QMessageBox::warning(this, kAppTitle, ToQ(error));
+}
+
+QString TMainForm::StartFolder() const
+{
+    const QString folder = ToQ(FolderPath(m_cssTree->FocusedNode()));
+    return folder.isEmpty() ? m_documentsFolder : folder;
+}
+
+namespace {
+
+const QString kOpenFilters = QStringLiteral(
+    "All support files (*.css *.xml *.xhtml *.svg *.htm *.html);;CSS (*.css);;XML (*.xml *.xhtml *.svg);;"
+    "HTML (*.html *.htm);;All files (*)");
+
+std::vector<std::string> ToPaths(const QStringList &list)
+{
+    std::vector<std::string> paths;
+    for (const QString &path : list)
+        paths.push_back(FromQ(path));
+    return paths;
+}
+
+} // namespace
+
+void TMainForm::OpenArgument(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString absolute = info.absoluteFilePath();
+    TCSSNode *item = nullptr;
+    if (info.isDir()) {
+        item = m_files.AddFolderItem(FromQ(absolute));
+    } else {
+        TItemResult result = m_files.AddFileItem(FromQ(absolute), nullptr);
+        if (!result.Error.empty())
+            ReportError(result.Error);
+        item = result.Item;
+    }
+    if (item) {
+        m_cssTree->FocusNode(item);
+        m_cssTree->setFocus();
+        RebuildFocusContext(true);
+        LoadContent(item);
+    }
+}
+
+void TMainForm::DropPaths(const QStringList &paths)
+{
+    // Each next path goes under the parent of the item made for the one before it.
+    TCSSNode *target = nullptr;
+    TCSSNode *last = nullptr;
+    m_tree.Watch(&target);
+    m_tree.Watch(&last);
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        TCSSNode *item = nullptr;
+        if (info.isDir()) {
+            item = m_files.AddFolderItem(FromQ(info.absoluteFilePath()));
+        } else {
+            TItemResult result = m_files.AddFileItem(FromQ(info.absoluteFilePath()), target);
+            if (!result.Error.empty())
+                ReportError(result.Error);
+            item = result.Item;
+        }
+        if (item) {
+            last = item;
+            target = item->Parent();
+        }
+    }
+    if (last) {
+        m_cssTree->FocusNode(last);
+        m_cssTree->setFocus();
+        RebuildFocusContext(true);
+    }
+    m_tree.Unwatch(&target);
+    m_tree.Unwatch(&last);
+}
+
+void TMainForm::OpenFileExecute()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("Open File"), StartFolder(), kOpenFilters);
+    if (files.isEmpty())
+        return;
+    const std::vector<TItemResult> results = m_files.AddPaths(m_tree.Root(), ToPaths(files));
+    for (const TItemResult &result : results)
+        if (!result.Error.empty())
+            ReportError(result.Error);
+    if (!results.empty() && results.back().Item) {
+        m_cssTree->FocusNode(results.back().Item);
+        RebuildFocusContext(true);
+    }
+}
+
+void TMainForm::AddFileExecute()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("Add File"), StartFolder(), kOpenFilters);
+    if (files.isEmpty())
+        return;
+    const std::vector<TItemResult> results = m_files.AddPaths(m_cssTree->FocusedNode(), ToPaths(files));
+    for (const TItemResult &result : results)
+        if (!result.Error.empty())
+            ReportError(result.Error);
+    if (!results.empty() && results.back().Item) {
+        m_cssTree->FocusNode(results.back().Item);
+        RebuildFocusContext(true);
+    }
+}
+
+namespace {
+
+// The folder chooser: an existing folder, starting where the command says, with the
+// command's word on its OK button.
+QString ChooseFolder(QWidget *parent, const QString &start, const QString &okCaption)
+{
+    QFileDialog dialog(parent, QStringLiteral("Choose Folder"), start);
+    dialog.setObjectName(QStringLiteral("FolderDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setLabelText(QFileDialog::Accept, okCaption);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+} // namespace
+
+void TMainForm::AddDirectoryExecute()
+{
+    const QString folder = ChooseFolder(this, StartFolder(), QStringLiteral("Add"));
+    if (folder.isEmpty())
+        return;
+    if (TCSSNode *item = m_files.AddFolderItem(FromQ(folder)))
+        m_cssTree->FocusNode(item);
+    m_cssTree->setFocus();
+    RebuildFocusContext(true);
+}
+
+void TMainForm::ReplaceDirectoryExecute()
+{
+    TCSSNode *folder = m_context.Directory;
+    if (!folder)
+        return;
+    m_cssTree->FocusNode(folder);
+    const QString chosen = ChooseFolder(this, ToQ(FolderPath(folder)), QStringLiteral("Change"));
+    if (chosen.isEmpty() || !m_context.Directory)
+        return;
+    m_files.CSSChangeRootDirectory(folder, FromQ(chosen));
+    TProjectTree::Walk(folder, [](TCSSNode *n) {
+        if (InSet(FileAndFolderKinds, n->Data.Kind))
+            n->Data.ImageIndex = kImageNotComputed;
+        return true;
+    });
+    folder->Data.ImageIndex = kImageNotComputed;
+    m_cssTree->viewport()->update();
+    m_cssTree->FocusNode(folder);
+    m_cssTree->setFocus();
+    RebuildFocusContext(true);
+}
+
+void TMainForm::ReplaceFileExecute()
+{
+    TCSSNode *file = m_context.File;
+    if (!file)
+        return;
+    const QString path = ToQ(ItemPath(file));
+    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Change File"), path, kOpenFilters);
+    if (chosen.isEmpty() || !m_context.File)
+        return;
+    m_files.CSSReplaceFile(file, FromQ(chosen));
+    m_cssTree->RefreshNode(file);
+    RebuildFocusContext(true);
+}
+
+void TMainForm::ReloadFileExecute()
+{
+    TCSSNode *file = m_context.File;
+    if (!file)
+        return;
+    m_cssTree->FocusNode(file);
+    if (const std::string error = m_files.CSSReloadFile(file); !error.empty())
+        ReportError(error);
+    m_cssTree->ExpandNode(m_context.File);
+    RebuildFocusContext(true);
+}
+
+bool TMainForm::SaveItem(TCSSNode *node)
+{
+    const TSaveResult result = m_files.SaveFileItem(node, false);
+    if (!result.Error.empty()) {
+        QMessageBox::critical(this, kAppTitle, ToQ(result.Error));
+        UpdateStatusBar();
+        return false;
+    }
+    m_cssTree->RefreshNode(node);
+    UpdateStatusBar();
+    return true;
+}
+
+void TMainForm::SaveFileExecute()
+{
+    if (m_context.File)
+        SaveItem(m_context.File);
+}
+
+void TMainForm::ReloadFromBakExecute()
+{
+    TCSSNode *file = m_context.File;
+    if (!file)
+        return;
+    m_cssTree->FocusNode(file);
+    if (const std::string error = m_files.ReloadFromBakCopy(file); !error.empty())
+        ReportError(error);
+    m_cssTree->ExpandNode(m_context.File);
+    RebuildFocusContext(true);
+}
+
+void TMainForm::ClearProjectExecute()
+{
+    if (!m_files.CSSClearProject())
+        return;
+    m_cssTree->FocusNode(nullptr);
+    m_cssTree->setFocus();
+    RebuildFocusContext(true);
+}
+
+TCSSNode *TMainForm::EnsureCurrentStyle(TCSSNode *focused)
+{
+    TItemResult result = m_files.EnsureCurrentStyle(focused);
+    if (!result.Error.empty())
+        ReportError(result.Error);
+    if (result.Item)
+        m_cssTree->ExpandNode(result.Item);
+    return result.Item;
+}
+
+TCSSNode *TMainForm::AddFolderItem(std::string_view path) { return m_files.AddFolderItem(path); }
+
+TCSSNode *TMainForm::AddStyleSheet(TCSSNode *target)
+{
+    TItemResult result = m_files.AddFileItem("", target, TAttachMode::amAddChildLast, nkCSSFile);
+    if (!result.Error.empty())
+        ReportError(result.Error);
+    return result.Item;
+}
+
+std::string TMainForm::DocumentsFolder() { return FromQ(m_documentsFolder); }
+
+bool TMainForm::Confirm(std::string_view) { return m_clearForm->exec() == QDialog::Accepted; }
+
+std::int32_t TMainForm::ItemIcon(const TCSSNode *) { return kImageNotComputed; }
+
+std::int32_t TMainForm::SelectorIcon(std::string_view name)
+{
+    return m_iconsLoaded ? m_icons.Cache().SelectorIcon(name) : kImageNotComputed;
+}
+
+void TMainForm::ContentLoaded(TCSSNode *item)
+{
+    if (item == m_cssTree->FocusedNode() || FindOwner(m_cssTree->FocusedNode(), FileKinds) == item)
+        RebuildFocusContext(true);
+}
+
+void TMainForm::Select(TCSSNode *item) { m_cssTree->FocusNode(item); }
+
+void TMainForm::Expand(TCSSNode *item) { m_cssTree->ExpandNode(item); }
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_activated) {
+        m_activated = true;
+        // After the window is on screen, so that it shows while the rest loads.
+        QTimer::singleShot(0, this, &TMainForm::FirstActivation);
+    }
+}
+
+void TMainForm::LoadThemes()
+{
+    // Errors of the knowledge files are not reported at start; a broken theme stays empty.
+    (void)LoadThemeIndex(m_selectorThemes, TThemeSpace::tsSelectors);
+    (void)LoadThemeIndex(m_propertyThemes, TThemeSpace::tsProperties);
+}
+
+void TMainForm::SaveThemeIndexes()
+{
+    // In this order, and an error stops the rest without a word, as at any exit.
+    if (!SaveThemeIndex(m_selectorThemes, TThemeSpace::tsSelectors).empty())
+        return;
+    if (!SaveThemeIndex(m_propertyThemes, TThemeSpace::tsProperties).empty())
+        return;
+    if (m_valueThemesLoaded)
+        (void)SaveThemeIndex(m_valueThemes, TThemeSpace::tsValues);
+}
+
+void TMainForm::FirstActivation()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    LoadThemes();
+    if (!m_iconsLoaded) {
+        m_icons.LoadIcons(m_dataFolder);
+        m_iconsLoaded = true;
+        m_files.SetIconsLoaded(true);
+    }
+    for (TThemeTree *tree : {&m_selectorThemes, &m_propertyThemes}) {
+        const TThemeSpace space = tree == &m_selectorThemes ? TThemeSpace::tsSelectors : TThemeSpace::tsProperties;
+        tree->BeginUpdate();
+        for (TThemeNode *root : tree->Root()->Children())
+            (void)ReadThemeFile(*tree, root, space);
+        tree->EndUpdate();
+    }
+    QApplication::restoreOverrideCursor();
+    m_cssTree->setFocus();
+    if (TCSSNode *focused = m_cssTree->FocusedNode())
+        LoadContent(focused);
+    m_cssTree->viewport()->update();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    // Each modified file in tree order: Yes saves, No goes on, Cancel keeps the window.
+    std::vector<TCSSNode *> modified;
+    TProjectTree::Walk(m_tree.Root(), [&](TCSSNode *node) {
+        if (IsFileKind(node->Data.Kind) && node->Data.Status == fsModified)
+            modified.push_back(node);
+        return true;
+    });
+    for (TCSSNode *node : modified) {
+        m_cssTree->FocusNode(node);
+        RebuildFocusContext(true);
+        QCoreApplication::processEvents();
+        const int answer = AskSaveChanges(ToQ(ItemPath(node)));
+        if (answer == QMessageBox::Cancel) {
+            event->ignore();
+            return;
+        }
+        if (answer == QMessageBox::Yes && !SaveItem(node)) {
+            event->ignore();
+            return;
+        }
+    }
+    SaveWindowState();
+    event->accept();
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent *event)
+{
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    if (!paths.isEmpty()) {
+        event->acceptProposedAction();
+        DropPaths(paths);
+    }
+}
+
+void TMainForm::LoadWindowState()
+{
+    QSettings settings(QStringLiteral("Vemora"), QStringLiteral("Storage"));
+    settings.beginGroup(QStringLiteral("Main"));
+    restoreGeometry(settings.value(QStringLiteral("Geometry")).toByteArray());
+    restoreState(settings.value(QStringLiteral("State")).toByteArray());
+    for (const char *name : {"AutoSearch", "AutoFill", "MatchCase", "WholeWord"})
+        m_actions[QString::fromLatin1(name)]->setChecked(
+            ReadBool(settings, QString::fromLatin1(name) + QStringLiteral(".Checked"), false));
+}
+
+void TMainForm::SaveWindowState()
+{
+    QSettings settings(QStringLiteral("Vemora"), QStringLiteral("Storage"));
+    settings.beginGroup(QStringLiteral("Main"));
+    settings.setValue(QStringLiteral("Geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("State"), saveState());
+    for (const char *name : {"AutoSearch", "AutoFill", "MatchCase", "WholeWord"})
+        settings.setValue(QString::fromLatin1(name) + QStringLiteral(".Checked"),
+                          m_actions[QString::fromLatin1(name)]->isChecked() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+}
+
+std::optional<std::string> TMainForm::AskComment(std::string_view text, std::string_view okCaption)
+{
+    m_commentDialog->SetText(ToQ(text));
+    m_commentDialog->OkButton()->setText(ToQ(okCaption));
+    if (m_commentDialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return FromQ(m_commentDialog->Text());
+}
+
+std::optional<std::string> TMainForm::AskMedia(std::string_view text, std::string_view okCaption)
+{
+    m_mediaForm->SetText(ToQ(text));
+    m_mediaForm->SetOkCaption(ToQ(okCaption));
+    if (m_mediaForm->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return FromQ(m_mediaForm->Text());
+}
+
+std::optional<std::string> TMainForm::AskText(std::string_view title, std::string_view prompt, std::string_view text)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(this, ToQ(title), ToQ(prompt), QLineEdit::Normal, ToQ(text), &ok);
+    if (!ok)
+        return std::nullopt;
+    return FromQ(answer);
+}
+
+std::optional<int> TMainForm::AskChoice(TChoiceForm form, bool firstEnabled, bool secondEnabled)
+{
+    TChooseForm *dialog = form == TChoiceForm::cfDelete ? static_cast<TChooseForm *>(m_deleteForm)
+        : form == TChoiceForm::cfCopy                 ? static_cast<TChooseForm *>(m_copyForm)
+        : form == TChoiceForm::cfCut                  ? static_cast<TChooseForm *>(m_cutForm)
+                                                      : static_cast<TChooseForm *>(m_pasteForm);
+    dialog->Enable(firstEnabled, secondEnabled);
+    if (dialog->exec() != QDialog::Accepted || dialog->Choice() < 0)
+        return std::nullopt;
+    return dialog->Choice();
+}
+
+int RunEditor(QApplication &app)
+{
+    app.setApplicationName(QStringLiteral("Vemora"));
+    app.setOrganizationName(QStringLiteral("Vemora"));
+    app.setApplicationDisplayName(kAppTitle);
+    const QString data = FindDataFolder(QCoreApplication::applicationDirPath());
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    TMainForm window(data, documents);
+    window.show();
+    const QStringList args = app.arguments();
+    if (args.size() > 1)
+        QTimer::singleShot(0, &window, [&window, path = args.at(1)] { window.OpenArgument(path); });
+    return app.exec();
+}
 
 } // namespace vemora

@@ -1,9 +1,165 @@
 #pragma once
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolBar>
+#include <memory>
+
+#include "core/editing/itemcommands.h"
+#include "core/files/projectfiles.h"
+#include "core/model/projecttree.h"
+#include "core/text/csswriter.h"
+#include "core/themes/themespace.h"
+#include "gui/app/actions.h"
+#include "gui/themes/iconlist.h"
 
 namespace vemora {
 
+class TCSSTree;
+class TCSSTreeModel;
+class TClearForm;
+class TCommentDialog;
+class TCopyForm;
+class TCutForm;
+class TDeleteForm;
+class TMediaForm;
+class TPasteForm;
+
+// The main window: the project tree beside the pages of spaces, pickers, code and
+// preview, the toolbar, menus and status bar. It runs the commands of the core on the
+// focused item and answers their questions with its dialogs.
+class TMainForm : public QMainWindow, private ICommandHost, private IProjectHost
+{
+    Q_OBJECT
+
+public:
+    // dataFolder: the program's data; documentsFolder: where new files go by default.
+    TMainForm(const QString &dataFolder, const QString &documentsFolder, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    TProjectTree &Tree() { return m_tree; }
+    TCSSTree *CSSTree() const { return m_cssTree; }
+    QAction *Action(const QString &name) const { return m_actions.Get(name); }
+    const TFocusContext &Context() const { return m_context; }
+    TIconList &Icons() { return m_icons; }
+    TThemeTree &SelectorThemes() { return m_selectorThemes; }
+    TThemeTree &PropertyThemes() { return m_propertyThemes; }
+    QString StatusText(int panel) const;
+
+    // The first command-line argument: a folder or a file added to the project.
+    void OpenArgument(const QString &path);
+    // Files and folders dropped from the file manager, in the order given.
+    void DropPaths(const QStringList &paths);
+    // Rebuilds the current items from the focused one; force also when it did not change.
+    void RebuildFocusContext(bool force);
+    // Runs a command's follow-up: focus, expansion, page and field.
+    void Apply(const TCommandOutcome &outcome);
+    // Loads the content of a file item (on expand, as current style, before saving).
+    void LoadContent(TCSSNode *node);
+
+    // Questions; tests replace them to answer without a modal loop.
+    std::function<int(const QString &path)> AskSaveChanges; // QMessageBox::Yes/No/Cancel
+
+Q_SIGNALS:
+    void FocusContextChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    // ICommandHost
+    std::optional<std::string> AskComment(std::string_view text, std::string_view okCaption) override;
+    std::optional<std::string> AskMedia(std::string_view text, std::string_view okCaption) override;
+    std::optional<std::string> AskText(std::string_view title, std::string_view prompt, std::string_view text) override;
+    std::optional<int> AskChoice(TChoiceForm form, bool firstEnabled, bool secondEnabled) override;
+    TCSSNode *EnsureCurrentStyle(TCSSNode *focused) override;
+    TCSSNode *AddFolderItem(std::string_view path) override;
+    TCSSNode *AddStyleSheet(TCSSNode *target) override;
+    // IProjectHost
+    std::string DocumentsFolder() override;
+    bool Confirm(std::string_view question) override;
+    std::int32_t ItemIcon(const TCSSNode *item) override;
+    std::int32_t SelectorIcon(std::string_view name) override;
+    void ContentLoaded(TCSSNode *item) override;
+    void Select(TCSSNode *item) override;
+    void Expand(TCSSNode *item) override;
+    void ReportError(const std::string &error);
+
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreatePages();
+    void CreateStatusBar();
+    void ConnectCommands();
+    void FirstActivation();
+    void LoadThemes();
+    void SaveThemeIndexes();
+    void LoadWindowState();
+    void SaveWindowState();
+    void UpdateStatusBar();
+    void UpdateCaption();
+    void ShowContextMenu(const QPoint &pos, int part, TCSSNode *node);
+    void RunItemCommand(TCommandOutcome (TItemCommands::*command)(TCSSNode *));
+    bool TreeHasKeyboardFocus() const;
+
+    // File commands.
+    void OpenFileExecute();
+    void AddFileExecute();
+    void AddDirectoryExecute();
+    void ReplaceDirectoryExecute();
+    void ReplaceFileExecute();
+    void ReloadFileExecute();
+    void SaveFileExecute();
+    void ReloadFromBakExecute();
+    void ClearProjectExecute();
+    bool SaveItem(TCSSNode *node);
+    QString StartFolder() const;
+
+    QString m_dataFolder;
+    QString m_documentsFolder;
+    TProjectTree m_tree;
+    TThemeTree m_selectorThemes;
+    TThemeTree m_propertyThemes;
+    TThemeTree m_valueThemes;
+    bool m_valueThemesLoaded = false;
+    TIconList m_icons;
+    TCSSTreeModel *m_model = nullptr;
+    TCSSTree *m_cssTree = nullptr;
+    TItemCommands m_commands;
+    TProjectFiles m_files;
+    TActionList m_actions;
+    TFocusContext m_context;
+    TWriterOptions m_writer;
+    bool m_activated = false;
+    bool m_iconsLoaded = false;
+
+    QTabWidget *m_pages = nullptr;
+    QTabWidget *m_valuePages = nullptr;
+    QToolBar *m_mainToolBar = nullptr;
+    QMenu *m_addMenu = nullptr;
+    QMenu *m_contextMenu = nullptr;
+    QMenu *m_searchMenu = nullptr;
+    QComboBox *m_searchEdit = nullptr;
+    QLabel *m_status[3] = {nullptr, nullptr, nullptr};
+
+    TCommentDialog *m_commentDialog = nullptr;
+    TMediaForm *m_mediaForm = nullptr;
+    TClearForm *m_clearForm = nullptr;
+    TDeleteForm *m_deleteForm = nullptr;
+    TCopyForm *m_copyForm = nullptr;
+    TCutForm *m_cutForm = nullptr;
+    TPasteForm *m_pasteForm = nullptr;
+};
+
+// Creates the window, opens the first argument and runs the event loop.
 int RunEditor(QApplication &app);
 
 } // namespace vemora

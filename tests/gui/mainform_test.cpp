@@ -1,0 +1,220 @@
+// The editor window on the main roads: opening, hiding, adding, sorting, moving, closing
+// with unsaved files and dropping files, on a real display.
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "core/text/textutils.h"
+#include "gui/app/mainform.h"
+#include "gui/editing/confirmforms.h"
+#include "gui/model/csstree.h"
+#include "gui/model/csstreemodel.h"
+
+using namespace vemora;
+
+namespace {
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers the next modal dialog once it is up.
+void AnswerNextDialog(std::function<void(QDialog *)> answer)
+{
+    QTimer::singleShot(0, qApp, [answer] {
+        for (int i = 0; i < 200; ++i) {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                answer(dialog);
+                return;
+            }
+            QTest::qWait(10);
+        }
+    });
+}
+
+TCSSNode *Child(TCSSNode *node, std::string_view name)
+{
+    for (TCSSNode *child : node->Children())
+        if (child->Data.Name.View() == name)
+            return child;
+    return nullptr;
+}
+
+} // namespace
+
+class TMainFormTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TMainForm> m_window;
+
+    TCSSNode *OpenSheet(const QString &name, const QByteArray &css)
+    {
+        const QString path = m_dir.filePath(name);
+        WriteFile(path, css);
+        m_window->OpenArgument(path);
+        QCoreApplication::processEvents();
+        TCSSNode *folder = m_window->Tree().Root()->LastChild();
+        return folder ? folder->LastChild() : nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        m_window = std::make_unique<TMainForm>(QStringLiteral(VEMORA_DATA_FOLDER), m_dir.path());
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::qWait(50); // first activation: icons
+    }
+    void cleanup()
+    {
+        // Nothing is to be asked when the window goes.
+        m_window->AskSaveChanges = [](const QString &) { return int(QMessageBox::No); };
+        m_window->close();
+        m_window.reset();
+    }
+
+    void CommandLineFileShowsItsItems()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("site/a.css"), "a { color: red }\n@media print { b { c: d } }\n");
+        QVERIFY(sheet);
+        QCOMPARE(m_window->Tree().Root()->ChildCount(), 1u);
+        QCOMPARE(QString::fromStdString(std::string(m_window->Tree().Root()->Child(0)->Data.Name.View())),
+                 m_dir.filePath(QStringLiteral("site/")));
+        QCOMPARE(sheet->ChildCount(), 2u);
+        QVERIFY(Child(sheet, "a"));
+        QCOMPARE(m_window->CSSTree()->FocusedNode(), sheet);
+        QCOMPARE(m_window->StatusText(0), QStringLiteral("a.css"));
+        QCOMPARE(m_window->StatusText(1), QStringLiteral("Loaded"));
+        QCOMPARE(m_window->windowTitle(), m_dir.filePath(QStringLiteral("site/a.css")));
+    }
+
+    void DeleteItemHidesTheRuleAndSaveDropsIt()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("b.css"), "a { color: red }\nb { margin: 0 }\n");
+        TCSSNode *rule = Child(sheet, "a");
+        m_window->CSSTree()->FocusNode(rule);
+        m_window->Action(QStringLiteral("CSSDeleteItem"))->trigger();
+        QVERIFY(!rule->Visible());
+        QVERIFY(m_window->CSSTree()->isRowHidden(0, m_window->CSSTree()->Model().IndexOf(sheet)));
+        QCOMPARE(m_window->StatusText(1), QStringLiteral("Modified"));
+        m_window->Action(QStringLiteral("CSSSaveFile"))->trigger();
+        const QByteArray saved = ReadFile(m_dir.filePath(QStringLiteral("b.css")));
+        QVERIFY2(!saved.contains("color"), saved.constData());
+        QVERIFY(saved.contains("margin"));
+        QCOMPARE(ReadFile(m_dir.filePath(QStringLiteral("b.css.bak"))), QByteArray("a { color: red }\nb { margin: 0 }\n"));
+        QCOMPARE(m_window->StatusText(1), QStringLiteral("Saved"));
+    }
+
+    void AddCommentAndChangeMedia()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("c.css"), "@media print { a { b: c } }\n");
+        TCSSNode *media = sheet->Child(0);
+        m_window->CSSTree()->FocusNode(media->Child(0));
+        AnswerNextDialog([](QDialog *dialog) {
+            dialog->findChild<QPlainTextEdit *>(QStringLiteral("Memo"))->setPlainText(QStringLiteral("a note"));
+            QCOMPARE(dialog->findChild<QPushButton *>(QStringLiteral("OkButton"))->text(), QStringLiteral("Add"));
+            dialog->accept();
+        });
+        m_window->Action(QStringLiteral("CSSAddComment"))->trigger();
+        QCOMPARE(media->Child(0)->LastChild()->Data.Name.View(), std::string_view("/*a note*/"));
+        QCOMPARE(m_window->CSSTree()->FocusedNode(), media->Child(0)->LastChild());
+
+        m_window->CSSTree()->FocusNode(media);
+        AnswerNextDialog([](QDialog *dialog) {
+            auto *form = qobject_cast<TMediaForm *>(dialog);
+            QVERIFY(form);
+            QCOMPARE(form->Text(), QStringLiteral("@media print"));
+            form->SetText(QStringLiteral("@media screen"));
+            dialog->accept();
+        });
+        m_window->Action(QStringLiteral("CSSEdit"))->trigger();
+        QCOMPARE(media->Data.Name.View(), std::string_view("@media screen"));
+    }
+
+    void SortItemAndMoveUp()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("d.css"), "z {}\n@media x {}\nb {}\n");
+        m_window->CSSTree()->setFocus();
+        m_window->CSSTree()->FocusNode(sheet);
+        QApplication::processEvents();
+        QVERIFY(m_window->Action(QStringLiteral("CSSSort"))->isEnabled());
+        m_window->Action(QStringLiteral("CSSSort"))->trigger();
+        QCOMPARE(sheet->Child(0)->Data.Name.View(), std::string_view("b"));
+        QCOMPARE(sheet->Child(2)->Data.Name.View(), std::string_view("@media x"));
+        TCSSNode *z = sheet->Child(1);
+        m_window->CSSTree()->FocusNode(z);
+        m_window->Action(QStringLiteral("CSSMoveUp"))->trigger();
+        QCOMPARE(sheet->Child(0), z);
+        QCOMPARE(m_window->CSSTree()->FocusedNode(), z);
+        QCOMPARE(m_window->CSSTree()->currentIndex(), m_window->CSSTree()->Model().IndexOf(z));
+    }
+
+    void CloseAsksOncePerModifiedFileAndCancelKeepsAll()
+    {
+        TCSSNode *first = OpenSheet(QStringLiteral("e1.css"), "a { b: c }\n");
+        TCSSNode *second = OpenSheet(QStringLiteral("e2.css"), "d { e: f }\n");
+        TCSSNode *untouched = OpenSheet(QStringLiteral("e3.css"), "g { h: i }\n");
+        Q_UNUSED(untouched);
+        m_window->CSSTree()->FocusNode(first->Child(0));
+        m_window->Action(QStringLiteral("CSSDeleteItem"))->trigger();
+        m_window->CSSTree()->FocusNode(second->Child(0));
+        m_window->Action(QStringLiteral("CSSDeleteItem"))->trigger();
+
+        QStringList asked;
+        m_window->AskSaveChanges = [&](const QString &path) {
+            asked.append(path);
+            return int(asked.size() == 1 ? QMessageBox::No : QMessageBox::Cancel);
+        };
+        QVERIFY(!m_window->close());
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(asked.size(), 2);
+        QVERIFY(asked.at(0).endsWith(QStringLiteral("e1.css")));
+        QVERIFY(asked.at(1).endsWith(QStringLiteral("e2.css")));
+        QCOMPARE(ReadFile(m_dir.filePath(QStringLiteral("e1.css"))), QByteArray("a { b: c }\n"));
+        QCOMPARE(ReadFile(m_dir.filePath(QStringLiteral("e2.css"))), QByteArray("d { e: f }\n"));
+        QCOMPARE(first->Data.Status, std::uint8_t(fsModified));
+    }
+
+    void DroppingTwoFilesFromDifferentFolders()
+    {
+        const QString one = m_dir.filePath(QStringLiteral("one/x.css"));
+        const QString two = m_dir.filePath(QStringLiteral("two/y.css"));
+        WriteFile(one, "x {}\n");
+        WriteFile(two, "y {}\n");
+        m_window->DropPaths({one, two});
+        TCSSNode *root = m_window->Tree().Root();
+        QCOMPARE(root->ChildCount(), 1u);
+        TCSSNode *folder = root->Child(0);
+        QCOMPARE(folder->ChildCount(), 2u);
+        QCOMPARE(folder->Child(0)->Data.Name.View(), std::string_view("x.css"));
+        QCOMPARE(folder->Child(1)->Data.Name.View(), std::string_view("../two/y.css"));
+        QCOMPARE(m_window->CSSTree()->FocusedNode(), folder->Child(1));
+    }
+};
+
+QTEST_MAIN(TMainFormTest)
+#include "mainform_test.moc"
