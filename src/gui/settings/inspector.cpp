@@ -457,6 +457,24 @@ void TInspector::ToggleBoolean(std::size_t property)
     Changed(property);
 }
 
+QSize TInspector::sizeHint() const
+{
+    int rows = topLevelItemCount();
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        rows += topLevelItem(i)->childCount();
+    return { 420, rows * m_rowHeight + 2 * frameWidth() };
+}
+
+void TInspector::drawRow(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // A category's band runs under its expand button too.
+    if (PropertyOf(index) == kNoProperty)
+        painter->fillRect(QRect(0, option.rect.top(), viewport()->width(), option.rect.height()),
+            palette().brush(QPalette::Button));
+    QTreeWidget::drawRow(painter, option, index);
+}
+
 void TInspector::resizeEvent(QResizeEvent *event)
 {
     QTreeWidget::resizeEvent(event);

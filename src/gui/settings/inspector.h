@@ -52,6 +52,8 @@ public:
     // The square left of a colour's text; clicking it opens the colour dialog.
     QRect SwatchRect(const QRect &valueRect) const;
     int RowHeight() const { return m_rowHeight; }
+    // Every row in view, no scroll bar.
+    QSize sizeHint() const override;
 
     void SetColorChooser(TColorChooser chooser) { m_colorChooser = std::move(chooser); }
     void SetFontChooser(TFontChooser chooser) { m_fontChooser = std::move(chooser); }
@@ -64,6 +66,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override;
 
 private:
     friend class TInspectorDelegate;

@@ -21,7 +21,6 @@ TOptionsExForm::TOptionsExForm(TOptions &options, QWidget *parent)
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setMinimumSize(100, 100);
-    resize(440, 500);
 
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
@@ -48,6 +47,7 @@ TOptionsExForm::TOptionsExForm(TOptions &options, QWidget *parent)
     layout->addWidget(m_toolBar);
     layout->addWidget(m_inspector, 1);
     layout->addWidget(m_statusBar);
+    resize(sizeHint());
 }
 
 TOptionsExForm::~TOptionsExForm() = default;
