@@ -51,6 +51,9 @@ void TCSSTree::ApplyLook()
     QPalette pal = palette();
     pal.setColor(QPalette::Base, m_look.Background);
     pal.setColor(QPalette::Text, m_look.Text);
+    // The item draws its own selection; the row and branch area stay plain.
+    pal.setColor(QPalette::Highlight, m_look.Background);
+    pal.setColor(QPalette::HighlightedText, m_look.Text);
     setPalette(pal);
     setRootIsDecorated(true);
     scheduleDelayedItemsLayout();

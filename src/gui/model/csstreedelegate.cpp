@@ -56,10 +56,10 @@ void TCSSTreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const bool focused = option.state & QStyle::State_HasFocus || (option.widget && option.widget->hasFocus());
     int x = rect.left() + 1;
     const QIcon icon = NodeIcon(node);
-    if (!icon.isNull()) {
+    // The icon column is kept even without an icon, so the texts of one level line up.
+    if (!icon.isNull())
         icon.paint(painter, QRect(x, rect.top() + (rect.height() - kIconSize) / 2, kIconSize, kIconSize));
-        x += kIconSize + 2;
-    }
+    x += kIconSize + 2;
 
     const TItemLine line = ItemLine(node->Data);
     const QString text = QString::fromStdString(line.Text);
