@@ -19,6 +19,7 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "core/text/textutils.h"
@@ -26,6 +27,8 @@
 #include "gui/editing/confirmforms.h"
 #include "gui/model/csstree.h"
 #include "gui/model/csstreemodel.h"
+#include "gui/settings/desktopoptions.h"
+#include "gui/settings/optionsexform.h"
 
 namespace vemora {
 
@@ -103,7 +106,59 @@ TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, 
     };
     resize(1100, 720);
     LoadWindowState();
+    LoadOptionsFile();
     UpdateStatusBar();
+}
+
+void TMainForm::LoadOptionsFile()
+{
+    InstallSystemColorSource();
+    // An unreadable file has been replaced by the defaults; nothing is asked.
+    const TOptionsLoad load = LoadOptions(m_options, DesktopOptionsPlaces(m_dataFolder), DesktopDefaultOptions());
+    m_optionsPath = load.Path;
+    SetFromOptions();
+}
+
+void TMainForm::SetFromOptions()
+{
+    const TVemoraColors &c = m_options.Colors;
+    TTreeLook &look = m_cssTree->Look();
+    look.Text = ColorToQColor(c.TextColor);
+    look.Background = ColorToQColor(c.BackgroundColor);
+    look.Selector = ColorToQColor(c.SelectorColor);
+    look.Property = ColorToQColor(c.PropertyColor);
+    look.Comment = ColorToQColor(c.CommentColor);
+    look.Hint = ColorToQColor(c.HintColor);
+    look.FocusedSelection = ColorToQColor(c.FocusedSelectionColor);
+    look.UnfocusedBorder = ColorToQColor(c.UnfocusedBorderColor);
+    look.NodeHeight = static_cast<int>(std::clamp<std::uint32_t>(m_options.Trees.NodeHeight, 8, 200));
+    look.Indent = static_cast<int>(std::clamp<std::uint32_t>(m_options.Trees.Indent, 0, 200));
+    look.LineShow = m_options.Trees.LineShow;
+    look.Font = FontOptionToQFont(m_options.Fonts.DefaultFont);
+    m_cssTree->ApplyLook();
+    // Tool tips in the hint colour, framed and written in the text colour.
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipBase, look.Hint);
+    tips.setColor(QPalette::ToolTipText, look.Text);
+    QToolTip::setPalette(tips);
+    if (m_commentDialog)
+        m_commentDialog->SetLook(FontOptionToQFont(m_options.Fonts.CodeFont), look.Comment);
+}
+
+void TMainForm::ShowOptions()
+{
+    if (!m_optionsForm) {
+        m_optionsForm = new TOptionsExForm(m_options, this);
+        connect(m_optionsForm, &TOptionsExForm::OptionsChanged, this, &TMainForm::SetFromOptions);
+        connect(m_optionsForm, &TOptionsExForm::SaveRequested, this, [this] {
+            if (const std::string error = SaveOptions(m_options, m_optionsPath); !error.empty())
+                QMessageBox::critical(m_optionsForm, kAppTitle, ToQ(error));
+        });
+        connect(m_optionsForm, &TOptionsExForm::ReloadRequested, this, [this] {
+            m_optionsPath = LoadOptions(m_options, DesktopOptionsPlaces(m_dataFolder), DesktopDefaultOptions()).Path;
+        });
+    }
+    m_optionsForm->exec();
 }
 
 TMainForm::~TMainForm()
@@ -435,6 +490,7 @@ void TMainForm::ConnectCommands()
     on("ReloadFromBakCopy", [this] { ReloadFromBakExecute(); });
     on("CSSClearProject", [this] { ClearProjectExecute(); });
     on("Exit", [this] { close(); });
+    on("ActionOptions", [this] { ShowOptions(); });
 
     connect(m_cssTree, &TCSSTree::FocusedChanged, this, [this](TCSSNode *node) {
         if (TreeHasKeyboardFocus())

@@ -11,6 +11,7 @@
 
 #include "core/editing/itemcommands.h"
 #include "core/files/projectfiles.h"
+#include "core/settings/options.h"
 #include "core/model/projecttree.h"
 #include "core/text/csswriter.h"
 #include "core/themes/themespace.h"
@@ -48,6 +49,9 @@ public:
     TIconList &Icons() { return m_icons; }
     TThemeTree &SelectorThemes() { return m_selectorThemes; }
     TThemeTree &PropertyThemes() { return m_propertyThemes; }
+    TOptions &Options() { return m_options; }
+    // Applies the options to every widget that draws with them.
+    void SetFromOptions();
     QString StatusText(int panel) const;
 
     // The first command-line argument: a folder or a file added to the project.
@@ -102,6 +106,8 @@ private:
     void FirstActivation();
     void LoadThemes();
     void SaveThemeIndexes();
+    void LoadOptionsFile();
+    void ShowOptions();
     void LoadWindowState();
     void SaveWindowState();
     void UpdateStatusBar();
@@ -138,6 +144,9 @@ private:
     TActionList m_actions;
     TFocusContext m_context;
     TWriterOptions m_writer;
+    TOptions m_options;
+    std::string m_optionsPath;
+    class TOptionsExForm *m_optionsForm = nullptr;
     bool m_activated = false;
     bool m_iconsLoaded = false;
 
