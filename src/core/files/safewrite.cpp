@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <stdio.h>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -56,6 +57,18 @@ std::string IFileSystem::Rename(const std::string &from, const std::string &to)
     if (::rename(from.c_str(), to.c_str()) != 0)
         return Failure("rename", from, errno) + " (to \"" + to + "\")";
     return {};
+}
+
+std::string IFileSystem::Exchange(const std::string &a, const std::string &b, bool &unsupported)
+{
+    unsupported = false;
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
+        return {};
+    if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+        unsupported = true;
+        return {};
+    }
+    return Failure("swap", a, errno) + " (with \"" + b + "\")";
 }
 
 std::string IFileSystem::Remove(const std::string &path)
@@ -112,6 +125,9 @@ std::string WriteFileWithBackup(const std::string &target, std::string_view text
     const std::string path = ResolveLink(target);
     const std::string temp = path + ".temp";
     const std::string bak = path + ".bak";
+    // A .temp left by a save that died, or a link planted there, must not take the text.
+    if (std::string error = fileSystem.Remove(temp); !error.empty())
+        return error;
     if (std::string error = fileSystem.WriteWholeFile(temp, text); !error.empty()) {
         fileSystem.Remove(temp);
         return error;
@@ -138,15 +154,28 @@ std::string SwapWithBackup(const std::string &path, IFileSystem &fileSystem)
 {
     const std::string temp = path + ".temp";
     const std::string bak = path + ".bak";
+    bool unsupported = false;
+    if (std::string error = fileSystem.Exchange(path, bak, unsupported); !error.empty() || !unsupported) {
+        if (error.empty())
+            SyncFolder(path);
+        return error;
+    }
+    if (std::string error = fileSystem.Remove(temp); !error.empty())
+        return error;
     if (std::string error = fileSystem.Rename(path, temp); !error.empty())
         return error;
     if (std::string error = fileSystem.Rename(bak, path); !error.empty()) {
-        fileSystem.Rename(temp, path);
+        if (!fileSystem.Rename(temp, path).empty())
+            error += "; the file is now \"" + temp + "\"";
         return error;
     }
     if (std::string error = fileSystem.Rename(temp, bak); !error.empty()) {
-        fileSystem.Rename(path, bak);
-        fileSystem.Rename(temp, path);
+        // Undone only step by step: a step of the undo that fails leaves both contents
+        // where they are rather than putting one over the other.
+        if (!fileSystem.Rename(path, bak).empty())
+            return error + "; the file is now \"" + temp + "\" and its copy \"" + path + "\"";
+        if (!fileSystem.Rename(temp, path).empty())
+            return error + "; the file is now \"" + temp + "\"";
         return error;
     }
     SyncFolder(path);

@@ -15,6 +15,9 @@ public:
     // Creates or truncates path, writes text and flushes it to disk.
     virtual std::string WriteWholeFile(const std::string &path, std::string_view text);
     virtual std::string Rename(const std::string &from, const std::string &to);
+    // Swaps two files in one step. unsupported is set when the file system cannot, and
+    // nothing has changed then.
+    virtual std::string Exchange(const std::string &a, const std::string &b, bool &unsupported);
     // A file that is not there is no error.
     virtual std::string Remove(const std::string &path);
     // Gives path the permission bits of model, when model exists.
@@ -35,9 +38,10 @@ std::string WriteFileWithBackup(const std::string &path, std::string_view text,
 // Writes a whole file in place (created or truncated), flushed to disk.
 std::string WriteWholeFile(const std::string &path, std::string_view text);
 
-// Swaps a file with its ".bak" copy (path -> ".temp", ".bak" -> path, ".temp" -> ".bak").
-// A step that fails undoes the steps before it, so the two files are either swapped or as
-// they were. Returns an error text, empty on success.
+// Swaps a file with its ".bak" copy: in one step where the file system can, else by three
+// renames (path -> ".temp", ".bak" -> path, ".temp" -> ".bak") of which a failing one undoes
+// those before it. The two contents stay on disk whatever fails; the error says where.
+// Returns an error text, empty on success.
 std::string SwapWithBackup(const std::string &path, IFileSystem &fileSystem = RealFileSystem());
 
 } // namespace vemora

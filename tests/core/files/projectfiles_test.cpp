@@ -1,0 +1,524 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "../text/csstesting.h"
+#include "core/files/projectfiles.h"
+#include "core/text/textutils.h"
+
+namespace vemora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Dump;
+
+// A folder of its own for one case, with the build's data folder for the templates.
+class TTempFolder
+{
+public:
+    TTempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "vemora-files-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data());
+        SetDataFolder(VEMORA_DATA_FOLDER);
+    }
+    ~TTempFolder()
+    {
+        SetDataFolder({});
+        std::error_code ignored;
+        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(m_path, ignored);
+    }
+    // The absolute path of a relative one; a final "/" is kept.
+    std::string Path(const std::string &relative = {}) const { return m_path.string() + "/" + relative; }
+    void Write(const std::string &relative, std::string_view text) const
+    {
+        fs::create_directories(fs::path(Path(relative)).parent_path());
+        FILE *file = std::fopen(Path(relative).c_str(), "wb");
+        ASSERT_NE(file, nullptr) << relative;
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+    }
+    std::string Read(const std::string &relative) const { return LoadTextFile(Path(relative)).Text; }
+    bool Exists(const std::string &relative) const { return fs::exists(Path(relative)); }
+
+private:
+    fs::path m_path;
+};
+
+class TFakeHost : public IProjectHost
+{
+public:
+    std::string Documents;
+    bool Answer = true;
+    std::string Asked;
+    std::map<const TCSSNode *, std::string> Editor;
+    std::vector<TCSSNode *> Selected;
+
+    std::string DocumentsFolder() override { return Documents; }
+    bool Confirm(std::string_view question) override
+    {
+        Asked = question;
+        return Answer;
+    }
+    std::optional<std::string> EditorText(const TCSSNode *item) override
+    {
+        auto it = Editor.find(item);
+        return it == Editor.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    void Select(TCSSNode *item) override { Selected.push_back(item); }
+};
+
+// A project over a temporary folder.
+struct TProject
+{
+    TTempFolder Folder;
+    TProjectTree Tree;
+    TThemeTree Themes;
+    TFakeHost Host;
+    TProjectFiles Files{Tree, Host, &Themes};
+
+    TProject() { Host.Documents = Folder.Path("Documents"); }
+
+    TCSSNode *Add(const std::string &relative, TCSSNode *target = nullptr)
+    {
+        TItemResult made = Files.AddFileItem(Folder.Path(relative), target);
+        EXPECT_EQ(made.Error, "");
+        return made.Item;
+    }
+    TCSSNode *Open(const std::string &relative)
+    {
+        TCSSNode *item = Add(relative);
+        EXPECT_EQ(Files.LoadFileContent(item), "");
+        return item;
+    }
+};
+
+// Names and kinds of the items below the root, with their status.
+std::string Items(TProjectTree &tree, const std::string &base)
+{
+    std::string out;
+    TProjectTree::Walk(tree.Root(), [&](TCSSNode *node) {
+        if (!InSet(FileAndFolderKinds, node->Data.Kind))
+            return true;
+        std::string name = node->Data.Name.Str();
+        if (name.starts_with(base))
+            name = "<tmp>/" + name.substr(base.size());
+        out.append(static_cast<std::size_t>(2 * (node->Level() - 1)), ' ');
+        out += std::to_string(node->Data.Kind) + ' ' + name;
+        if (node->Data.Kind != nkDirectory)
+            out += std::string(" (") + std::string(StatusText(node->Data.Status)) + ")";
+        out += '\n';
+        return true;
+    });
+    return out;
+}
+
+TEST(ProjectFiles, AddingNamesItemsRelativeToWhatHoldsThem)
+{
+    TProject p;
+    p.Folder.Write("site/a.css", "a{}");
+    p.Folder.Write("other/b.css", "b{}");
+    p.Folder.Write("site/style2.css", "");
+    fs::create_directories(p.Folder.Path("lib"));
+    // "Open...": the first file makes the folder, the next goes into it; a folder is added at
+    // the top, so the file after it goes to the top with its full path.
+    p.Files.AddPaths(p.Tree.Root(), {p.Folder.Path("site/a.css"), p.Folder.Path("other/b.css"), p.Folder.Path("lib"),
+                                     p.Folder.Path("site/new.html")});
+    TCSSNode *site = p.Tree.Root()->Child(0);
+    TCSSNode *sheet = site->Child(0);
+    // "Add File..." on a style sheet puts the file under it (an import); new names are
+    // free in the tree and on disk.
+    p.Files.AddPaths(sheet, {p.Folder.Path("other/c.css")});
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(p.Files.AddFileItem({}, site).Item, nullptr);
+    ASSERT_NE(p.Files.AddFileItem({}, site, TAttachMode::amAddChildLast, nkDirectory).Item, nullptr);
+    ASSERT_NE(p.Files.AddFileItem({}, nullptr, TAttachMode::amAddChildLast, nkHTMLFile).Item, nullptr);
+    ASSERT_NE(p.Files.AddFileItem("", nullptr, TAttachMode::amAddChildLast, nkHTMLFile).Item, nullptr);
+    EXPECT_EQ(Items(p.Tree, p.Folder.Path()), "9 <tmp>/site/\n"
+                                              "  3 a.css (Modified)\n"
+                                              "    3 ../other/c.css (Added)\n"
+                                              "  3 ../other/b.css (Added)\n"
+                                              "  3 style1.css (Added)\n"
+                                              "  3 style3.css (Added)\n"
+                                              "  3 style4.css (Added)\n"
+                                              "  9 Dir1/\n"
+                                              "9 <tmp>/lib/\n"
+                                              "6 <tmp>/site/new.html (Added)\n"
+                                              "9 <tmp>/Documents/\n"
+                                              "  6 file1.html (Added)\n"
+                                              "  6 file2.html (Added)\n");
+    EXPECT_TRUE(sheet->HasMark(nmHasChildren));
+    // The new theme roots of what was opened.
+    EXPECT_EQ(p.Themes.Root()->ChildCount(), 4u);
+
+    // References from documents are URL-decoded; paths from the file system are not.
+    EXPECT_EQ(p.Files.AddFileItem("a%20b.css", sheet, TAttachMode::amAddChildLast, nkCSSFile, true).Item->Data.Name,
+              "a b.css");
+    EXPECT_EQ(p.Files.AddFileItem("100%25.css", sheet).Item->Data.Name, "100%25.css");
+    EXPECT_EQ(p.Files.AddFileItem("a%x.css", sheet, TAttachMode::amAddChildLast, nkCSSFile, true).Error,
+              "Invalid URL encoded character (%x.) at position 2");
+    EXPECT_EQ(p.Files.AddFileItem("a.css%", sheet, TAttachMode::amAddChildLast, nkCSSFile, true).Error,
+              "Error decoding URL style (%XX) encoded string at position 6");
+    // Inserted before a sibling, relative to the sibling's parent.
+    TCSSNode *before = p.Files.AddFileItem(p.Folder.Path("other/d.css"), sheet, TAttachMode::amInsertBefore).Item;
+    EXPECT_EQ(before->Parent(), site);
+    EXPECT_EQ(before->Data.Name, "../other/d.css");
+}
+
+TEST(ProjectFiles, LoadingReadsEachKindItsWay)
+{
+    TProject p;
+    p.Folder.Write("site/a.css", "@import \"css/b.css\";\r\na{color:red}\r\n");
+    p.Folder.Write("site/css/b.css", "b{margin:0}");
+    p.Folder.Write("site/notes.txt", "p{color:red}");
+    p.Folder.Write("site/page.html", "<html><head><link rel=stylesheet type=text/css href='a.css'>"
+                                     "<style>h1{margin:0}</style></head><body><p class=x id=y>t</p></body></html>");
+
+    TCSSNode *sheet = p.Open("site/a.css");
+    EXPECT_EQ(sheet->Data.Status, fsLoaded);
+    EXPECT_EQ(sheet->Data.LineBreak, TLineBreak::lbCRLF);
+    TCSSNode *import = sheet->Child(0);
+    ASSERT_EQ(p.Files.LoadFileContent(import), "");
+    EXPECT_EQ(Dump(sheet), "3 @import \"css/b.css\"\n  1 b\n    0 margin: 0\n1 a\n  0 color: red\n");
+    EXPECT_EQ(p.Files.CSSSaveFile(sheet).Error, "");
+    EXPECT_EQ(p.Folder.Read("site/a.css"), "@import \"css/b.css\";\r\na \r\n{\r\n color: red;\r\n}\r\n");
+
+    TCSSNode *missing = p.Open("site/missing.css");
+    EXPECT_EQ(missing->Data.Status, fsAdded);
+    EXPECT_TRUE(missing->ContentLoaded());
+    TCSSNode *other = p.Open("site/notes.txt");
+    EXPECT_EQ(other->Data.Status, fsLoaded);
+    EXPECT_EQ(other->ChildCount(), 0u);
+
+    // Before start-up has loaded the icons nothing is loaded.
+    TCSSNode *page = p.Add("site/page.html");
+    p.Files.SetIconsLoaded(false);
+    EXPECT_EQ(p.Files.LoadFileContent(page), "");
+    EXPECT_FALSE(page->ContentLoaded());
+    p.Files.SetIconsLoaded(true);
+    EXPECT_EQ(p.Files.LoadFileContent(page), "");
+    EXPECT_EQ(Dump(page), "3 a.css\n1 h1\n  0 margin: 0\n");
+    EXPECT_EQ(page->Data.Status, fsLoaded);
+    const TThemeNode *theme = p.Themes.Root()->LastChild();
+    EXPECT_EQ(theme->Data.Name, "page.html");
+    const std::size_t harvested = theme->ChildCount();
+    EXPECT_EQ(harvested, 5u); // Classes, Unions, Identifiers, body, p
+
+    // Text from the code view: read anew, the document is modified, nothing harvested.
+    p.Tree.DeleteChildren(page);
+    EXPECT_EQ(p.Files.ReadDocumentText(page, "<head><style>i{}</style></head><body><em class=z>", true), "");
+    EXPECT_EQ(Dump(page), "1 i\n");
+    EXPECT_EQ(page->Data.Status, fsModified);
+    EXPECT_EQ(theme->ChildCount(), harvested);
+}
+
+TEST(ProjectFiles, SavingMakesMissingFilesFromTemplatesAndKeepsABackup)
+{
+    TProject p;
+    TCSSNode *fresh = p.Add("new/deep/fresh.css");
+    ASSERT_EQ(p.Files.SaveFileItem(fresh, false).Error, "");
+    const std::string templateText = LoadTextFile(std::string(VEMORA_DATA_FOLDER) + "/Templates/template.css").Text;
+    ASSERT_FALSE(templateText.empty());
+    EXPECT_EQ(fresh->Data.Status, fsSaved);
+    EXPECT_EQ(p.Folder.Read("new/deep/fresh.css.bak"), templateText);
+    const std::string first = p.Folder.Read("new/deep/fresh.css");
+
+    TCSSData rule;
+    rule.Kind = nkSelector;
+    rule.Name = "em";
+    p.Tree.AddChild(fresh, rule);
+    EXPECT_EQ(fresh->Data.Status, fsModified);
+    EXPECT_TRUE(p.Files.SaveAllAndReload(fresh).empty());
+    EXPECT_EQ(p.Folder.Read("new/deep/fresh.css.bak"), first);
+    EXPECT_NE(p.Folder.Read("new/deep/fresh.css").find("em"), std::string::npos);
+    EXPECT_FALSE(p.Folder.Exists("new/deep/fresh.css.temp"));
+
+    // The code view's text is saved as it stands; a file of another kind never gets a text
+    // of ours; a folder is no file item.
+    p.Host.Editor[fresh] = "/* typed */";
+    EXPECT_EQ(p.Files.SaveFileItem(fresh, true).Error, ""); // skipped: saved already
+    EXPECT_EQ(p.Files.SaveFileItem(fresh, false).Error, "");
+    EXPECT_EQ(p.Folder.Read("new/deep/fresh.css"), "/* typed */");
+    p.Folder.Write("new/data.bin", std::string("\0\xFF", 2));
+    TCSSNode *binary = p.Open("new/data.bin");
+    EXPECT_TRUE(p.Files.SaveFileItem(binary, false).IsFile);
+    EXPECT_EQ(p.Folder.Read("new/data.bin"), std::string("\0\xFF", 2));
+    EXPECT_FALSE(p.Files.SaveFileItem(p.Tree.Root()->Child(0), false).IsFile);
+
+    // A file whose template is missing starts empty.
+    TCSSNode *page = p.Add("new/x.htm");
+    EXPECT_EQ(p.Files.SaveFileItem(page, false).Error, "");
+    EXPECT_EQ(p.Folder.Read("new/x.htm.bak"), "");
+}
+
+// A file system that fails at one step.
+// A file system that fails once at one step, and cannot swap two files in one step.
+class TFailingFileSystem : public IFileSystem
+{
+public:
+    std::string FailAt; // "write", "remove", "rename to .bak", "rename into place"
+    int Failures = 1;
+
+    std::string WriteWholeFile(const std::string &path, std::string_view text) override
+    {
+        if (Fails(FailAt == "write"))
+            return "Cannot write \"" + path + "\": No space left on device";
+        return IFileSystem::WriteWholeFile(path, text);
+    }
+    std::string Remove(const std::string &path) override
+    {
+        if (Fails(FailAt == "remove" && path.ends_with(".bak")))
+            return "Cannot delete \"" + path + "\": Permission denied";
+        return IFileSystem::Remove(path);
+    }
+    std::string Rename(const std::string &from, const std::string &to) override
+    {
+        if (Fails((FailAt == "rename to .bak" && to.ends_with(".bak"))
+                  || (FailAt == "rename into place" && from.ends_with(".temp"))))
+            return "Cannot rename \"" + from + "\": Permission denied";
+        return IFileSystem::Rename(from, to);
+    }
+    std::string Exchange(const std::string &, const std::string &, bool &unsupported) override
+    {
+        unsupported = true;
+        return {};
+    }
+
+private:
+    bool Fails(bool here) { return here && Failures-- > 0; }
+};
+
+TEST(ProjectFiles, FailedSavesLoseNothing)
+{
+    struct Row { const char *step; const char *names; };
+    const Row rows[] = {{"write", "a.css.temp"},
+                        {"remove", "a.css.bak"},
+                        {"rename to .bak", "a.css"},
+                        {"rename into place", "a.css.temp"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.step);
+        TProject p;
+        p.Folder.Write("a.css", "a{color:red}");
+        p.Folder.Write("a.css.bak", "old");
+        TFailingFileSystem failing;
+        failing.FailAt = row.step;
+        p.Files.SetFileSystem(failing);
+        TCSSNode *sheet = p.Open("a.css");
+        p.Tree.Delete(sheet->Child(0));
+        ASSERT_EQ(sheet->Data.Status, fsModified);
+        const TSaveResult saved = p.Files.SaveFileItem(sheet, false);
+        EXPECT_NE(saved.Error.find(p.Folder.Path(row.names) + "\""), std::string::npos) << saved.Error;
+        EXPECT_EQ(sheet->Data.Status, fsModified);
+        EXPECT_EQ(p.Folder.Read("a.css"), "a{color:red}");
+    }
+
+    // The real file system: a .bak that cannot be deleted (a folder with something in it),
+    // and a .temp left behind as a link, which must not take the text.
+    TProject p;
+    p.Folder.Write("a.css", "a{color:red}");
+    p.Folder.Write("a.css.bak/keep", "x");
+    p.Folder.Write("b.css", "b{color:red}");
+    p.Folder.Write("elsewhere.txt", "keep me");
+    ASSERT_EQ(::symlink(p.Folder.Path("elsewhere.txt").c_str(), p.Folder.Path("b.css.temp").c_str()), 0);
+    TCSSNode *a = p.Open("a.css");
+    TCSSNode *b = p.Add("b.css", a->Parent());
+    ASSERT_EQ(p.Files.LoadFileContent(b), "");
+    p.Tree.Delete(a->Child(0));
+    const TSaveResult saved = p.Files.SaveFileItem(a, false);
+    EXPECT_NE(saved.Error.find("a.css.bak"), std::string::npos) << saved.Error;
+    EXPECT_EQ(a->Data.Status, fsModified);
+    EXPECT_EQ(p.Folder.Read("a.css"), "a{color:red}");
+    EXPECT_EQ(p.Folder.Read("a.css.bak/keep"), "x");
+    EXPECT_EQ(p.Files.SaveFileItem(b, false).Error, "");
+    EXPECT_EQ(p.Folder.Read("elsewhere.txt"), "keep me");
+    struct stat info{};
+    ASSERT_EQ(::lstat(p.Folder.Path("b.css").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+}
+
+// A full disk: a small file system of its own, filled up, where the new text finds no room.
+TEST(ProjectFiles, FullDiskLosesNothing)
+{
+    TTempFolder folder;
+    const std::string disk = folder.Path("disk");
+    fs::create_directories(disk);
+    if (::geteuid() != 0 || ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "a small file system cannot be mounted here";
+    {
+        TProjectTree tree;
+        TFakeHost host;
+        TProjectFiles files(tree, host);
+        folder.Write("disk/a.css", "a{color:red}");
+        TCSSNode *sheet = files.AddFileItem(disk + "/a.css", nullptr).Item;
+        ASSERT_EQ(files.LoadFileContent(sheet), "");
+        // Fill the disk.
+        FILE *filler = std::fopen((disk + "/filler").c_str(), "wb");
+        ASSERT_NE(filler, nullptr);
+        const std::string block(4096, 'x');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+        }
+        std::fclose(filler);
+        for (int i = 0; i < 200; ++i) {
+            TCSSData rule;
+            rule.Kind = nkSelector;
+            rule.Name = "p" + std::to_string(i);
+            tree.AddChild(sheet, rule);
+        }
+        const TSaveResult saved = files.SaveFileItem(sheet, false);
+        EXPECT_NE(saved.Error.find("a.css.temp"), std::string::npos) << saved.Error;
+        EXPECT_EQ(sheet->Data.Status, fsModified);
+        EXPECT_EQ(folder.Read("disk/a.css"), "a{color:red}");
+    }
+    ::umount2(disk.c_str(), MNT_DETACH);
+}
+
+TEST(ProjectFiles, SavesKeepPermissionsAndLinks)
+{
+    TProject p;
+    p.Folder.Write("real/a.css", "a{}");
+    ASSERT_EQ(::chmod(p.Folder.Path("real/a.css").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(p.Folder.Path("real/a.css").c_str(), p.Folder.Path("link.css").c_str()), 0);
+    TCSSNode *sheet = p.Open("link.css");
+    p.Tree.AddChild(sheet, TCSSData{});
+    ASSERT_EQ(p.Files.SaveFileItem(sheet, false).Error, "");
+    struct stat info{};
+    ASSERT_EQ(::lstat(p.Folder.Path("link.css").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(::stat(p.Folder.Path("real/a.css").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(p.Folder.Read("real/a.css.bak"), "a{}");
+}
+
+TEST(ProjectFiles, ReloadAndSwapWithTheBackup)
+{
+    TProject p;
+    p.Folder.Write("a.css", "a{}");
+    TCSSNode *sheet = p.Open("a.css");
+    EXPECT_EQ(p.Files.ReloadFromBakCopy(sheet), ""); // no .bak: nothing happens
+    EXPECT_EQ(Dump(sheet), "1 a\n");
+    p.Tree.Delete(sheet->Child(0));
+    ASSERT_EQ(p.Files.CSSSaveFile(sheet).Error, "");
+    EXPECT_EQ(p.Folder.Read("a.css"), "");
+
+    EXPECT_EQ(p.Files.ReloadFromBakCopy(sheet), "");
+    EXPECT_EQ(Dump(sheet), "1 a\n");
+    EXPECT_EQ(sheet->Data.Status, fsLoaded);
+    EXPECT_EQ(p.Files.ReloadFromBakCopy(sheet), "");
+    EXPECT_EQ(Dump(sheet), "");
+    EXPECT_EQ(p.Folder.Read("a.css.bak"), "a{}");
+
+    // Unsaved edits are dropped by a reload.
+    TCSSData rule;
+    rule.Kind = nkSelector;
+    rule.Name = "b";
+    p.Tree.AddChild(sheet, rule);
+    EXPECT_EQ(p.Files.CSSReloadFile(sheet), "");
+    EXPECT_EQ(Dump(sheet), "");
+    EXPECT_EQ(sheet->Data.Status, fsLoaded);
+
+    // A swap that fails half-way is undone.
+    TFailingFileSystem failing;
+    failing.FailAt = "rename to .bak";
+    p.Files.SetFileSystem(failing);
+    EXPECT_NE(p.Files.ReloadFromBakCopy(sheet), "");
+    EXPECT_EQ(p.Folder.Read("a.css"), "");
+    EXPECT_EQ(p.Folder.Read("a.css.bak"), "a{}");
+    EXPECT_FALSE(p.Folder.Exists("a.css.temp"));
+}
+
+TEST(ProjectFiles, ReplacingFilesAndFolders)
+{
+    TProject p;
+    p.Folder.Write("site/page.html", "<head><link rel=stylesheet type=text/css href=a.css></head>");
+    p.Folder.Write("site/a.css", "@import \"b.css\";");
+    TCSSNode *page = p.Open("site/page.html");
+    TCSSNode *linked = page->Child(0);
+    ASSERT_EQ(p.Files.LoadFileContent(linked), "");
+    TCSSNode *import = linked->Child(0);
+    page->Data.Status = fsSaved;
+
+    p.Files.CSSReplaceFile(linked, p.Folder.Path("css/main.css"));
+    EXPECT_EQ(linked->Data.Name, "../css/main.css");
+    EXPECT_EQ(page->Data.Status, fsModified);
+    p.Files.CSSReplaceFile(import, p.Folder.Path("css/base.css"));
+    EXPECT_EQ(import->Data.Name, "@import \"base.css\"");
+    p.Files.CSSReplaceFile(linked, p.Folder.Path("site/x.svg"));
+    EXPECT_EQ(linked->Data.Kind, nkSVGFile);
+
+    TCSSNode *folder = page->Parent();
+    p.Files.CSSChangeRootDirectory(folder, "/elsewhere");
+    EXPECT_EQ(folder->Data.Name, "/elsewhere/");
+    EXPECT_EQ(ItemPath(import), "/elsewhere/base.css");
+    EXPECT_EQ(page->Data.ImageIndex, kImageNotComputed);
+}
+
+TEST(ProjectFiles, SaveAllWalksLinkedFilesOnce)
+{
+    TProject p;
+    p.Folder.Write("page.html", "<head><link rel=stylesheet type=text/css href=a.css></head><body></body>");
+    p.Folder.Write("a.css", "@import \"b.css\";\na{}\n");
+    p.Folder.Write("b.css", "@import \"a.css\";\nb{}\n");
+    TCSSNode *page = p.Open("page.html");
+    EXPECT_TRUE(p.Files.SaveAllAndReload(page).empty());
+    EXPECT_EQ(page->Data.Status, fsSaved);
+    EXPECT_EQ(page->Child(0)->Data.Status, fsSaved);
+    EXPECT_EQ(Items(p.Tree, p.Folder.Path()),
+              "9 <tmp>/\n  6 page.html (Saved)\n    3 a.css (Saved)\n      3 @import \"b.css\" (Saved)\n"
+              "        3 @import \"a.css\" (Added)\n");
+    EXPECT_EQ(p.Folder.Read("page.html"),
+              "<head><link rel=\"stylesheet\" type=\"text/css\" href=\"a.css\" />\n</head><body></body>");
+}
+
+TEST(ProjectFiles, ClearProjectAsksFirst)
+{
+    TProject p;
+    p.Add("a.css");
+    p.Host.Answer = false;
+    EXPECT_FALSE(p.Files.CSSClearProject());
+    EXPECT_EQ(p.Host.Asked, "Clear Project?");
+    EXPECT_FALSE(p.Tree.IsEmpty());
+    p.Host.Answer = true;
+    EXPECT_TRUE(p.Files.CSSClearProject());
+    EXPECT_TRUE(p.Tree.IsEmpty());
+}
+
+TEST(ProjectFiles, ExcludeStyleAndEnsureCurrentStyle)
+{
+    TProject p;
+    p.Folder.Write("site/page.html", "<head><link rel=stylesheet type=text/css href=a.css>"
+                                     "<style>/* c */ p{color:red} @media print{i{}}</style></head>");
+    TCSSNode *page = p.Open("site/page.html");
+    page->Data.Status = fsSaved;
+    const TItemResult made = p.Files.CSSExcludeStyle(page);
+    ASSERT_NE(made.Item, nullptr);
+    EXPECT_EQ(Dump(page), "3 a.css\n3 style1.css\n  10 /* c */\n  1 p\n    0 color: red\n  2 @media print\n"
+                          "    1 i\n");
+    EXPECT_EQ(made.Item->Data.Status, fsModified);
+    EXPECT_EQ(page->Data.Status, fsModified);
+    EXPECT_TRUE(p.Files.SaveAllAndReload(page).empty());
+    EXPECT_EQ(p.Folder.Read("site/page.html"), "<head><link rel=\"stylesheet\" type=\"text/css\" href=\"a.css\" />\n"
+                                               "<link rel=\"stylesheet\" type=\"text/css\" href=\"style1.css\" />\n"
+                                               "</head>");
+    EXPECT_NE(p.Folder.Read("site/style1.css").find("color: red"), std::string::npos);
+
+    // The current style of a rule is its sheet; a folder gets a new sheet; nothing focused,
+    // a new sheet in the Documents folder.
+    EXPECT_EQ(p.Files.EnsureCurrentStyle(made.Item->Child(1)->Child(0)).Item, made.Item);
+    const TItemResult inFolder = p.Files.EnsureCurrentStyle(page->Parent());
+    EXPECT_EQ(inFolder.Item->Data.Name, "style2.css");
+    EXPECT_TRUE(inFolder.Item->ContentLoaded());
+    const TItemResult nowhere = p.Files.EnsureCurrentStyle(nullptr);
+    EXPECT_EQ(ItemPath(nowhere.Item), p.Folder.Path("Documents/style1.css"));
+}
+
+} // namespace
+} // namespace vemora
