@@ -29,6 +29,7 @@
 #include "gui/model/csstreemodel.h"
 #include "gui/settings/desktopoptions.h"
 #include "gui/settings/optionsexform.h"
+#include "gui/themes/toolimages.h"
 
 namespace vemora {
 
@@ -99,6 +100,7 @@ TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, 
     m_copyForm = new TCopyForm(this);
     m_cutForm = new TCutForm(this);
     m_pasteForm = new TPasteForm(this);
+    ApplyToolImages();
 
     AskSaveChanges = [this](const QString &path) {
         return QMessageBox::warning(this, kAppTitle, QStringLiteral("Save changes to \"%1\"?").arg(path),
@@ -108,6 +110,34 @@ TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, 
     LoadWindowState();
     LoadOptionsFile();
     UpdateStatusBar();
+}
+
+void TMainForm::ApplyToolImages()
+{
+    const QVector<QIcon> images = LoadToolImages(m_dataFolder + QStringLiteral("/Images/Tools.bmp"));
+    if (images.isEmpty())
+        return; // the actions keep their words
+    const std::pair<const char *, int> byAction[] = {
+        {"OpenFile", 1}, {"DeleteAction", 2}, {"CSSSaveFile", 3}, {"CutAction", 4}, {"CopyAction", 5},
+        {"PasteAction", 6}, {"CSSAddSelector", 7}, {"CSSAddProperty", 8}, {"CSSAddComment", 9}, {"CSSAddMedia", 10},
+        {"CSSClearProject", 11}, {"CSSReloadFile", 12}, {"ReloadFromBakCopy", 14}, {"CSSAddFile", 15},
+        {"CSSAddDirectory", 16}, {"CSSChangeRootDirectory", 17}, {"CSSReplaceFile", 18}, {"CSSFindFirst", 19},
+        {"CSSFindItem", 20}, {"CSSMoveUp", 21}, {"CSSMoveDown", 22}, {"CSSSort", 23}, {"FullExpand", 24},
+        {"FullCollapse", 25}, {"CSSEdit", 26}, {"ImportantMenuItem", 27}, {"CSSAddValue", 28}, {"ActionOptions", 35},
+        {"Exit", 44}, {"ImportFormatMenuItem", 47}};
+    for (const auto &[name, index] : byAction)
+        if (QAction *action = m_actions[QString::fromLatin1(name)]; action && index < images.size())
+            action->setIcon(images[index]);
+    // A dialog shows the tool image its question is about.
+    const std::pair<QDialog *, int> byDialog[] = {{m_clearForm, 11}, {m_deleteForm, 2}, {m_copyForm, 5},
+                                                 {m_cutForm, 4}, {m_pasteForm, 6}};
+    for (const auto &[dialog, index] : byDialog)
+        if (index < images.size())
+            dialog->setWindowIcon(images[index]);
+    if (images.size() > 7)
+        if (auto *add = findChild<QToolButton *>(QStringLiteral("AddButton")))
+            add->setIcon(images[7]);
+    m_mainToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
 void TMainForm::LoadOptionsFile()

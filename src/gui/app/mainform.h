@@ -107,6 +107,7 @@ private:
     void LoadThemes();
     void SaveThemeIndexes();
     void LoadOptionsFile();
+    void ApplyToolImages();
     void ShowOptions();
     void LoadWindowState();
     void SaveWindowState();
