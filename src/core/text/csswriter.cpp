@@ -306,7 +306,11 @@ private:
     // another colon would grow it at every save.
     static bool WritesColon(const TCSSData &d)
     {
-        return !(d.Value.empty() && !d.Important && TrimLeft(d.Name.View()).starts_with(':'));
+        if (!d.Value.empty() || d.Important)
+            return true;
+        // So is a name without a value that ends in an open string: a colon after it
+        // would become part of that string.
+        return !TrimLeft(d.Name.View()).starts_with(':') && ScanOpenText(d.Name.View()).LineEndsToClose() == 0;
     }
 
     // The item written last in document order, if its text runs to the end of the file.
@@ -333,13 +337,19 @@ private:
     void AfterText(const TCSSNode *node, TOpenText state)
     {
         if (const int lineEnds = state.LineEndsToClose(); lineEnds > 0) {
-            // Not subject to trimming: these line ends are part of what the text means.
-            for (int i = 0; i < lineEnds; ++i)
-                m_out += m_nl;
-            m_trimLeading = false;
+            PutLineEnds(lineEnds);
         } else if (state.OpenToEnd() && node == m_lastLeaf) {
             m_cut = m_out.size();
         }
+    }
+
+    // Not subject to trimming: these line ends are part of what the text means.
+    void PutLineEnds(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_out += m_nl;
+        if (count > 0)
+            m_trimLeading = false;
     }
 
     void BodyBegin(const TCSSNode *node, std::size_t itemStart, std::vector<TFrame> &stack)
@@ -352,8 +362,11 @@ private:
             if (node->Data.Important)
                 Put(" ! important");
             TOpenText state = ScanOpenText(node->Data.Name.View());
-            if (WritesColon(node->Data))
+            if (WritesColon(node->Data)) {
+                if (state.LineEndsToClose() > 0)
+                    state = TOpenText(); // closed by the line ends written after the name
                 state = ScanOpenText(":", state);
+            }
             AfterText(node, ScanOpenText(value, state));
             Put(";");
         }
@@ -375,6 +388,9 @@ private:
         case nkProperty:
             PutName(d.Name.View(), false);
             if (WritesColon(d)) {
+                // A name that ends in an open string is closed by its line end first, so
+                // the colon is read as the colon.
+                PutLineEnds(ScanOpenText(d.Name.View()).LineEndsToClose());
                 Put(":");
                 Put(m_space);
             }

@@ -213,9 +213,32 @@ std::string JoinNonEmpty(std::string_view a, std::string_view b, std::string_vie
     return std::string(a.empty() ? b : a);
 }
 
+namespace {
+
+// The first ":" that is not escaped and not in a quoted string: a colon inside "a:b" is
+// part of the text, and splitting there would change what is written back around it.
+std::size_t FirstColon(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ':')
+            return i;
+        if (c == '\\') {
+            ++i;
+        } else if (c == '"' || c == '\'') {
+            for (++i; i < text.size() && text[i] != c && text[i] != '\n' && text[i] != '\r' && text[i] != '\f'; ++i)
+                if (text[i] == '\\')
+                    ++i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
 void SplitDeclarationView(std::string_view text, std::string_view &name, std::string_view &value)
 {
-    const std::size_t colon = text.find(':');
+    const std::size_t colon = FirstColon(text);
     if (colon != std::string_view::npos) {
         name = Trim(text.substr(0, colon));
         if (!name.empty()) {

@@ -156,6 +156,8 @@ TEST(CSSWriter, TextsLeftOpenReadBackTheSame)
         ": red; a{: b(c):}",                // declarations without a name
         "a{content:\"\\",                   // a backslash at the end of an open string
         "a{x\", y;}",                      // a string opened in a name without a value
+        "a{x\"b\n: red}",                  // and with one
+        "a{content\" ;:\"  b: c;\n d: 0}", // a colon inside a string is not the colon
         "a:not(\"x  \n b) {c:d}",           // a selector whose string a line end closes
     };
     for (const char *text : texts) {
