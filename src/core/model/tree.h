@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/text/compactstring.h"
+
 namespace vemora {
 
 // Marks kept beside each record. A new node is visible and has neither of the others.
@@ -143,6 +145,8 @@ public:
     }
 
     TNode *Root() const noexcept { return m_root; }
+    // Texts of records that this tree holds may live here (see TCompactString).
+    TStringArena &Arena() noexcept { return m_arena; }
     bool IsEmpty() const noexcept { return m_root->m_count == 0; }
     std::size_t NodeCount() const noexcept { return m_live - 1; }
 
@@ -425,6 +429,7 @@ private:
             parent->m_children[i]->m_row = i;
     }
 
+    TStringArena m_arena; // destroyed after the nodes, whose texts may point into it
     TNode *m_root = nullptr;
     std::vector<void *> m_blocks;
     std::size_t m_blockUsed = 0;

@@ -1,5 +1,6 @@
 #include "core/text/compactstring.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -21,6 +22,36 @@ void TCompactString::Init(std::string_view text)
     std::memcpy(m_bytes, &p, sizeof p);
     std::memcpy(m_bytes + 8, &n, sizeof n);
     m_bytes[15] = static_cast<char>(kHeapTag);
+}
+
+char *TStringArena::Allocate(std::size_t size)
+{
+    if (size > m_left) {
+        // A text larger than a block gets a block of its own.
+        const std::size_t block = std::max(size, kBlock);
+        m_blocks.push_back(std::make_unique<char[]>(block));
+        m_next = m_blocks.back().get();
+        m_left = block;
+    }
+    char *p = m_next;
+    m_next += size;
+    m_left -= size;
+    m_used += size;
+    return p;
+}
+
+TCompactString::TCompactString(std::string_view text, TStringArena &arena)
+{
+    if (text.size() <= kInline || text.size() > std::numeric_limits<std::uint32_t>::max()) {
+        Init(text);
+        return;
+    }
+    char *p = arena.Allocate(text.size());
+    std::memcpy(p, text.data(), text.size());
+    const auto n = static_cast<std::uint32_t>(text.size());
+    std::memcpy(m_bytes, &p, sizeof p);
+    std::memcpy(m_bytes + 8, &n, sizeof n);
+    m_bytes[15] = static_cast<char>(kArenaTag);
 }
 
 void TCompactString::Assign(std::string_view text)

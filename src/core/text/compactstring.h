@@ -2,10 +2,28 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace vemora {
+
+// Memory for the texts of one tree, given out in large blocks and freed all at once with
+// the tree: reading a big sheet then costs no allocation per text, and dropping it no free.
+class TStringArena
+{
+public:
+    char *Allocate(std::size_t size);
+    std::size_t BytesInUse() const { return m_used; }
+
+private:
+    static constexpr std::size_t kBlock = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char *m_next = nullptr;
+    std::size_t m_left = 0;
+    std::size_t m_used = 0;
+};
 
 // The string held by tree records. A style sheet becomes hundreds of thousands of items, so
 // a record's texts must be small: texts of up to 15 bytes live inside the 16-byte object,
@@ -17,6 +35,9 @@ public:
     TCompactString(std::string_view text) { Init(text); }
     TCompactString(const std::string &text) { Init(text); }
     TCompactString(const char *text) { Init(text ? std::string_view(text) : std::string_view()); }
+    // A text kept in the arena of the tree that will hold it; it lives as long as that
+    // tree. Copies of it are ordinary strings again.
+    TCompactString(std::string_view text, TStringArena &arena);
     TCompactString(const TCompactString &other) { Init(other.View()); }
     TCompactString(TCompactString &&other) noexcept
     {
@@ -87,10 +108,13 @@ public:
 private:
     static constexpr std::size_t kInline = 15;
     static constexpr unsigned char kHeapTag = 0x80;
+    static constexpr unsigned char kArenaTag = 0x81;
 
-    // Byte 15 holds the inline size, or kHeapTag when the text is on the heap; then the
-    // first 8 bytes hold the pointer and the next 4 the size.
-    bool IsHeap() const noexcept { return static_cast<unsigned char>(m_bytes[15]) == kHeapTag; }
+    // Byte 15 holds the inline size, or a tag when the text is outside: kHeapTag when this
+    // string owns it, kArenaTag when an arena does; then the first 8 bytes hold the pointer
+    // and the next 4 the size.
+    bool IsHeap() const noexcept { return static_cast<unsigned char>(m_bytes[15]) >= kHeapTag; }
+    bool Owns() const noexcept { return static_cast<unsigned char>(m_bytes[15]) == kHeapTag; }
     std::size_t InlineSize() const noexcept { return static_cast<unsigned char>(m_bytes[15]); }
     void SetInlineSize(std::size_t n) noexcept { m_bytes[15] = static_cast<char>(n); }
     char *HeapPtr() const noexcept
@@ -108,7 +132,7 @@ private:
     void Init(std::string_view text);
     void Release() noexcept
     {
-        if (IsHeap())
+        if (Owns())
             delete[] HeapPtr();
     }
 

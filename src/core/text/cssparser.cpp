@@ -18,6 +18,16 @@ constexpr std::array<bool, 256> MakeSpecial()
 }
 constexpr std::array<bool, 256> kSpecial = MakeSpecial();
 
+// Inside parentheses only these bytes matter.
+constexpr std::array<bool, 256> MakeInParentheses()
+{
+    std::array<bool, 256> table{};
+    for (unsigned char c : std::string_view("\\\"'()"))
+        table[c] = true;
+    return table;
+}
+constexpr std::array<bool, 256> kInParentheses = MakeInParentheses();
+
 bool EqualsLower(char c, char lower) { return c == lower || c == lower - 32; }
 
 } // namespace
@@ -62,6 +72,10 @@ void TCSSParser::SkipParentheses()
     // Parentheses nest and hold strings; an unquoted url( runs raw up to its ")".
     std::size_t depth = 0;
     while (m_cursor < m_text.size()) {
+        while (m_cursor < m_text.size() && !kInParentheses[static_cast<unsigned char>(m_text[m_cursor])])
+            ++m_cursor;
+        if (m_cursor >= m_text.size())
+            break;
         const char c = m_text[m_cursor];
         if (c == '\\') {
             m_cursor = SkipEscape(m_cursor);
@@ -278,6 +292,29 @@ TOpenText ScanOpenText(std::string_view text, TOpenText state)
         }
     }
     return state;
+}
+
+namespace {
+
+constexpr std::array<bool, 256> MakeMayOpen()
+{
+    std::array<bool, 256> table{};
+    for (unsigned char c : std::string_view("\"'\\/"))
+        table[c] = true;
+    return table;
+}
+constexpr std::array<bool, 256> kMayOpen = MakeMayOpen();
+
+} // namespace
+
+bool MayLeaveOpen(std::string_view text)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    bool found = false;
+    // No early exit: a plain loop over a table the compiler can unroll.
+    for (std::size_t i = 0; i < text.size(); ++i)
+        found |= kMayOpen[p[i]];
+    return found;
 }
 
 } // namespace vemora

@@ -83,5 +83,8 @@ struct TOpenText
 
 // Feeds text to the state; call again with the next piece to go on.
 TOpenText ScanOpenText(std::string_view text, TOpenText state = {});
+// True when a text can leave a string, an escape or a comment open; without a quote, a
+// backslash or a slash it cannot, and most texts are spared the scan.
+bool MayLeaveOpen(std::string_view text);
 
 } // namespace vemora

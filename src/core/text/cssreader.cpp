@@ -28,11 +28,11 @@ bool KeywordIn(std::string_view keyword, std::initializer_list<std::string_view>
     return false;
 }
 
-TCSSData MakeItem(std::uint8_t kind, std::string_view name)
+TCSSData MakeItem(std::uint8_t kind, std::string_view name, TStringArena *arena = nullptr)
 {
     TCSSData data;
     data.Kind = kind;
-    data.Name = name;
+    data.Name = arena ? TCompactString(name, *arena) : TCompactString(name);
     return data;
 }
 
@@ -206,7 +206,7 @@ struct TCSSReader::TImpl
                         return n;
         }
         if (!Anonymous) {
-            Anonymous = Tree.AddChild(RuleParent(), MakeItem(nkSelector, ""));
+            Anonymous = Tree.AddChild(RuleParent(), Item(nkSelector, ""));
             Owner.m_lastRule = Anonymous;
         }
         return Anonymous;
@@ -214,8 +214,8 @@ struct TCSSReader::TImpl
 
     void AddProperty(TCSSNode *parent, std::string_view name, std::string_view value, bool important)
     {
-        TCSSData data = MakeItem(nkProperty, name);
-        data.Value = value;
+        TCSSData data = Item(nkProperty, name);
+        data.Value = TCompactString(value, Tree.Arena());
         data.Important = important;
         Tree.AddChild(parent, std::move(data));
     }
@@ -254,10 +254,13 @@ struct TCSSReader::TImpl
         AddProperty(target, name, value, important);
     }
 
-    static TCSSData RuleItem(std::string_view text)
+    // Texts of a reading go into the tree's arena: no allocation per item.
+    TCSSData Item(std::uint8_t kind, std::string_view name) { return MakeItem(kind, name, &Tree.Arena()); }
+
+    TCSSData RuleItem(std::string_view text)
     {
-        return NeedsBlankCollapse(text) ? MakeItem(nkSelector, CollapseSelectorBlanks(text))
-                                        : MakeItem(nkSelector, text);
+        return NeedsBlankCollapse(text) ? Item(nkSelector, CollapseSelectorBlanks(text))
+                                        : Item(nkSelector, text);
     }
 
     void OpenBlock(std::string_view text)
@@ -265,7 +268,7 @@ struct TCSSReader::TImpl
         const bool insideRule = Blocks.back().InsideRule || (Current() && !Current()->IsRoot() && Current()->Data.Kind == nkSelector);
         if (!text.empty() && text.front() == '@') {
             if (IsGroupingAtRule(text)) {
-                TCSSNode *block = Tree.AddChild(ItemParent(), MakeItem(nkMedia, text));
+                TCSSNode *block = Tree.AddChild(ItemParent(), Item(nkMedia, text));
                 Blocks.push_back({block, insideRule, false});
                 Anonymous = nullptr;
                 return;
@@ -313,12 +316,12 @@ struct TCSSReader::TImpl
         if (!text.empty() && text.front() == '@')
             Anonymous = nullptr;
         if (IsImportStatement(text)) {
-            TCSSData data = MakeItem(nkCSSFile, text);
+            TCSSData data = Item(nkCSSFile, text);
             data.Status = fsAdded;
             TCSSNode *import = Tree.AddChild(ItemParent(), std::move(data));
             import->SetMark(nmHasChildren, true);
         } else if (!text.empty() && text.front() == '@') {
-            Tree.AddChild(ItemParent(), MakeItem(nkAtRule, text));
+            Tree.AddChild(ItemParent(), Item(nkAtRule, text));
         } else {
             Declaration(text);
         }
@@ -328,7 +331,7 @@ struct TCSSReader::TImpl
     // keeps its place before the declarations that follow it.
     void Comment(std::string_view text)
     {
-        Tree.AddChild(Anonymous ? Anonymous : ItemParent(), MakeItem(nkComment, text));
+        Tree.AddChild(Anonymous ? Anonymous : ItemParent(), Item(nkComment, text));
     }
 
     // One token in file mode.

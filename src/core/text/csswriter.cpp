@@ -26,6 +26,12 @@ char ChangeCase(char c, bool upper)
     return c;
 }
 
+void ChangeCaseFrom(std::string &out, std::size_t from, bool upper)
+{
+    for (std::size_t i = from; i < out.size(); ++i)
+        out[i] = ChangeCase(out[i], upper);
+}
+
 // Pseudo-classes whose argument is itself a selector, so its element names change case too.
 bool TakesSelectorArgument(std::string_view pseudo)
 {
@@ -104,12 +110,10 @@ private:
             }
             ++i;
         }
-        const std::string_view name = m_text.substr(start, i - start);
+        const std::size_t from = m_out.size();
+        m_out.append(m_text.substr(start, i - start));
         if (change)
-            for (char c : name)
-                m_out += ChangeCase(c, m_upper);
-        else
-            m_out.append(name);
+            ChangeCaseFrom(m_out, from, m_upper);
         return i;
     }
 
@@ -181,12 +185,10 @@ private:
 
 void AppendPropertyCase(std::string &out, std::string_view name, bool upper)
 {
-    if (name.starts_with("--")) {
-        out.append(name);
-        return;
-    }
-    for (char c : name)
-        out += ChangeCase(c, upper);
+    const std::size_t from = out.size();
+    out.append(name);
+    if (!name.starts_with("--"))
+        ChangeCaseFrom(out, from, upper);
 }
 
 // Writes into one buffer. BodyText is trimmed at both ends: leading blanks are dropped as
@@ -310,7 +312,8 @@ private:
             return true;
         // So is a name without a value that ends in an open string: a colon after it
         // would become part of that string.
-        return !TrimLeft(d.Name.View()).starts_with(':') && ScanOpenText(d.Name.View()).LineEndsToClose() == 0;
+        return !TrimLeft(d.Name.View()).starts_with(':')
+            && (!MayLeaveOpen(d.Name.View()) || ScanOpenText(d.Name.View()).LineEndsToClose() == 0);
     }
 
     // The item written last in document order, if its text runs to the end of the file.
@@ -361,13 +364,18 @@ private:
             Put(value);
             if (node->Data.Important)
                 Put(" ! important");
-            TOpenText state = ScanOpenText(node->Data.Name.View());
-            if (WritesColon(node->Data)) {
-                if (state.LineEndsToClose() > 0)
-                    state = TOpenText(); // closed by the line ends written after the name
-                state = ScanOpenText(":", state);
+            // Only the last item can be open to the end (a parenthesis); any other needs a
+            // scan only when it holds what can open a string, an escape or a comment.
+            const std::string_view name = node->Data.Name.View();
+            if (node == m_lastLeaf || MayLeaveOpen(name) || MayLeaveOpen(value)) {
+                TOpenText state = ScanOpenText(name);
+                if (WritesColon(node->Data)) {
+                    if (state.LineEndsToClose() > 0)
+                        state = TOpenText(); // closed by the line ends written after the name
+                    state = ScanOpenText(":", state);
+                }
+                AfterText(node, ScanOpenText(value, state));
             }
-            AfterText(node, ScanOpenText(value, state));
             Put(";");
         }
         stack.push_back({node, 0, itemStart, start, false});
@@ -390,14 +398,16 @@ private:
             if (WritesColon(d)) {
                 // A name that ends in an open string is closed by its line end first, so
                 // the colon is read as the colon.
-                PutLineEnds(ScanOpenText(d.Name.View()).LineEndsToClose());
+                if (MayLeaveOpen(d.Name.View()))
+                    PutLineEnds(ScanOpenText(d.Name.View()).LineEndsToClose());
                 Put(":");
                 Put(m_space);
             }
             break;
         case nkSelector:
             PutName(d.Name.View(), true);
-            AfterText(nullptr, ScanOpenText(d.Name.View()));
+            if (MayLeaveOpen(d.Name.View()))
+                AfterText(nullptr, ScanOpenText(d.Name.View()));
             Put(m_space);
             Put(m_break);
             Put("{");
@@ -405,7 +415,8 @@ private:
             break;
         case nkMedia:
             Put(d.Name.View());
-            AfterText(nullptr, ScanOpenText(d.Name.View()));
+            if (MayLeaveOpen(d.Name.View()))
+                AfterText(nullptr, ScanOpenText(d.Name.View()));
             Put(m_space);
             Put(m_nl);
             Put("{");

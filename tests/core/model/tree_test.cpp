@@ -89,5 +89,20 @@ TEST(Tree, WatchedPointersLetGoOfDeletedNodes)
     tree.Unwatch(&other);
 }
 
+TEST(Tree, TextsInTheArenaAreCopiedOutWhole)
+{
+    TCSSData copy;
+    {
+        TProjectTree tree;
+        TCSSData data;
+        data.Kind = nkSelector;
+        data.Name = TCompactString("a selector longer than the inline room", tree.Arena());
+        TCSSNode *node = tree.AddChild(nullptr, std::move(data));
+        copy = node->Data;
+        node->Data.Name = "renamed, the arena text is simply left behind";
+    }
+    EXPECT_EQ(copy.Name.View(), "a selector longer than the inline room") << "the copy owns its text";
+}
+
 } // namespace
 } // namespace vemora
