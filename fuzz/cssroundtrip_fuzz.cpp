@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (const char *folder = std::getenv("VEMORA_FUZZ_DUMP")) {
             // Leaves the two texts and item lists beside each other for a look with diff.
             const std::pair<const char *, std::string> files[] = {
-                {"/written.css", written}, {"/rewritten.css", rewritten},
+                {"/written.css", written}, {"/rewritten.css", rewritten}, {"/items1.txt", Dump(first.Root())},
                 {"/items2.txt", Dump(second.Root())}, {"/items3.txt", Dump(third.Root())}};
             for (const auto &[name, text] : files)
                 if (FILE *f = std::fopen((std::string(folder) + name).c_str(), "wb")) {

@@ -223,13 +223,24 @@ constexpr std::array<bool, 256> MakeOpenSpecial()
 }
 constexpr std::array<bool, 256> kOpenSpecial = MakeOpenSpecial();
 
+constexpr std::array<bool, 256> MakeOpenSpecialColon()
+{
+    std::array<bool, 256> table = MakeOpenSpecial();
+    table[static_cast<unsigned char>(':')] = true;
+    return table;
+}
+constexpr std::array<bool, 256> kOpenSpecialColon = MakeOpenSpecialColon();
+
 } // namespace
 
-TOpenText ScanOpenText(std::string_view text, TOpenText state)
+TOpenText ScanOpenText(std::string_view text, TOpenText state, std::size_t *colonAt)
 {
+    const auto &special = colonAt ? kOpenSpecialColon : kOpenSpecial;
+    if (colonAt)
+        *colonAt = std::string_view::npos;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (!state.Escape) {
-            while (i < text.size() && !kOpenSpecial[static_cast<unsigned char>(text[i])])
+            while (i < text.size() && !special[static_cast<unsigned char>(text[i])])
                 ++i;
             if (i == text.size())
                 break;
@@ -263,6 +274,12 @@ TOpenText ScanOpenText(std::string_view text, TOpenText state)
             continue;
         }
         switch (c) {
+        case ':':
+            if (colonAt) {
+                *colonAt = i;
+                return state;
+            }
+            break;
         case '"':
         case '\'':
             state.Quote = c;

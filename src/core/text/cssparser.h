@@ -77,12 +77,19 @@ struct TOpenText
             return 0;
         return (Quote != 0 ? 1 : 0) + (Escape ? 1 : 0);
     }
+    // Line ends that close a string or take an escape, at any depth of parentheses.
+    int LineEndsToCloseString() const
+    {
+        return Comment ? 0 : (Quote != 0 ? 1 : 0) + (Escape ? 1 : 0);
+    }
     // Only the end of the text closes it.
     bool OpenToEnd() const { return Depth > 0 || Comment; }
 };
 
-// Feeds text to the state; call again with the next piece to go on.
-TOpenText ScanOpenText(std::string_view text, TOpenText state = {});
+// Feeds text to the state; call again with the next piece to go on. With colonAt, the scan
+// stops at the first ":" that stands in no string, url( or comment, and gives its offset
+// there (npos when there is none).
+TOpenText ScanOpenText(std::string_view text, TOpenText state = {}, std::size_t *colonAt = nullptr);
 // True when a text can leave a string, an escape or a comment open; without a quote, a
 // backslash or a slash it cannot, and most texts are spared the scan.
 bool MayLeaveOpen(std::string_view text);

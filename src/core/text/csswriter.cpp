@@ -310,10 +310,14 @@ private:
     {
         if (!d.Value.empty() || d.Important)
             return true;
-        // So is a name without a value that ends in an open string: a colon after it
-        // would become part of that string.
-        return !TrimLeft(d.Name.View()).starts_with(':')
-            && (!MayLeaveOpen(d.Name.View()) || ScanOpenText(d.Name.View()).LineEndsToClose() == 0);
+        // So is a name without a value that ends in anything open: a colon after it
+        // would become part of that.
+        if (TrimLeft(d.Name.View()).starts_with(':'))
+            return false;
+        if (!MayLeaveOpen(d.Name.View()))
+            return true;
+        const TOpenText state = ScanOpenText(d.Name.View());
+        return state.Quote == 0 && !state.Escape && state.Depth == 0 && !state.Comment;
     }
 
     // The item written last in document order, if its text runs to the end of the file.
@@ -370,8 +374,11 @@ private:
             if (node == m_lastLeaf || MayLeaveOpen(name) || MayLeaveOpen(value)) {
                 TOpenText state = ScanOpenText(name);
                 if (WritesColon(node->Data)) {
-                    if (state.LineEndsToClose() > 0)
-                        state = TOpenText(); // closed by the line ends written after the name
+                    if (state.LineEndsToCloseString() > 0) {
+                        // Closed by the line ends written after the name.
+                        state.Quote = 0;
+                        state.Escape = false;
+                    }
                     state = ScanOpenText(":", state);
                 }
                 AfterText(node, ScanOpenText(value, state));
@@ -399,7 +406,7 @@ private:
                 // A name that ends in an open string is closed by its line end first, so
                 // the colon is read as the colon.
                 if (MayLeaveOpen(d.Name.View()))
-                    PutLineEnds(ScanOpenText(d.Name.View()).LineEndsToClose());
+                    PutLineEnds(ScanOpenText(d.Name.View()).LineEndsToCloseString());
                 Put(":");
                 Put(m_space);
             }

@@ -1,5 +1,7 @@
 #include "core/text/textutils.h"
 
+#include "core/text/cssparser.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -215,23 +217,16 @@ std::string JoinNonEmpty(std::string_view a, std::string_view b, std::string_vie
 
 namespace {
 
-// The first ":" that is not escaped and not in a quoted string: a colon inside "a:b" is
-// part of the text, and splitting there would change what is written back around it.
+// The first ":" outside strings, url( and escapes, read as the CSS scanner reads them: a
+// colon inside "a:b" is part of the text, and splitting there would change what is
+// written back around it.
 std::size_t FirstColon(std::string_view text)
 {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == ':')
-            return i;
-        if (c == '\\') {
-            ++i;
-        } else if (c == '"' || c == '\'') {
-            for (++i; i < text.size() && text[i] != c && text[i] != '\n' && text[i] != '\r' && text[i] != '\f'; ++i)
-                if (text[i] == '\\')
-                    ++i;
-        }
-    }
-    return std::string_view::npos;
+    if (!MayLeaveOpen(text))
+        return text.find(':');
+    std::size_t colon = std::string_view::npos;
+    ScanOpenText(text, {}, &colon);
+    return colon;
 }
 
 } // namespace

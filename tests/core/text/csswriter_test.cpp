@@ -158,6 +158,8 @@ TEST(CSSWriter, TextsLeftOpenReadBackTheSame)
         "a{x\", y;}",                      // a string opened in a name without a value
         "a{x\"b\n: red}",                  // and with one
         "a{content\" ;:\"  b: c;\n d: 0}", // a colon inside a string is not the colon
+        "a{b(\"c",                          // a string in an open parenthesis, at the end
+        "a{b(\"c\n:d}",                     // a line end closed it before the colon
         "a:not(\"x  \n b) {c:d}",           // a selector whose string a line end closes
     };
     for (const char *text : texts) {
