@@ -27,9 +27,11 @@ void TCompactString::Init(std::string_view text)
 char *TStringArena::Allocate(std::size_t size)
 {
     if (size > m_left) {
-        // A text larger than a block gets a block of its own.
-        const std::size_t block = std::max(size, kBlock);
-        m_blocks.push_back(std::make_unique<char[]>(block));
+        // Blocks grow with the tree, so a small sheet takes little; a text larger than a
+        // block gets a block of its own. The memory is not cleared: every byte is written.
+        const std::size_t next = std::min(kBlock, std::size_t(1024) << std::min<std::size_t>(m_blocks.size(), 6));
+        const std::size_t block = std::max(size, next);
+        m_blocks.push_back(std::unique_ptr<char[]>(new char[block]));
         m_next = m_blocks.back().get();
         m_left = block;
     }
