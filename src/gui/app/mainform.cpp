@@ -726,12 +726,12 @@ void TMainForm::DropPaths(const QStringList &paths)
     m_tree.Unwatch(&last);
 }
 
-void TMainForm::OpenFileExecute()
+void TMainForm::AddChosenFiles(const QString &title, TCSSNode *target)
 {
-    const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("Open File"), StartFolder(), kOpenFilters);
+    const QStringList files = QFileDialog::getOpenFileNames(this, title, StartFolder(), kOpenFilters);
     if (files.isEmpty())
         return;
-    const std::vector<TItemResult> results = m_files.AddPaths(m_tree.Root(), ToPaths(files));
+    const std::vector<TItemResult> results = m_files.AddPaths(target, ToPaths(files));
     for (const TItemResult &result : results)
         if (!result.Error.empty())
             ReportError(result.Error);
@@ -741,20 +741,11 @@ void TMainForm::OpenFileExecute()
     }
 }
 
-void TMainForm::AddFileExecute()
-{
-    const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("Add File"), StartFolder(), kOpenFilters);
-    if (files.isEmpty())
-        return;
-    const std::vector<TItemResult> results = m_files.AddPaths(m_cssTree->FocusedNode(), ToPaths(files));
-    for (const TItemResult &result : results)
-        if (!result.Error.empty())
-            ReportError(result.Error);
-    if (!results.empty() && results.back().Item) {
-        m_cssTree->FocusNode(results.back().Item);
-        RebuildFocusContext(true);
-    }
-}
+// "Open..." makes new top-level folders; "Add File..." adds into the focused item's file
+// or folder.
+void TMainForm::OpenFileExecute() { AddChosenFiles(QStringLiteral("Open File"), m_tree.Root()); }
+
+void TMainForm::AddFileExecute() { AddChosenFiles(QStringLiteral("Add File"), m_cssTree->FocusedNode()); }
 
 namespace {
 

@@ -118,6 +118,7 @@ private:
     bool TreeHasKeyboardFocus() const;
 
     // File commands.
+    void AddChosenFiles(const QString &title, TCSSNode *target);
     void OpenFileExecute();
     void AddFileExecute();
     void AddDirectoryExecute();
