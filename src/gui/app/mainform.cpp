@@ -284,8 +284,6 @@ void TMainForm::CreateActions()
     a.Add(this, QStringLiteral("ActionOptions"), QStringLiteral("Options..."), QStringLiteral("Options"),
           {key(Qt::CTRL | Qt::SHIFT | Qt::Key_F11)});
     a.Add(this, QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit|Closes the editor"), {QKeySequence::Quit});
-    for (const QString &name : {QStringLiteral("CSSSortItem")})
-        Q_UNUSED(name);
     m_actions[QStringLiteral("CSSSort")]->setEnabled(false);
 }
 
@@ -563,10 +561,6 @@ void TMainForm::ShowContextMenu(const QPoint &pos, int part, TCSSNode *node)
         return;
     }
     const TContextMenuState state = TItemCommands::ContextMenu(focused);
-    for (const QAction *entry : m_contextMenu->actions()) {
-        Q_UNUSED(entry);
-    }
-    m_actions[QStringLiteral("CSSSaveFile")]->setVisible(true);
     for (const char *name : {"CSSSaveFile", "CSSReloadFile"})
         m_actions[QString::fromLatin1(name)]->setEnabled(state.FileEntries);
     QAction *import = m_actions[QStringLiteral("ImportFormatMenuItem")];
