@@ -57,7 +57,9 @@ TCSSNode *ReadInto(TProjectTree &tree, std::string_view text)
     data.Kind = nkCSSFile;
     data.Name = "bench.css";
     TCSSNode *file = tree.AddChild(nullptr, std::move(data));
-    TCSSReader(tree).ReadFile(file, text);
+    TCSSReader reader(tree);
+    reader.SetUseArena(true); // as a file's first load does
+    reader.ReadFile(file, text);
     return file;
 }
 

@@ -236,7 +236,12 @@ public:
         Announce([&](TObserver *o) { o->AfterRemove(node, 0, last); });
         Changed(node);
     }
-    void Clear() { DeleteChildren(m_root); }
+    // Removes every node; the arena goes with the last of them.
+    void Clear()
+    {
+        DeleteChildren(m_root);
+        m_arena.Reset();
+    }
 
     // Moves a node (with its subtree) to a row of a new parent; the row counts the new
     // parent's children before the move. Moving a node under itself is refused.

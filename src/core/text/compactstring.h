@@ -16,6 +16,14 @@ class TStringArena
 public:
     char *Allocate(std::size_t size);
     std::size_t BytesInUse() const { return m_used; }
+    // Gives everything back; only when no text points into it any more.
+    void Reset()
+    {
+        m_blocks.clear();
+        m_next = nullptr;
+        m_left = 0;
+        m_used = 0;
+    }
 
 private:
     static constexpr std::size_t kBlock = 64 * 1024;

@@ -215,7 +215,7 @@ struct TCSSReader::TImpl
     void AddProperty(TCSSNode *parent, std::string_view name, std::string_view value, bool important)
     {
         TCSSData data = Item(nkProperty, name);
-        data.Value = TCompactString(value, Tree.Arena());
+        data.Value = Arena() ? TCompactString(value, *Arena()) : TCompactString(value);
         data.Important = important;
         Tree.AddChild(parent, std::move(data));
     }
@@ -254,8 +254,9 @@ struct TCSSReader::TImpl
         AddProperty(target, name, value, important);
     }
 
-    // Texts of a reading go into the tree's arena: no allocation per item.
-    TCSSData Item(std::uint8_t kind, std::string_view name) { return MakeItem(kind, name, &Tree.Arena()); }
+    // Texts of a first load go into the tree's arena: no allocation per item.
+    TCSSData Item(std::uint8_t kind, std::string_view name) { return MakeItem(kind, name, Arena()); }
+    TStringArena *Arena() const { return Owner.m_useArena ? &Tree.Arena() : nullptr; }
 
     TCSSData RuleItem(std::string_view text)
     {

@@ -23,6 +23,9 @@ public:
     void SetNewStyleSheet(TNewStyleSheet make) { m_newStyleSheet = std::move(make); }
     // Shorthands are split into their longhands while reading unless this is off.
     void SetArrangeShorthands(bool on) { m_arrange = on; }
+    // Texts go into the tree's arena, which is only given back when the tree is cleared:
+    // for the first load of a file, not for text that is read again and again.
+    void SetUseArena(bool on) { m_useArena = on; }
 
     // Reads a whole style sheet into container (null: a new style sheet). Returns the
     // innermost block still open at the end, or the container.
@@ -38,6 +41,7 @@ private:
     TProjectTree &m_tree;
     TNewStyleSheet m_newStyleSheet;
     bool m_arrange = true;
+    bool m_useArena = false;
     TCSSNode *m_lastRule = nullptr;
 };
 

@@ -182,5 +182,27 @@ TEST(TCSSReader, BadInputNeverCrashesOrLosesText)
     EXPECT_EQ(sheet->Child(1)->Child(0)->Data.Name.View(), std::string_view("\x00\x80", 2));
 }
 
+// Text read again and again (the code view reads at every keystroke) must not pile up in
+// the tree's arena, which is only given back when the tree is cleared.
+TEST(TCSSReader, ReadingAgainTakesNoArenaSpace)
+{
+    TProjectTree tree;
+    TCSSNode *file = testing::AddSheet(tree);
+    const std::string css = ".a-rather-long-selector-name { a-long-property-name: a-long-value-text }";
+    TCSSReader first(tree);
+    first.SetUseArena(true);
+    first.ReadFile(file, css);
+    const std::size_t loaded = tree.Arena().BytesInUse();
+    EXPECT_GT(loaded, 0u);
+    for (int i = 0; i < 3; ++i) {
+        tree.DeleteChildren(file);
+        TCSSReader(tree).ReadFile(file, css);
+    }
+    EXPECT_EQ(tree.Arena().BytesInUse(), loaded);
+    EXPECT_EQ(testing::Dump(file), "1 .a-rather-long-selector-name\n  0 a-long-property-name: a-long-value-text\n");
+    tree.Clear();
+    EXPECT_EQ(tree.Arena().BytesInUse(), 0u);
+}
+
 } // namespace
 } // namespace vemora
