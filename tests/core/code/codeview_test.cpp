@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "../text/csstesting.h"
+#include "core/code/codeview.h"
+#include "core/files/projectfiles.h"
+#include "core/text/textutils.h"
+
+namespace vemora {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TFolderHost : public IProjectHost
+{
+public:
+    TFolderHost()
+    {
+        std::string pattern = (fs::temp_directory_path() / "vemora-code-XXXXXX").string();
+        Folder = ::mkdtemp(pattern.data());
+        Folder += "/";
+    }
+    ~TFolderHost() override
+    {
+        std::error_code ignored;
+        fs::remove_all(Folder, ignored);
+    }
+    std::string DocumentsFolder() override { return Folder; }
+    void Write(const std::string &name, std::string_view text) const
+    {
+        FILE *file = std::fopen((Folder + name).c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+    }
+
+    std::string Folder;
+};
+
+struct TProject
+{
+    TFolderHost Host;
+    TProjectTree Tree;
+    TProjectFiles Files{Tree, Host};
+
+    TCSSNode *Open(const std::string &name, std::string_view text)
+    {
+        Host.Write(name, text);
+        TCSSNode *item = Files.AddFileItem(Host.Folder + name, nullptr).Item;
+        EXPECT_EQ(Files.LoadFileContent(item), "");
+        return item;
+    }
+};
+
+TEST(PositionText, Forms)
+{
+    struct Row
+    {
+        TCaretPlace Start;
+        TCaretPlace End;
+        const char *Text;
+        bool FillsWithSelection;
+    };
+    const Row rows[] = {
+        {{12, 5, 150}, {12, 5, 150}, "5:12 150", false},
+        {{12, 3, 150}, {12, 7, 154}, "(3-7):12  150-154 [4]", true},
+        {{3, 5, 40}, {8, 5, 120}, "5:(3-8) 40-120 [80]", true},
+        {{2, 3, 20}, {5, 7, 75}, "(3:2)-(7:5) (20-75) [55]", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.Text);
+        EXPECT_EQ(PositionText(row.Start, row.End), row.Text);
+        EXPECT_EQ(FillsWithSelection(row.Start, row.End), row.FillsWithSelection);
+    }
+}
+
+TEST(WordAround, HyphensDigitsAndLetters)
+{
+    EXPECT_EQ(WordAround("  margin-left: 0", 5), "margin-left");
+    EXPECT_EQ(WordAround("  margin-left: 0", 13), "margin-left"); // just after it
+    EXPECT_EQ(WordAround("a: b", 2), "");
+    EXPECT_EQ(WordAround("x2", 99), "x2");
+}
+
+TEST(CodeViewContent, ByKind)
+{
+    TProject p;
+    TCSSNode *sheet = p.Open("a.css", "a { color: red }\n");
+    TCSSNode *rule = sheet->Child(0);
+    TCSSNode *property = rule->Child(0);
+
+    const TCodeViewContent ofProperty = CodeViewContent(property, p.Files);
+    EXPECT_TRUE(ofProperty.DeclarationBlock);
+    EXPECT_EQ(ofProperty.Language, TCodeLanguage::clCSS);
+    EXPECT_NE(ofProperty.Text.find("color: red"), std::string::npos);
+    EXPECT_EQ(ofProperty.Text.find('{'), std::string::npos);
+
+    const TCodeViewContent ofSheet = CodeViewContent(sheet, p.Files);
+    EXPECT_FALSE(ofSheet.DeclarationBlock);
+    EXPECT_NE(ofSheet.Text.find("color: red;"), std::string::npos) << ofSheet.Text;
+
+    TCSSNode *page = p.Open("p.html", "<html><head><title>x</title></head><body></body></html>");
+    EXPECT_EQ(CodeViewContent(page, p.Files).Language, TCodeLanguage::clHTML);
+    TCSSNode *svg = p.Open("i.svg", "<svg/>");
+    EXPECT_EQ(CodeViewContent(svg, p.Files).Language, TCodeLanguage::clXML);
+    EXPECT_EQ(CodeViewContent(svg, p.Files, std::string_view("<svg><g/></svg>")).Text, "<svg><g/></svg>");
+
+    TCSSNode *other = p.Files.AddFileItem(p.Host.Folder + "b.png", nullptr).Item;
+    const TCodeViewContent ofOther = CodeViewContent(other, p.Files);
+    EXPECT_TRUE(ofOther.KeepLanguage);
+    EXPECT_EQ(ofOther.Text, "");
+    EXPECT_EQ(CodeViewContent(other->Parent(), p.Files).Text, "");
+    EXPECT_EQ(CodeViewContent(nullptr, p.Files).Text, "");
+}
+
+TEST(ReReadItem, PropertyTakesNameValueAndFlag)
+{
+    TProject p;
+    TCSSNode *sheet = p.Open("a.css", "a { color: red }\n");
+    TCSSNode *property = sheet->Child(0)->Child(0);
+    ReReadItem(p.Tree, p.Files, property, "margin: 0 ! important;");
+    EXPECT_EQ(property->Data.Name.View(), "margin");
+    EXPECT_EQ(property->Data.Value.View(), "0");
+    EXPECT_TRUE(property->Data.Important);
+    EXPECT_EQ(sheet->Data.Status, fsModified);
+}
+
+TEST(ReReadItem, FileItemIsReadAnew)
+{
+    TProject p;
+    TCSSNode *sheet = p.Open("a.css", "a { color: red }\n");
+    ReReadItem(p.Tree, p.Files, sheet, "b { margin: 0 } /* c */");
+    EXPECT_EQ(testing::Dump(sheet), "1 b\n  0 margin: 0\n10 /* c */\n");
+}
+
+TEST(ReReadItem, DocumentKeepsItsLoadedSheets)
+{
+    TProject p;
+    p.Host.Write("a.css", "a { color: red }\n");
+    const std::string page = "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"a.css\" />"
+                             "<link rel=\"stylesheet\" type=\"text/css\" href=\"b.css\" /></head><body></body></html>";
+    TCSSNode *document = p.Open("p.html", page);
+    ASSERT_EQ(document->ChildCount(), 2u);
+    TCSSNode *linked = document->Child(0);
+    ASSERT_EQ(p.Files.LoadFileContent(linked), "");
+    TCSSData added;
+    added.Name = "margin";
+    added.Value = "0";
+    p.Tree.AddChild(linked->Child(0), std::move(added));
+    p.Tree.MarkModified(linked->Child(0));
+    ASSERT_EQ(linked->Data.Status, fsModified);
+
+    // Typing in the body reads the links anew; the loaded sheet stays with its edits.
+    ReReadItem(p.Tree, p.Files, document, page.substr(0, page.size() - 14) + "x</body></html>");
+    EXPECT_EQ(document->Child(0), linked);
+    EXPECT_EQ(linked->Data.Status, fsModified);
+    EXPECT_EQ(testing::Dump(linked), "1 a\n  0 color: red\n  0 margin: 0\n");
+    EXPECT_EQ(document->Data.Value.View(), page.substr(0, page.size() - 14) + "x</body></html>");
+    EXPECT_EQ(document->ChildCount(), 2u);
+    EXPECT_EQ(p.Tree.Root()->ChildCount(), 1u); // nothing left beside the project
+}
+
+TEST(ReadTypedText, SelectorIntoNewSheet)
+{
+    TProject p;
+    const TTypedText typed = ReadTypedText(p.Files, p.Tree, nullptr, " p");
+    ASSERT_EQ(typed.Error, "");
+    ASSERT_NE(typed.Focus, nullptr);
+    EXPECT_EQ(typed.Focus->Data.Kind, nkSelector);
+    EXPECT_EQ(typed.Focus->Data.Name.View(), "p");
+    EXPECT_EQ(typed.Focus->Parent()->Data.Name.View(), "style1.css");
+    EXPECT_EQ(typed.CaretColumn, 1u);
+
+    // A whole sheet pasted goes in as it is; blanks make nothing.
+    const TTypedText pasted = ReadTypedText(p.Files, p.Tree, nullptr, "a { b: c } d { e: f }");
+    ASSERT_NE(pasted.Focus, nullptr);
+    EXPECT_EQ(pasted.Focus->Data.Kind, nkCSSFile);
+    EXPECT_EQ(testing::Dump(pasted.Focus), "1 a\n  0 b: c\n1 d\n  0 e: f\n");
+    EXPECT_EQ(ReadTypedText(p.Files, p.Tree, nullptr, " \n").Focus, nullptr);
+}
+
+} // namespace
+} // namespace vemora
