@@ -233,80 +233,85 @@ constexpr std::array<bool, 256> kOpenSpecialColon = MakeOpenSpecialColon();
 
 } // namespace
 
+std::size_t StepOpenText(std::string_view text, std::size_t i, TOpenText &state)
+{
+    const char c = text[i];
+    if (state.Escape) {
+        state.Escape = false;
+        return i + 1;
+    }
+    if (state.Comment) {
+        if (c == '*' && i + 1 < text.size() && text[i + 1] == '/') {
+            state.Comment = false;
+            return i + 2;
+        }
+        return i + 1;
+    }
+    if (c == '\\') {
+        state.Escape = true;
+        return i + 1;
+    }
+    if (state.Quote) {
+        if (c == state.Quote || c == '\n' || c == '\r' || c == '\f')
+            state.Quote = 0;
+        return i + 1;
+    }
+    if (state.RawUrl) {
+        if (c == ')') {
+            state.RawUrl = false;
+            --state.Depth;
+        }
+        return i + 1;
+    }
+    switch (c) {
+    case '"':
+    case '\'':
+        state.Quote = c;
+        break;
+    case '(': {
+        std::size_t j = i + 1;
+        while (j < text.size() && IsBlank(text[j]))
+            ++j;
+        const bool url = i >= 3 && (text[i - 3] | 0x20) == 'u' && (text[i - 2] | 0x20) == 'r'
+            && (text[i - 1] | 0x20) == 'l';
+        state.RawUrl = url && (j >= text.size() || (text[j] != '"' && text[j] != '\''));
+        ++state.Depth;
+        break;
+    }
+    case ')':
+        if (state.Depth > 0)
+            --state.Depth;
+        break;
+    case '/':
+        if (state.Depth == 0 && i + 1 < text.size() && text[i + 1] == '*') {
+            state.Comment = true;
+            return i + 2;
+        }
+        break;
+    default:
+        break;
+    }
+    return i + 1;
+}
+
 TOpenText ScanOpenText(std::string_view text, TOpenText state, std::size_t *colonAt)
 {
     const auto &special = colonAt ? kOpenSpecialColon : kOpenSpecial;
     if (colonAt)
         *colonAt = std::string_view::npos;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t i = 0;
+    while (i < text.size()) {
         if (!state.Escape) {
             while (i < text.size() && !special[static_cast<unsigned char>(text[i])])
                 ++i;
             if (i == text.size())
                 break;
         }
-        const char c = text[i];
-        if (state.Escape) {
-            state.Escape = false;
-            continue;
+        if (colonAt && text[i] == ':' && !state.Escape && !state.Comment && !state.Quote && !state.RawUrl) {
+            *colonAt = i;
+            return state;
         }
-        if (state.Comment) {
-            if (c == '*' && i + 1 < text.size() && text[i + 1] == '/') {
-                state.Comment = false;
-                ++i;
-            }
-            continue;
-        }
-        if (c == '\\') {
-            state.Escape = true;
-            continue;
-        }
-        if (state.Quote) {
-            if (c == state.Quote || c == '\n' || c == '\r' || c == '\f')
-                state.Quote = 0;
-            continue;
-        }
-        if (state.RawUrl) {
-            if (c == ')') {
-                state.RawUrl = false;
-                --state.Depth;
-            }
-            continue;
-        }
-        switch (c) {
-        case ':':
-            if (colonAt) {
-                *colonAt = i;
-                return state;
-            }
-            break;
-        case '"':
-        case '\'':
-            state.Quote = c;
-            break;
-        case '(': {
-            std::size_t j = i + 1;
-            while (j < text.size() && IsBlank(text[j]))
-                ++j;
-            const bool url = i >= 3 && (text[i - 3] | 0x20) == 'u' && (text[i - 2] | 0x20) == 'r'
-                && (text[i - 1] | 0x20) == 'l';
-            state.RawUrl = url && (j >= text.size() || (text[j] != '"' && text[j] != '\''));
-            ++state.Depth;
-            break;
-        }
-        case ')':
-            if (state.Depth > 0)
-                --state.Depth;
-            break;
-        case '/':
-            if (state.Depth == 0 && i + 1 < text.size() && text[i + 1] == '*') {
-                state.Comment = true;
-                ++i;
-            }
-            break;
-        default:
-            break;
-        }
+        i = StepOpenText(text, i, state);
     }
     return state;
 }

@@ -90,6 +90,9 @@ struct TOpenText
 // stops at the first ":" that stands in no string, url( or comment, and gives its offset
 // there (npos when there is none).
 TOpenText ScanOpenText(std::string_view text, TOpenText state = {}, std::size_t *colonAt = nullptr);
+// One step of that scan: the state after the character at i, and where the next step
+// begins (an escape or a comment's "/*" take two characters).
+std::size_t StepOpenText(std::string_view text, std::size_t i, TOpenText &state);
 // True when a text can leave a string, an escape or a comment open; without a quote, a
 // backslash or a slash it cannot, and most texts are spared the scan.
 bool MayLeaveOpen(std::string_view text);

@@ -75,40 +75,34 @@ bool IsDeclarationAtRule(std::string_view prelude)
 
 std::string CollapseSelectorBlanks(std::string_view text)
 {
+    // Strings, escapes and unquoted url( keep their blanks, found as the scanner finds
+    // them; a line end that closes a string stays a line end, or the string would go on.
     std::string out;
     out.reserve(text.size());
-    bool inBlank = false;
-    bool keepLineEnd = false; // a line end closed a string: it must stay one
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    TOpenText state;
+    bool blank = false;
+    bool lineEnd = false;
+    std::size_t i = 0;
+    while (i < text.size()) {
         const char c = text[i];
-        if (IsBlank(c)) {
-            inBlank = true;
+        const bool plain = !state.Quote && !state.RawUrl && !state.Escape && !state.Comment;
+        if (plain && IsBlank(c)) {
+            blank = true;
+            ++i;
             continue;
         }
-        if (inBlank && !out.empty())
-            out += keepLineEnd ? '\n' : ' ';
-        inBlank = false;
-        keepLineEnd = false;
-        if (c == '\\' && i + 1 < text.size()) {
-            out += c;
-            out += text[++i];
-        } else if (c == '"' || c == '\'') {
-            // A quoted string keeps its blanks: [title="a  b"] means two spaces. As in the
-            // scanner, a string also ends at a line end.
-            std::size_t j = i + 1;
-            while (j < text.size() && text[j] != c && text[j] != '\n' && text[j] != '\r' && text[j] != '\f')
-                j += text[j] == '\\' ? 2 : 1;
-            j = std::min(j, text.size());
-            if (j < text.size() && text[j] == c) {
-                ++j;
-            } else {
-                keepLineEnd = true;
-            }
-            out.append(text.substr(i, j - i));
-            i = j - 1;
-        } else {
-            out += c;
+        if (state.Quote && !state.Escape && (c == '\n' || c == '\r' || c == '\f')) {
+            state.Quote = 0;
+            blank = lineEnd = true;
+            ++i;
+            continue;
         }
+        if (blank && !out.empty())
+            out += lineEnd ? '\n' : ' ';
+        blank = lineEnd = false;
+        const std::size_t next = StepOpenText(text, i, state);
+        out.append(text.substr(i, next - i));
+        i = next;
     }
     return out;
 }
