@@ -1,5 +1,7 @@
 #include "core/themes/themespace.h"
 
+#include "core/files/safewrite.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -55,30 +57,6 @@ TFileText ReadWholeFile(const std::string &path)
         return result;
     }
     return LoadTextFile(path);
-}
-
-std::string WriteWholeFile(const std::string &path, std::string_view text)
-{
-    if (path.find('\0') != std::string::npos)
-        return "Cannot create file \"" + path + "\": invalid file name";
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return "Cannot create file \"" + path + "\": " + std::strerror(errno);
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const std::string error = "Cannot write file \"" + path + "\": " + std::strerror(errno);
-            ::close(fd);
-            return error;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0)
-        return "Cannot write file \"" + path + "\": " + std::strerror(errno);
-    return {};
 }
 
 // The file's read-only attribute is its lack of write permission bits; a file that cannot
