@@ -24,6 +24,7 @@
 
 #include "core/text/textutils.h"
 #include "gui/app/datafolder.h"
+#include "gui/code/codepage.h"
 #include "gui/editing/confirmforms.h"
 #include "gui/model/csstree.h"
 #include "gui/model/csstreemodel.h"
@@ -84,6 +85,7 @@ TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, 
     CreatePages();
     CreateStatusBar();
     ConnectCommands();
+    ConnectCodePage();
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("MainSplitter"));
@@ -117,6 +119,7 @@ void TMainForm::ApplyToolImages()
     const QVector<QIcon> images = LoadToolImages(m_dataFolder + QStringLiteral("/Images/Tools.bmp"));
     if (images.isEmpty())
         return; // the actions keep their words
+    m_codePage->SetToolImages(images);
     const std::pair<const char *, int> byAction[] = {
         {"OpenFile", 1}, {"DeleteAction", 2}, {"CSSSaveFile", 3}, {"CutAction", 4}, {"CopyAction", 5},
         {"PasteAction", 6}, {"CSSAddSelector", 7}, {"CSSAddProperty", 8}, {"CSSAddComment", 9}, {"CSSAddMedia", 10},
@@ -173,6 +176,15 @@ void TMainForm::SetFromOptions()
     QToolTip::setPalette(tips);
     if (m_commentDialog)
         m_commentDialog->SetLook(FontOptionToQFont(m_options.Fonts.CodeFont), look.Comment);
+    TCodeLook code;
+    code.Text = look.Text;
+    code.Background = look.Background;
+    code.Selector = look.Selector;
+    code.Property = look.Property;
+    code.Comment = look.Comment;
+    code.Selection = look.FocusedSelection;
+    code.Font = FontOptionToQFont(m_options.Fonts.CodeFont);
+    m_codePage->SetLook(code);
 }
 
 void TMainForm::ShowOptions()
@@ -195,7 +207,8 @@ TMainForm::~TMainForm()
 {
     SaveThemeIndexes();
     // The view and the model point into the tree, a member that goes before the widgets
-    // the base class deletes.
+    // the base class deletes; so does the code page.
+    delete std::exchange(m_codePage, nullptr);
     delete m_cssTree;
     delete m_model;
     for (TCSSNode **slot : {&m_context.Directory, &m_context.File, &m_context.Document, &m_context.Style,
@@ -424,8 +437,8 @@ void TMainForm::CreatePages()
     m_valuePages->addTab(placeholder(QStringLiteral("FontsPage"), QStringLiteral("Fonts.")), QStringLiteral("Fonts"));
     valuesLayout->addWidget(m_valuePages);
     m_pages->addTab(values, QStringLiteral("Values"));
-    m_pages->addTab(placeholder(QStringLiteral("CodePage"), QStringLiteral("The source of the focused item.")),
-                    QStringLiteral("Code"));
+    m_codePage = new TCodePage(m_tree, m_files, *m_cssTree, this);
+    m_pages->addTab(m_codePage, QStringLiteral("Code"));
     m_pages->addTab(placeholder(QStringLiteral("PreviewPage"), QStringLiteral("The preview of the focused rule or document.")),
                     QStringLiteral("Preview"));
     m_pages->setCurrentIndex(0);
@@ -881,6 +894,36 @@ TCSSNode *TMainForm::AddStyleSheet(TCSSNode *target)
 
 std::string TMainForm::DocumentsFolder() { return FromQ(m_documentsFolder); }
 
+std::optional<std::string> TMainForm::EditorText(const TCSSNode *item) { return m_codePage->EditorText(item); }
+
+void TMainForm::ConnectCodePage()
+{
+    // The code page follows the focus while it is shown, and the search box works on it.
+    connect(this, &TMainForm::FocusContextChanged, m_codePage, &TCodePage::Refresh);
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
+        const bool code = m_codePage && m_pages->currentWidget() == m_codePage;
+        m_searchEdit->setEnabled(code);
+        if (code)
+            m_codePage->Refresh();
+    });
+    connect(m_codePage, &TCodePage::FocusContextWanted, this, &TMainForm::RebuildFocusContext);
+    connect(m_codePage, &TCodePage::TreeEdited, this, &TMainForm::UpdateStatusBar);
+    connect(m_codePage, &TCodePage::StatusMessage, m_status[2], &QLabel::setText);
+    connect(m_codePage, &TCodePage::ShowWanted, this, [this] { m_pages->setCurrentWidget(m_codePage); });
+    connect(m_codePage, &TCodePage::FilesDropped, this, &TMainForm::DropPaths);
+    m_codePage->AttachSearch(m_searchEdit, m_actions[QStringLiteral("MatchCase")], m_actions[QStringLiteral("WholeWord")],
+                             m_actions[QStringLiteral("AutoSearch")], m_actions[QStringLiteral("AutoFill")]);
+    addActions(m_codePage->WindowActions());
+    connect(m_actions[QStringLiteral("CSSFindFirst")], &QAction::triggered, this, [this] {
+        if (m_pages->currentWidget() == m_codePage)
+            m_codePage->FindFirst();
+    });
+    connect(m_actions[QStringLiteral("CSSFindItem")], &QAction::triggered, this, [this] {
+        if (m_pages->currentWidget() == m_codePage)
+            m_codePage->FindNext();
+    });
+}
+
 bool TMainForm::Confirm(std::string_view) { return m_clearForm->exec() == QDialog::Accepted; }
 
 std::int32_t TMainForm::ItemIcon(const TCSSNode *) { return kImageNotComputed; }
@@ -1005,6 +1048,7 @@ void TMainForm::LoadWindowState()
     for (const char *name : {"AutoSearch", "AutoFill", "MatchCase", "WholeWord"})
         m_actions[QString::fromLatin1(name)]->setChecked(
             ReadBool(settings, QString::fromLatin1(name) + QStringLiteral(".Checked"), false));
+    m_codePage->LoadState(settings);
 }
 
 void TMainForm::SaveWindowState()
@@ -1016,6 +1060,7 @@ void TMainForm::SaveWindowState()
     for (const char *name : {"AutoSearch", "AutoFill", "MatchCase", "WholeWord"})
         settings.setValue(QString::fromLatin1(name) + QStringLiteral(".Checked"),
                           m_actions[QString::fromLatin1(name)]->isChecked() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    m_codePage->SaveState(settings);
 }
 
 std::optional<std::string> TMainForm::AskComment(std::string_view text, std::string_view okCaption)

@@ -23,6 +23,7 @@ namespace vemora {
 class TCSSTree;
 class TCSSTreeModel;
 class TClearForm;
+class TCodePage;
 class TCommentDialog;
 class TCopyForm;
 class TCutForm;
@@ -44,6 +45,7 @@ public:
 
     TProjectTree &Tree() { return m_tree; }
     TCSSTree *CSSTree() const { return m_cssTree; }
+    TCodePage *CodePage() const { return m_codePage; }
     QAction *Action(const QString &name) const { return m_actions.Get(name); }
     const TFocusContext &Context() const { return m_context; }
     TIconList &Icons() { return m_icons; }
@@ -89,6 +91,7 @@ private:
     TCSSNode *AddStyleSheet(TCSSNode *target) override;
     // IProjectHost
     std::string DocumentsFolder() override;
+    std::optional<std::string> EditorText(const TCSSNode *item) override;
     bool Confirm(std::string_view question) override;
     std::int32_t ItemIcon(const TCSSNode *item) override;
     std::int32_t SelectorIcon(std::string_view name) override;
@@ -103,6 +106,7 @@ private:
     void CreatePages();
     void CreateStatusBar();
     void ConnectCommands();
+    void ConnectCodePage();
     void FirstActivation();
     void LoadThemes();
     void SaveThemeIndexes();
@@ -153,6 +157,7 @@ private:
     bool m_iconsLoaded = false;
 
     QTabWidget *m_pages = nullptr;
+    TCodePage *m_codePage = nullptr;
     QTabWidget *m_valuePages = nullptr;
     QToolBar *m_mainToolBar = nullptr;
     QMenu *m_addMenu = nullptr;

@@ -1,0 +1,317 @@
+#include "gui/code/codeeditor.h"
+
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+#include <vector>
+
+#include "core/code/htmlexport.h"
+#include "core/code/tidydocument.h"
+#include "gui/code/codelexer.h"
+
+namespace vemora {
+
+using Base = QsciScintillaBase;
+
+TCodeEditor::TCodeEditor(QWidget *parent) : QsciScintilla(parent), m_lexer(new TCodeLexer(this))
+{
+    setObjectName(QStringLiteral("CodeEditor"));
+    setLexer(m_lexer);
+    setUtf8(true);
+    // Character offsets of line starts are kept by the editor, so the position text costs
+    // no walk over a long text.
+    Send(Base::SCI_ALLOCATELINECHARACTERINDEX, Base::SC_LINECHARACTERINDEX_UTF32);
+    setAutoIndent(true);
+    setIndentationsUseTabs(false);
+    setTabIndents(true);
+    setBackspaceUnindents(true);
+    Send(Base::SCI_SETVIRTUALSPACEOPTIONS, Base::SCVS_USERACCESSIBLE);
+    setSelectionBackgroundColor(QColor(0xC0, 0xC0, 0xC0));
+    resetSelectionForegroundColor(); // selected text keeps its colours
+    setMarginLineNumbers(0, true);
+    setMarginWidth(0, 0);
+    setMarginWidth(1, 0);
+    Send(Base::SCI_SETMARGINLEFT, 0, 4);
+    setFrameShape(QFrame::NoFrame);
+    setEdgeMode(EdgeLine);
+    setEdgeColumn(80);
+    setAcceptDrops(true);
+
+    connect(this, &QsciScintilla::textChanged, this, [this] {
+        if (m_settingText || m_editPosted)
+            return;
+        m_editPosted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_editPosted)
+                    return; // the text was set anew since
+                m_editPosted = false;
+                Q_EMIT UserEdited();
+            },
+            Qt::QueuedConnection);
+    });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & (Base::SC_UPDATE_CONTENT | Base::SC_UPDATE_SELECTION))
+            Q_EMIT PlaceChanged();
+    });
+}
+
+std::string_view TCodeEditor::TextView() const
+{
+    const auto *text = static_cast<const char *>(SendScintillaPtrResult(Base::SCI_GETCHARACTERPOINTER));
+    const auto length = static_cast<std::size_t>(Send(Base::SCI_GETLENGTH));
+    return text ? std::string_view(text, length) : std::string_view();
+}
+
+bool TCodeEditor::FlushEdit()
+{
+    if (!m_editPosted)
+        return false;
+    m_editPosted = false;
+    Q_EMIT UserEdited();
+    return true;
+}
+
+void TCodeEditor::SetBytes(std::string_view text)
+{
+    m_settingText = true;
+    m_editPosted = false;
+    Send(Base::SCI_SETUNDOCOLLECTION, 0);
+    Send(Base::SCI_CLEARALL);
+    const bool utf8 = IsValidUtf8(text);
+    if (utf8 != m_utf8) {
+        m_utf8 = utf8;
+        setUtf8(utf8);
+    }
+    if (!text.empty())
+        SendScintilla(Base::SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
+    Send(Base::SCI_SETUNDOCOLLECTION, 1);
+    Send(Base::SCI_EMPTYUNDOBUFFER);
+    Send(Base::SCI_SETSAVEPOINT);
+    Send(Base::SCI_GOTOPOS, 0);
+    m_settingText = false;
+}
+
+void TCodeEditor::ReplaceBytes(std::string_view text)
+{
+    if (IsValidUtf8(text) != m_utf8) {
+        // The editor reads bytes one way for the whole text; a new way is a new text.
+        SetBytes(text);
+        return;
+    }
+    m_settingText = true;
+    m_editPosted = false;
+    Send(Base::SCI_BEGINUNDOACTION);
+    Send(Base::SCI_TARGETWHOLEDOCUMENT);
+    SendScintilla(Base::SCI_REPLACETARGET, static_cast<uintptr_t>(text.size()), text.data());
+    Send(Base::SCI_ENDUNDOACTION);
+    Send(Base::SCI_GOTOPOS, 0);
+    m_settingText = false;
+}
+
+void TCodeEditor::SetCaret(int line, std::size_t byteColumn)
+{
+    const long start = Send(Base::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long end = Send(Base::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    const long position = std::min(end, start + static_cast<long>(byteColumn));
+    Send(Base::SCI_GOTOPOS, static_cast<unsigned long>(position));
+}
+
+TCaretPlace TCodeEditor::Place(long position, long virtualSpace) const
+{
+    const long line = Send(Base::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+    const long lineStart = Send(Base::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    long column = position - lineStart;
+    long offset = position;
+    if (m_utf8) {
+        column = Send(Base::SCI_COUNTCHARACTERS, static_cast<unsigned long>(lineStart), position);
+        offset = Send(Base::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
+                      Base::SC_LINECHARACTERINDEX_UTF32)
+               + column;
+    }
+    return {static_cast<std::size_t>(line + 1), static_cast<std::size_t>(column + 1 + virtualSpace),
+            static_cast<std::size_t>(offset)};
+}
+
+QString TCodeEditor::PositionText() const
+{
+    const long start = Send(Base::SCI_GETSELECTIONSTART);
+    const long end = Send(Base::SCI_GETSELECTIONEND);
+    if (start == end) {
+        const long main = Send(Base::SCI_GETMAINSELECTION);
+        const long caret = Send(Base::SCI_GETCURRENTPOS);
+        const TCaretPlace place = Place(caret, Send(Base::SCI_GETSELECTIONNCARETVIRTUALSPACE, static_cast<unsigned long>(main)));
+        return QString::fromStdString(vemora::PositionText(place, place));
+    }
+    return QString::fromStdString(vemora::PositionText(Place(start, 0), Place(end, 0)));
+}
+
+QString TCodeEditor::FillText() const
+{
+    const long start = Send(Base::SCI_GETSELECTIONSTART);
+    const long end = Send(Base::SCI_GETSELECTIONEND);
+    const std::string_view text = TextView();
+    if (start != end && FillsWithSelection(Place(start, 0), Place(end, 0)))
+        return ToQString(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+    const long caret = Send(Base::SCI_GETCURRENTPOS);
+    const long line = Send(Base::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+    const long lineStart = Send(Base::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long lineEnd = Send(Base::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    const std::string_view lineText = text.substr(static_cast<std::size_t>(lineStart), static_cast<std::size_t>(lineEnd - lineStart));
+    return ToQString(WordAround(lineText, static_cast<std::size_t>(caret - lineStart)));
+}
+
+bool TCodeEditor::Find(const QString &text, bool fromStart, bool matchCase, bool wholeWord)
+{
+    if (text.isEmpty())
+        return false;
+    const std::string bytes = FromQString(text);
+    const long from = fromStart ? 0 : Send(Base::SCI_GETCURRENTPOS);
+    Send(Base::SCI_SETSEARCHFLAGS, (matchCase ? Base::SCFIND_MATCHCASE : 0) | (wholeWord ? Base::SCFIND_WHOLEWORD : 0));
+    Send(Base::SCI_SETTARGETSTART, static_cast<unsigned long>(from));
+    Send(Base::SCI_SETTARGETEND, static_cast<unsigned long>(Send(Base::SCI_GETLENGTH)));
+    if (SendScintilla(Base::SCI_SEARCHINTARGET, static_cast<uintptr_t>(bytes.size()), bytes.c_str()) < 0)
+        return false;
+    Send(Base::SCI_SETSEL, static_cast<unsigned long>(Send(Base::SCI_GETTARGETSTART)), Send(Base::SCI_GETTARGETEND));
+    Send(Base::SCI_SCROLLCARET);
+    return true;
+}
+
+void TCodeEditor::SetGutter(bool on)
+{
+    const int width = QFontMetrics(m_lexer->Look().Font).horizontalAdvance(QStringLiteral("00000")) + 4;
+    setMarginWidth(0, on ? std::max(20, width) : 0);
+}
+
+void TCodeEditor::SetSpecials(bool on)
+{
+    setWhitespaceVisibility(on ? WsVisible : WsInvisible);
+    setEolVisibility(on);
+}
+
+void TCodeEditor::SetWordWrap(bool on) { setWrapMode(on ? WrapWord : WrapNone); }
+
+void TCodeEditor::SetRightMargin(int column) { setEdgeColumn(column); }
+
+QString TCodeEditor::ToQString(std::string_view bytes) const
+{
+    const auto size = static_cast<qsizetype>(bytes.size());
+    return m_utf8 ? QString::fromUtf8(bytes.data(), size) : QString::fromLatin1(bytes.data(), size);
+}
+
+std::string TCodeEditor::FromQString(const QString &text) const
+{
+    return m_utf8 ? text.toStdString() : text.toLatin1().toStdString();
+}
+
+QString TCodeEditor::ToHTML() const
+{
+    const std::string_view text = TextView();
+    std::vector<std::uint8_t> styles(text.size());
+    m_lexer->Styler().StyleText(text, styles.data());
+    const QFont &font = m_lexer->Look().Font;
+    const std::string html = CodeToHTML(text, styles, m_lexer->ExportLook(), font.family().toStdString(),
+                                        font.pointSize() > 0 ? font.pointSize() : 10);
+    return ToQString(html);
+}
+
+void TCodeEditor::TrimLineEnd(long line)
+{
+    const long start = Send(Base::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long end = Send(Base::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    long at = end;
+    while (at > start) {
+        const char c = static_cast<char>(Send(Base::SCI_GETCHARAT, static_cast<unsigned long>(at - 1)));
+        if (c != ' ' && c != '\t')
+            break;
+        --at;
+    }
+    if (at == end)
+        return;
+    Send(Base::SCI_SETTARGETSTART, static_cast<unsigned long>(at));
+    Send(Base::SCI_SETTARGETEND, static_cast<unsigned long>(end));
+    SendScintilla(Base::SCI_REPLACETARGET, static_cast<uintptr_t>(0), "");
+}
+
+void TCodeEditor::keyPressEvent(QKeyEvent *event)
+{
+    const bool lineEnd = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !isReadOnly()
+                      && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!lineEnd) {
+        QsciScintilla::keyPressEvent(event);
+        return;
+    }
+    // Blanks left at the end of the line the user leaves go, in the same undo step.
+    Send(Base::SCI_BEGINUNDOACTION);
+    QsciScintilla::keyPressEvent(event);
+    const long line = Send(Base::SCI_LINEFROMPOSITION, static_cast<unsigned long>(Send(Base::SCI_GETCURRENTPOS)));
+    if (line > 0)
+        TrimLineEnd(line - 1);
+    Send(Base::SCI_ENDUNDOACTION);
+}
+
+void TCodeEditor::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_menu) {
+        QsciScintilla::contextMenuEvent(event);
+        return;
+    }
+    m_menu->exec(event->globalPos());
+}
+
+void TCodeEditor::focusInEvent(QFocusEvent *event)
+{
+    QsciScintilla::focusInEvent(event);
+    Q_EMIT Entered();
+}
+
+namespace {
+
+QStringList LocalFiles(const QMimeData *mime)
+{
+    QStringList paths;
+    if (mime && mime->hasUrls())
+        for (const QUrl &url : mime->urls())
+            if (url.isLocalFile())
+                paths.append(url.toLocalFile());
+    return paths;
+}
+
+} // namespace
+
+void TCodeEditor::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!LocalFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+        return;
+    }
+    QsciScintilla::dragEnterEvent(event);
+}
+
+void TCodeEditor::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!LocalFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+        return;
+    }
+    QsciScintilla::dragMoveEvent(event);
+}
+
+void TCodeEditor::dropEvent(QDropEvent *event)
+{
+    // Files dropped here join the project as they do when dropped on the window.
+    const QStringList paths = LocalFiles(event->mimeData());
+    if (!paths.isEmpty()) {
+        event->acceptProposedAction();
+        Q_EMIT FilesDropped(paths);
+        return;
+    }
+    QsciScintilla::dropEvent(event);
+}
+
+} // namespace vemora

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "gui/code/qscintilla.h"
+#include <string>
+#include <string_view>
+
+#include "core/code/codeview.h"
+
+class QMenu;
+
+namespace vemora {
+
+class TCodeLexer;
+
+// The source editor of the code page, "CodeEditor". It holds the text as bytes: valid UTF-8
+// is shown as UTF-8, any other text byte by byte (as Latin-1), and what is given comes back
+// unchanged whatever it holds. Text set from the program is no user edit; the user's
+// changes are announced once per event, however many steps one key makes.
+class TCodeEditor : public QsciScintilla
+{
+    Q_OBJECT
+
+public:
+    explicit TCodeEditor(QWidget *parent = nullptr);
+
+    TCodeLexer *Lexer() const { return m_lexer; }
+    // The whole text; the view is valid until the text changes.
+    std::string_view TextView() const;
+    // Replaces the text: as a new text (no undo back to the old one) or as one edit the
+    // user can undo. Neither counts as a user edit.
+    void SetBytes(std::string_view text);
+    void ReplaceBytes(std::string_view text);
+    bool Utf8() const { return m_utf8; }
+    // Announces a user edit still waiting for its event at once; false when none waits.
+    bool FlushEdit();
+    // Puts the caret on a line (0-based) at a byte of it.
+    void SetCaret(int line, std::size_t byteColumn);
+
+    // The position text of the status bar and the word or selection for the search box.
+    QString PositionText() const;
+    QString FillText() const;
+    // Selects the next match from the start or from the caret; false when there is none.
+    bool Find(const QString &text, bool fromStart, bool matchCase, bool wholeWord);
+
+    void SetGutter(bool on);
+    void SetSpecials(bool on);
+    void SetWordWrap(bool on);
+    void SetRightMargin(int column);
+    void SetContextMenu(QMenu *menu) { m_menu = menu; }
+    // The whole text as an HTML document, coloured as shown.
+    QString ToHTML() const;
+    QString ToQString(std::string_view bytes) const;
+    std::string FromQString(const QString &text) const;
+
+Q_SIGNALS:
+    void UserEdited();
+    void PlaceChanged();
+    void Entered();
+    void FilesDropped(const QStringList &paths);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    long Send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const
+    {
+        return SendScintilla(message, wParam, lParam);
+    }
+    TCaretPlace Place(long position, long virtualSpace) const;
+    void TrimLineEnd(long line);
+
+    TCodeLexer *m_lexer;
+    QMenu *m_menu = nullptr;
+    bool m_utf8 = true;
+    bool m_settingText = false;
+    bool m_editPosted = false;
+};
+
+} // namespace vemora
