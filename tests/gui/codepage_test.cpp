@@ -2,6 +2,7 @@
 // from its text, bytes that are not UTF-8 survive, search colours, the position text, the
 // cleaning commands and the export.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -16,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "core/files/projectfiles.h"
 #include "gui/app/mainform.h"
+#include "gui/code/clearoptionsform.h"
 #include "gui/code/codeeditor.h"
 #include "gui/code/codepage.h"
 #include "gui/model/csstree.h"
@@ -227,6 +230,63 @@ private Q_SLOTS:
         QVERIFY(html.contains(QStringLiteral("<title>Untitled</title>")));
         QVERIFY(html.contains(QStringLiteral("i.png")));
         QVERIFY(!html.contains(QStringLiteral("<img")));
+    }
+
+    void EditsOfAnXmlDocumentSurvivePagesAndSaving()
+    {
+        const QByteArray svg = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"><rect/></svg>\n";
+        TCSSNode *document = Open(QStringLiteral("i.svg"), svg);
+        QVERIFY(document);
+        ShowCodePage();
+        QCOMPARE(EditorBytes(m_editor), svg);
+        const int at = static_cast<int>(svg.indexOf("<rect"));
+        m_editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(at));
+        Type(QStringLiteral("<g/>"));
+        QByteArray expected = svg;
+        expected.insert(at, "<g/>");
+        // The document keeps no text of its own: leaving the page and coming back must not
+        // fill the view from the file again.
+        auto *pages = m_window->findChild<QTabWidget *>(QStringLiteral("MainPageControl"));
+        pages->setCurrentIndex(0);
+        ShowCodePage();
+        QCOMPARE(EditorBytes(m_editor), expected);
+        pages->setCurrentIndex(0);
+        m_window->Action(QStringLiteral("CSSSaveFile"))->trigger();
+        QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("i.svg"))), expected);
+    }
+
+    void AnotherFileIsNeverWrittenFromTheEditor()
+    {
+        const QByteArray picture("\x89PNG\r\n\x1a\n\0\0", 10);
+        TCSSNode *other = Open(QStringLiteral("p.png"), picture);
+        QVERIFY(other && other->Data.Kind == nkOtherFile);
+        ShowCodePage();
+        QCOMPARE(EditorBytes(m_editor), QByteArray());
+        Type(QStringLiteral("typed"));
+        QCOMPARE(other->ChildCount(), 0u);
+        QVERIFY(!m_page->EditorText(other));
+        m_window->Action(QStringLiteral("CSSSaveFile"))->trigger();
+        QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("p.png"))), picture);
+    }
+
+    void ClearOptionsFeedTidyAndTheWriter()
+    {
+        m_page->Action(QStringLiteral("ShowClearOptions"))->trigger();
+        TClearOptionsForm *form = m_page->ClearOptionsForm();
+        QVERIFY(form->isVisible());
+        QVERIFY(!form->isModal());
+        form->findChild<QAbstractButton *>(QStringLiteral("RadioButton4"))->click();
+        form->findChild<QAbstractButton *>(QStringLiteral("UppercaseSelectors"))->click();
+        QCOMPARE(m_page->TidySettings().Clear.Declaration, std::string("transitional"));
+        QVERIFY(m_window->findChild<TCodePage *>()->ClearOptions().UppercaseSelectors);
+        QSettings settings(QStringLiteral("Vemora"), QStringLiteral("Storage"));
+        QCOMPARE(settings.value(QStringLiteral("ClearOptions/UppercaseSelectors.Checked")).toString(), QStringLiteral("TRUE"));
+        QCOMPARE(LoadClearOptions().Declaration, std::string("transitional"));
+
+        TCSSNode *sheet = Open(QStringLiteral("u.css"), "a { color: red }\n");
+        QVERIFY(sheet);
+        ShowCodePage();
+        QVERIFY2(EditorBytes(m_editor).startsWith("A"), EditorBytes(m_editor).constData());
     }
 
     void SwitchesAreKeptInTheWindowState()

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -67,6 +68,10 @@ TCodePage::TCodePage(TProjectTree &tree, TProjectFiles &files, TCSSTree &cssTree
 
     m_tree.Watch(&m_shown);
     m_tree.AddObserver(this);
+    // Every keystroke lays the project tree out anew; its column is then measured over the
+    // rows in view, not over a thousand rows of a long sheet (which costs more than the
+    // whole re-read).
+    m_cssTree.header()->setResizeContentsPrecision(0);
     connect(m_editor, &TCodeEditor::UserEdited, this, &TCodePage::ReReadShown);
     connect(m_editor, &TCodeEditor::PlaceChanged, this, &TCodePage::OnPlaceChanged);
     connect(m_editor, &TCodeEditor::Entered, this, &TCodePage::OnPlaceChanged);
@@ -76,6 +81,9 @@ TCodePage::TCodePage(TProjectTree &tree, TProjectFiles &files, TCSSTree &cssTree
 
 TCodePage::~TCodePage()
 {
+    // The dialog belongs to the window but goes with the page, while the window can still
+    // take the focus change of a closing top-level window.
+    delete m_clearForm.data();
     m_tree.RemoveObserver(this);
     m_tree.Unwatch(&m_shown);
 }

@@ -1,0 +1,150 @@
+// One keystroke in the code view of a focused style sheet: the re-read of the whole sheet
+// from the editor's text (delete the children, read, end the tree update). CodeReRead is the
+// core alone; with the GUI built, CodeKeystroke is a key on the real page: the editor
+// inserts a character and the page reads the sheet back, with the Qt model reset and the
+// tree view laid out again, on Qt's offscreen platform.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "core/code/codestyler.h"
+#include "core/code/codeview.h"
+#include "core/files/projectfiles.h"
+#include "core/text/cssreader.h"
+#include "core/text/csswriter.h"
+#include "core/text/textutils.h"
+
+#ifdef VEMORA_BENCH_GUI
+#include <QApplication>
+#include <QStackedWidget>
+
+#include "gui/code/codeeditor.h"
+#include "gui/code/codepage.h"
+#include "gui/model/csstree.h"
+#include "gui/model/csstreemodel.h"
+#include "gui/themes/iconlist.h"
+#endif
+
+using namespace vemora;
+
+namespace {
+
+std::string Corpus(const char *name)
+{
+    return LoadTextFile((std::filesystem::path(VEMORA_CORPUS) / name).string()).Text;
+}
+
+// bootstrap.css, and a sheet of a little over 1 MB made of the corpus' larger sheets.
+const std::string &Sheet(int which)
+{
+    static const std::string bootstrap = Corpus("bootstrap-5.3.9.css");
+    static const std::string big = [] {
+        std::string text = Corpus("bulma-1.0.4.css") + Corpus("bootstrap-5.3.9.css");
+        return text;
+    }();
+    return which == 0 ? bootstrap : big;
+}
+
+struct TProject
+{
+    IProjectHost Host;
+    TProjectTree Tree;
+    TProjectFiles Files{Tree, Host};
+    TCSSNode *Sheet = nullptr;
+    std::string Text;
+
+    explicit TProject(const std::string &css)
+    {
+        TCSSData data;
+        data.Kind = nkCSSFile;
+        data.Name = "bench.css";
+        Sheet = Tree.AddChild(nullptr, std::move(data));
+        TCSSReader(Tree).ReadFile(Sheet, css);
+        Text = StyleSheetText(Sheet, Files.WriterOptions());
+    }
+};
+
+void BM_CodeReRead(benchmark::State &state)
+{
+    const std::string &css = Sheet(static_cast<int>(state.range(0)));
+    if (css.empty()) {
+        state.SkipWithError("corpus missing");
+        return;
+    }
+    TProject project(css);
+    std::size_t middle = project.Text.size() / 2;
+    for (auto _ : state) {
+        project.Text.insert(middle, 1, ' '); // a blank typed between two tokens changes nothing
+        ReReadItem(project.Tree, project.Files, project.Sheet, project.Text);
+        project.Text.erase(middle, 1);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * project.Text.size()));
+    state.counters["items"] = static_cast<double>(project.Tree.NodeCount());
+}
+BENCHMARK(BM_CodeReRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_CodeStyleText(benchmark::State &state)
+{
+    const std::string &css = Sheet(1);
+    std::vector<std::uint8_t> styles(css.size());
+    const TCodeStyler styler;
+    for (auto _ : state) {
+        styler.StyleText(css, styles.data());
+        benchmark::DoNotOptimize(styles.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * css.size()));
+}
+BENCHMARK(BM_CodeStyleText)->Unit(benchmark::kMillisecond);
+
+#ifdef VEMORA_BENCH_GUI
+
+QApplication &App()
+{
+    static int argc = 1;
+    static char name[] = "vemora-bench";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+void BM_CodeKeystroke(benchmark::State &state)
+{
+    App();
+    const std::string &css = Sheet(static_cast<int>(state.range(0)));
+    TProject project(css);
+    TIconList icons;
+    TCSSTreeModel model(project.Tree);
+    TCSSTree view(model, icons);
+    view.resize(400, 800);
+    QStackedWidget pages;
+    auto *page = new TCodePage(project.Tree, project.Files, view);
+    pages.addWidget(page);
+    pages.setCurrentWidget(page);
+    pages.resize(800, 800);
+    view.FocusNode(project.Sheet);
+    view.ExpandNode(project.Sheet);
+    page->Refresh();
+    TCodeEditor *editor = page->Editor();
+    const unsigned long middle = static_cast<unsigned long>(editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) / 2);
+    for (auto _ : state) {
+        editor->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, middle, " ");
+        editor->FlushEdit();
+        view.doItemsLayout();
+        state.PauseTiming();
+        editor->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, middle, 1L);
+        editor->FlushEdit();
+        state.ResumeTiming();
+    }
+    state.counters["items"] = static_cast<double>(project.Tree.NodeCount());
+    delete page;
+}
+BENCHMARK(BM_CodeKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+#endif
+
+} // namespace
