@@ -138,6 +138,12 @@ private Q_SLOTS:
         QCOMPARE(property->Data.Value.Str(), std::string("0"));
         QVERIFY(property->Data.Important);
         QCOMPARE(EditorBytes(m_editor), QByteArray("margin: 0 ! important;"));
+        // The window's clipboard keys leave the editor its own.
+        QGuiApplication::clipboard()->setText(QStringLiteral(" /* c */"));
+        QTest::keyClick(m_editor, Qt::Key_End);
+        QTest::keyClick(m_editor, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(EditorBytes(m_editor), QByteArray("margin: 0 ! important; /* c */"));
         QCOMPARE(m_window->StatusText(1), QStringLiteral("Modified"));
     }
 

@@ -30,7 +30,9 @@ enum : std::uint8_t { cfComment = 1, cfSingle = 2, cfDouble = 4 };
 enum : std::uint8_t { jsCode, jsComment, jsSingle, jsDouble, jsTemplate };
 
 // The part a byte of markup plays; each language gives it its own style.
-enum class TMarkupRole : std::uint8_t { Text, Tag, Attribute, Value, Comment, Symbol, Entity, Declaration, CData, Instruction };
+enum class TMarkupRole : std::uint8_t {
+    Text, Tag, Attribute, Value, Comment, Symbol, Entity, Declaration, CData, Instruction
+};
 
 std::uint8_t MarkupStyle(TMarkupRole role, bool xml)
 {
@@ -149,7 +151,8 @@ void StepCSS(TScan &scan, bool embedded)
             while (end < rest.size() && IsNameByte(rest[end]))
                 ++end;
             const std::string keyword = ToLowerAscii(rest.substr(1, end - 1));
-            const bool grouping = std::find(kGroupingAtRules.begin(), kGroupingAtRules.end(), keyword) != kGroupingAtRules.end();
+            const bool grouping =
+                std::find(kGroupingAtRules.begin(), kGroupingAtRules.end(), keyword) != kGroupingAtRules.end();
             st.CSS = grouping ? ccAtGroup : ccAtOther;
             scan.Paint(end, csCSSAtRule);
         } else if (c == '{') {

@@ -48,8 +48,8 @@ std::string CodeToHTML(std::string_view text, std::span<const std::uint8_t> styl
     std::string out;
     out.reserve(text.size() * 2 + 1024);
     out += "<!DOCTYPE html>\n<html>\n<head>\n<title>Untitled</title>\n<style type=\"text/css\">\n";
-    out += "pre { font-family: " + FontFamily(fontName) + "; font-size: " + std::to_string(fontPoints > 0 ? fontPoints : 10)
-         + "pt; }\n";
+    out += "pre { font-family: " + FontFamily(fontName)
+         + "; font-size: " + std::to_string(fontPoints > 0 ? fontPoints : 10) + "pt; }\n";
     for (std::size_t s = 0; s < look.size(); ++s) {
         if (!used[s])
             continue;

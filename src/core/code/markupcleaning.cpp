@@ -199,7 +199,8 @@ TCleanResult DeleteAllMarkupComments(std::string_view text)
     TXMLParser parser(rest);
     while (parser.NextTag()) {
         const std::string_view tagText = parser.TagText();
-        if (parser.TagKind() == tgStart && (EqualsNoCase(parser.FullName(), "script") || EqualsNoCase(parser.FullName(), "style"))) {
+        const bool rawText = EqualsNoCase(parser.FullName(), "script") || EqualsNoCase(parser.FullName(), "style");
+        if (parser.TagKind() == tgStart && rawText) {
             // The element's text is not markup: copied as it stands up to its end tag.
             const std::string name(parser.FullName());
             result.Text += parser.TagAndText();

@@ -145,7 +145,8 @@ QString TCodeEditor::PositionText() const
     if (start == end) {
         const long main = Send(Base::SCI_GETMAINSELECTION);
         const long caret = Send(Base::SCI_GETCURRENTPOS);
-        const TCaretPlace place = Place(caret, Send(Base::SCI_GETSELECTIONNCARETVIRTUALSPACE, static_cast<unsigned long>(main)));
+        const long virtualSpace = Send(Base::SCI_GETSELECTIONNCARETVIRTUALSPACE, static_cast<unsigned long>(main));
+        const TCaretPlace place = Place(caret, virtualSpace);
         return QString::fromStdString(vemora::PositionText(place, place));
     }
     return QString::fromStdString(vemora::PositionText(Place(start, 0), Place(end, 0)));
@@ -162,7 +163,8 @@ QString TCodeEditor::FillText() const
     const long line = Send(Base::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
     const long lineStart = Send(Base::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
     const long lineEnd = Send(Base::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
-    const std::string_view lineText = text.substr(static_cast<std::size_t>(lineStart), static_cast<std::size_t>(lineEnd - lineStart));
+    const std::string_view lineText =
+        text.substr(static_cast<std::size_t>(lineStart), static_cast<std::size_t>(lineEnd - lineStart));
     return ToQString(WordAround(lineText, static_cast<std::size_t>(caret - lineStart)));
 }
 

@@ -69,7 +69,8 @@ std::vector<TExportStyle> TCodeLexer::ExportLook() const
 {
     std::vector<TExportStyle> look(kCodeStyleCount);
     for (int style = 0; style < kCodeStyleCount; ++style)
-        look[static_cast<std::size_t>(style)] = {QColorToColor(StyleColor(style)), StyleBold(style), StyleItalic(style)};
+        look[static_cast<std::size_t>(style)] = {QColorToColor(StyleColor(style)), StyleBold(style),
+                                                 StyleItalic(style)};
     return look;
 }
 

@@ -124,7 +124,9 @@ void TCodePage::CreateActions()
     a.Add(this, QStringLiteral("ExportsourcecodetoHTML1"), QStringLiteral("Copy As HTML"),
           QStringLiteral("Copy As HTML|Copies the code as an HTML document"));
 
-    auto on = [this](const char *name, auto fn) { connect(m_actions[QString::fromLatin1(name)], &QAction::triggered, this, fn); };
+    auto on = [this](const char *name, auto fn) {
+        connect(m_actions[QString::fromLatin1(name)], &QAction::triggered, this, fn);
+    };
     on("ShowClearOptions", [this] {
         TClearOptionsForm *form = ClearOptionsForm();
         form->show();

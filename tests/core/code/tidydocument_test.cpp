@@ -122,6 +122,14 @@ TEST(TidyDocument, TextSurvivesCleaning)
     }
 }
 
+TEST(TidyDocument, NoDocumentNoRun)
+{
+    TTidyDocument document;
+    EXPECT_EQ(document.Clean("<p>a</p>").Error, kTidyNotInitialized);
+    EXPECT_FALSE(document.SetOption("wrap", "10"));
+    EXPECT_EQ(document.OptionValue("wrap"), "");
+}
+
 TEST(TidyDocument, EmptyDocumentGivesEmptyText)
 {
     TTidyDocument document;
