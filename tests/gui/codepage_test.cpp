@@ -165,6 +165,24 @@ private Q_SLOTS:
         expected.insert(at, "x");
         QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("latin.html"))), expected);
         QCOMPARE(EditorBytes(m_editor), expected);
+        // Offsets count bytes here, and the line end as the two characters it is.
+        const int secondLine = static_cast<int>(page.indexOf("\r\n")) + 2;
+        QCOMPARE(m_window->StatusText(2), QStringLiteral("%1:2 %2").arg(at + 1 - secondLine + 1).arg(at + 1));
+
+        // Back to UTF-8: offsets and columns count characters again.
+        TCSSNode *sheet = Open(QStringLiteral("u.css"), "a { content: \"\xC3\xA9\xE6\x97\xA5\" }\n");
+        QVERIFY(sheet);
+        QVERIFY(m_editor->Utf8());
+        const QByteArray text = EditorBytes(m_editor);
+        const int quote = static_cast<int>(text.lastIndexOf('"'));
+        m_editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(quote));
+        QCoreApplication::processEvents();
+        const QString before = QString::fromUtf8(text.left(quote));
+        const int lineStart = static_cast<int>(before.lastIndexOf(u'\n')) + 1;
+        QCOMPARE(m_window->StatusText(2), QStringLiteral("%1:%2 %3")
+                                              .arg(before.size() - lineStart + 1)
+                                              .arg(before.count(u'\n') + 1)
+                                              .arg(before.size()));
     }
 
     void PositionTextAndSearch()
