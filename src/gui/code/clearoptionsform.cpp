@@ -107,6 +107,7 @@ TClearOptionsForm::TClearOptionsForm(QWidget *parent) : QDialog(parent)
     auto group = [this](const QString &title, const TChoice *first, const TChoice *last) {
         auto *box = new QGroupBox(title, this);
         auto *column = new QVBoxLayout(box);
+        column->setSpacing(2);
         for (const TChoice *c = first; c != last; ++c) {
             auto *check = new QCheckBox(QString::fromUtf8(c->Caption), box);
             check->setObjectName(QString::fromLatin1(c->Name));
@@ -125,6 +126,7 @@ TClearOptionsForm::TClearOptionsForm(QWidget *parent) : QDialog(parent)
     layout->addWidget(group(QStringLiteral("Clean"), std::begin(kCleanChoices), std::end(kCleanChoices)), 0, 1);
     auto *declaration = new QGroupBox(QStringLiteral("Declaration"), this);
     auto *declarations = new QVBoxLayout(declaration);
+    declarations->setSpacing(2);
     for (const TDeclaration &d : kDeclarations) {
         auto *radio = new QRadioButton(QString::fromLatin1(d.Caption), declaration);
         radio->setObjectName(QString::fromLatin1(d.Name));
@@ -140,8 +142,10 @@ TClearOptionsForm::TClearOptionsForm(QWidget *parent) : QDialog(parent)
     layout->addWidget(group(QStringLiteral("Drop"), std::begin(kDropChoices), std::end(kDropChoices)), 1, 1);
     layout->addWidget(group(QStringLiteral("Case"), std::begin(kCaseChoices), std::end(kCaseChoices)), 2, 0);
     layout->addWidget(group(QStringLiteral("Fix"), std::begin(kFixChoices), std::end(kFixChoices)), 2, 1);
+    layout->setSpacing(6);
     SetOptions(LoadClearOptions());
-    setFixedSize(369, 334);
+    // The designed size, or what the desktop's font needs when that is more.
+    setFixedSize(sizeHint().expandedTo(QSize(369, 334)));
 }
 
 QAbstractButton *TClearOptionsForm::Button(const char *name) const
