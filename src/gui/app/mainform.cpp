@@ -205,6 +205,8 @@ void TMainForm::ShowOptions()
 
 TMainForm::~TMainForm()
 {
+    // Widgets the base class deletes move the focus; the actions are gone by then.
+    disconnect(m_focusConnection);
     SaveThemeIndexes();
     // The view and the model point into the tree, a member that goes before the widgets
     // the base class deletes; so does the code page.
@@ -518,7 +520,11 @@ void TMainForm::ConnectCommands()
         if (TreeHasKeyboardFocus())
             RunItemCommand(&TItemCommands::MoveDown);
     });
-    on("CSSSort", [this] { RunItemCommand(&TItemCommands::Sort); });
+    on("CSSSort", [this] {
+        RunItemCommand(&TItemCommands::Sort);
+        if (m_codePage)
+            m_codePage->Refresh(); // the sorted text is what it shows now
+    });
     on("FullExpand", [this] { m_cssTree->FullExpand(m_cssTree->FocusedNode()); });
     on("FullCollapse", [this] { m_cssTree->FullCollapse(); });
     on("OpenFile", [this] { OpenFileExecute(); });
@@ -542,7 +548,7 @@ void TMainForm::ConnectCommands()
     connect(m_cssTree, &TCSSTree::RightClicked, this,
             [this](const QPoint &pos, THitPart part, TCSSNode *node) { ShowContextMenu(pos, static_cast<int>(part), node); });
     // "Sort Item" follows the tree's keyboard focus.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         const bool inTree = now && (now == m_cssTree || m_cssTree->isAncestorOf(now));
         m_actions[QStringLiteral("CSSSort")]->setEnabled(inTree && m_cssTree->FocusedNode());
     });

@@ -153,6 +153,7 @@ private:
     TOptions m_options;
     std::string m_optionsPath;
     class TOptionsExForm *m_optionsForm = nullptr;
+    QMetaObject::Connection m_focusConnection;
     bool m_activated = false;
     bool m_iconsLoaded = false;
 

@@ -68,10 +68,6 @@ TCodePage::TCodePage(TProjectTree &tree, TProjectFiles &files, TCSSTree &cssTree
 
     m_tree.Watch(&m_shown);
     m_tree.AddObserver(this);
-    // Every keystroke lays the project tree out anew; its column is then measured over the
-    // rows in view, not over a thousand rows of a long sheet (which costs more than the
-    // whole re-read).
-    m_cssTree.header()->setResizeContentsPrecision(0);
     connect(m_editor, &TCodeEditor::UserEdited, this, &TCodePage::ReReadShown);
     connect(m_editor, &TCodeEditor::PlaceChanged, this, &TCodePage::OnPlaceChanged);
     connect(m_editor, &TCodeEditor::Entered, this, &TCodePage::OnPlaceChanged);

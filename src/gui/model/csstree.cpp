@@ -25,6 +25,10 @@ TCSSTree::TCSSTree(TCSSTreeModel &model, TIconList &icons, QWidget *parent)
     setExpandsOnDoubleClick(false);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // The column is measured over the rows in view, not over a thousand rows of a long
+    // sheet: a batch resets the model, and at every keystroke in the code view that
+    // measuring would cost more than reading the item again.
+    header()->setResizeContentsPrecision(0);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_model.Tree().Watch(&m_focused);
     connect(&m_model, &TCSSTreeModel::BatchEnded, this, &TCSSTree::RestoreAfterBatch);
