@@ -123,41 +123,35 @@ TCSSNode *TItemCommands::CurrentSelectorOrNew(TCSSNode *focused)
     return selector;
 }
 
-TCommandOutcome TItemCommands::AddSelector(TCSSNode *focused)
+// An empty rule or declaration for the edit bar to name, focused, with the page and field
+// where its name is typed.
+TCommandOutcome TItemCommands::AddForEditBar(TCSSNode *place, TCSSNode *container, std::uint8_t kind, TEditField field)
 {
-    TCSSNode *place = FindOwner(focused, SelectorPlaceKinds);
     TCommandOutcome outcome;
-    // The edit bar takes the name; it needs an empty rule in the current style to write to.
-    if (TCSSNode *style = m_host.EnsureCurrentStyle(place)) {
-        TCSSNode *selector = m_tree.AddChild(style, NewItem(nkSelector, ""));
-        MarkModified(selector);
-        outcome = FocusOutcome(selector);
+    if (container) {
+        TCSSNode *item = m_tree.AddChild(container, NewItem(kind, ""));
+        MarkModified(item);
+        outcome = FocusOutcome(item);
     } else {
         outcome.SetFocus = true;
         outcome.Focus = place;
     }
     outcome.RebuildFocus = true;
     outcome.Page = TPage::pgValues;
-    outcome.Field = TEditField::efSelector;
+    outcome.Field = field;
     return outcome;
+}
+
+TCommandOutcome TItemCommands::AddSelector(TCSSNode *focused)
+{
+    TCSSNode *place = FindOwner(focused, SelectorPlaceKinds);
+    return AddForEditBar(place, m_host.EnsureCurrentStyle(place), nkSelector, TEditField::efSelector);
 }
 
 TCommandOutcome TItemCommands::AddProperty(TCSSNode *focused)
 {
     TCSSNode *place = FindOwner(focused, PropertyPlaceKinds);
-    TCommandOutcome outcome;
-    if (TCSSNode *selector = CurrentSelectorOrNew(place)) {
-        TCSSNode *property = m_tree.AddChild(selector, NewItem(nkProperty, ""));
-        MarkModified(property);
-        outcome = FocusOutcome(property);
-    } else {
-        outcome.SetFocus = true;
-        outcome.Focus = place;
-    }
-    outcome.RebuildFocus = true;
-    outcome.Page = TPage::pgValues;
-    outcome.Field = TEditField::efProperty;
-    return outcome;
+    return AddForEditBar(place, CurrentSelectorOrNew(place), nkProperty, TEditField::efProperty);
 }
 
 TCommandOutcome TItemCommands::AddValue(TCSSNode *focused, bool valueFieldEmpty)

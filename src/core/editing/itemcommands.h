@@ -106,6 +106,7 @@ public:
 
 private:
     void MarkModified(TCSSNode *node) { m_tree.MarkModified(node); }
+    TCommandOutcome AddForEditBar(TCSSNode *place, TCSSNode *container, std::uint8_t kind, TEditField field);
 
     TProjectTree &m_tree;
     ICommandHost &m_host;
