@@ -232,5 +232,24 @@ TEST(ItemCommands, MoveUpAndDown)
     EXPECT_EQ(f.Sheet->Data.Status, fsModified);
 }
 
+TEST(ItemCommands, AddSelectorAndPropertyMakeEmptyItemsForTheEditBar)
+{
+    TFixture f;
+    TCSSNode *media = f.Sheet->Child(1);
+    TCommandOutcome outcome = f.Commands.AddProperty(media);
+    ASSERT_EQ(media->LastChild()->Data.Kind, nkSelector) << "no rule around: an empty one is made";
+    TCSSNode *property = media->LastChild()->LastChild();
+    ASSERT_NE(property, nullptr);
+    EXPECT_EQ(property->Data.Kind, nkProperty);
+    EXPECT_EQ(outcome.Focus, property);
+    EXPECT_EQ(outcome.Field, TEditField::efProperty);
+
+    outcome = f.Commands.AddSelector(f.Sheet->Child(0)->Child(0));
+    EXPECT_EQ(f.Sheet->LastChild()->Data.Kind, nkSelector) << "a declaration's style takes the rule";
+    EXPECT_EQ(outcome.Focus, f.Sheet->LastChild());
+    EXPECT_EQ(outcome.Page, TPage::pgValues);
+    EXPECT_EQ(outcome.Field, TEditField::efSelector);
+}
+
 } // namespace
 } // namespace vemora
