@@ -93,6 +93,7 @@ TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, 
     splitter->addWidget(m_pages);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
+    splitter->setSizes({400, 700}); // the pages' own minimum must not squeeze the tree
     setCentralWidget(splitter);
 
     m_commentDialog = new TCommentDialog(this);
@@ -1051,6 +1052,8 @@ void TMainForm::LoadWindowState()
     settings.beginGroup(QStringLiteral("Main"));
     restoreGeometry(settings.value(QStringLiteral("Geometry")).toByteArray());
     restoreState(settings.value(QStringLiteral("State")).toByteArray());
+    if (auto *splitter = findChild<QSplitter *>(QStringLiteral("MainSplitter")))
+        splitter->restoreState(settings.value(QStringLiteral("Splitter")).toByteArray());
     for (const char *name : {"AutoSearch", "AutoFill", "MatchCase", "WholeWord"})
         m_actions[QString::fromLatin1(name)]->setChecked(
             ReadBool(settings, QString::fromLatin1(name) + QStringLiteral(".Checked"), false));
@@ -1063,6 +1066,8 @@ void TMainForm::SaveWindowState()
     settings.beginGroup(QStringLiteral("Main"));
     settings.setValue(QStringLiteral("Geometry"), saveGeometry());
     settings.setValue(QStringLiteral("State"), saveState());
+    if (auto *splitter = findChild<QSplitter *>(QStringLiteral("MainSplitter")))
+        settings.setValue(QStringLiteral("Splitter"), splitter->saveState());
     for (const char *name : {"AutoSearch", "AutoFill", "MatchCase", "WholeWord"})
         settings.setValue(QString::fromLatin1(name) + QStringLiteral(".Checked"),
                           m_actions[QString::fromLatin1(name)]->isChecked() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
