@@ -199,6 +199,23 @@ private Q_SLOTS:
         QCOMPARE(first->Data.Status, std::uint8_t(fsModified));
     }
 
+    void OptionsReachTheTree()
+    {
+        TOptions &options = m_window->Options();
+        options.Colors.SelectorColor = ColorFromRGB(0x12, 0x34, 0x56);
+        options.Trees.NodeHeight = 25;
+        options.Trees.LineShow = false;
+        m_window->SetFromOptions();
+        const TTreeLook &look = m_window->CSSTree()->Look();
+        QCOMPARE(look.Selector, QColor(0x12, 0x34, 0x56));
+        QCOMPARE(look.NodeHeight, 25);
+        QVERIFY(!look.LineShow);
+        TCSSNode *sheet = OpenSheet(QStringLiteral("f.css"), "a {}\n");
+        const QModelIndex index = m_window->CSSTree()->Model().IndexOf(sheet->Child(0));
+        m_window->CSSTree()->ExpandNode(sheet);
+        QCOMPARE(m_window->CSSTree()->visualRect(index).height(), 25);
+    }
+
     void DroppingTwoFilesFromDifferentFolders()
     {
         const QString one = m_dir.filePath(QStringLiteral("one/x.css"));
