@@ -321,20 +321,54 @@ private:
     }
 
     // The item written last in document order, if its text runs to the end of the file.
+    // Items that write nothing do not count: a document's linked sheets and the documents
+    // and folders it refers to may stand after its last rule, and a value open to the end
+    // must still be the end of the text.
     static const TCSSNode *LastLeaf(const TCSSNode *node)
     {
         const TCSSNode *leaf = node;
         for (;;) {
             const TCSSNode *last = nullptr;
             for (std::uint32_t i = leaf->ChildCount(); i-- > 0;)
-                if (leaf->Child(i)->Visible()) {
+                if (leaf->Child(i)->Visible() && WritesText(leaf->Child(i))) {
                     last = leaf->Child(i);
                     break;
                 }
             if (!last)
                 return leaf;
             leaf = last;
+            if (leaf->Data.Kind == nkAtRule || leaf->Data.Kind == nkCSSFile)
+                return leaf; // written without their children
         }
+    }
+
+    // False for the items Item and Body pass over without a byte.
+    static bool WritesText(const TCSSNode *node)
+    {
+        switch (node->Data.Kind) {
+        case nkProperty:
+        case nkSelector:
+        case nkMedia:
+        case nkComment:
+        case nkAtRule:
+            return true;
+        case nkCSSFile:
+            return !LinkedSheet(node);
+        default:
+            return false;
+        }
+    }
+
+    // A style sheet item that is no "@import": a document's link, or nothing without a name.
+    static bool LinkedSheet(const TCSSNode *node)
+    {
+        const std::string_view name = Trim(node->Data.Name.View());
+        if (IsImportStatement(name))
+            return false;
+        const TCSSNode *parent = node->Parent();
+        const bool inDocument
+            = parent && !parent->IsRoot() && (parent->Data.Kind == nkHTMLFile || parent->Data.Kind == nkXHTMLFile);
+        return inDocument || name.empty();
     }
 
     // After the text of an item and before its terminator. A text that ends in an open
@@ -468,12 +502,9 @@ private:
     void Import(const TCSSNode *node)
     {
         const std::string_view name = Trim(node->Data.Name.View());
-        const TCSSNode *parent = node->Parent();
-        const bool inDocument
-            = parent && !parent->IsRoot() && (parent->Data.Kind == nkHTMLFile || parent->Data.Kind == nkXHTMLFile);
+        if (LinkedSheet(node))
+            return; // a linked sheet is not CSS text of the document
         if (!IsImportStatement(name)) {
-            if (inDocument || name.empty())
-                return; // a linked sheet is not CSS text of the document
             Put("@import \"");
             Put(name);
             Put("\";");

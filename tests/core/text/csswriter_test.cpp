@@ -124,6 +124,28 @@ TEST(CSSWriter, LinkedSheetsOfDocumentsAreNotCSS)
     EXPECT_EQ(ItemText(sheet->Child(0), Options(false)), "@import \"css/site.css\";");
 }
 
+// A document's links and the documents and folders it refers to write nothing, and may
+// stand after its last rule: a value open to the end must still end the text, or the ";"
+// and "}" written after it would be read into it at every save.
+TEST(CSSWriter, OpenValueStaysLastBeforeItemsThatWriteNothing)
+{
+    TProjectTree tree;
+    TCSSData doc;
+    doc.Kind = nkHTMLFile;
+    doc.Name = "page.html";
+    TCSSNode *page = tree.AddChild(nullptr, std::move(doc));
+    TCSSReader(tree).ReadFile(page, "a{b:c(");
+    const std::pair<std::uint8_t, const char *> after[] = {{nkCSSFile, "a.css"}, {nkHTMLFile, "d.html"},
+                                                            {nkDirectory, "f/"}};
+    for (const auto &[kind, name] : after) {
+        TCSSData item;
+        item.Kind = kind;
+        item.Name = name;
+        tree.AddChild(page, std::move(item));
+    }
+    EXPECT_EQ(BodyText(page, Options(false)), "a \n{\n  b: c(");
+}
+
 TEST(CSSWriter, DeepNestingAndOddBytesSurvive)
 {
     std::string deep;
