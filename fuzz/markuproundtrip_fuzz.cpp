@@ -1,5 +1,6 @@
-// Markup documents of any bytes: read as HTML and as XML, written back, read again. Nothing
-// may crash, and the written text must read back to the same items.
+// Markup documents of any bytes: read as HTML and as XML, written back, read again and
+// written again. Nothing may crash, and the first written text must be a fixed point: a
+// document that changed a little at every save would grow without end.
 
 #include <cstdint>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "core/text/markupdocument.h"
+#include "core/text/urltext.h"
 
 using namespace vemora;
 
@@ -34,16 +36,39 @@ TCSSNode *Document(TProjectTree &tree, std::uint8_t kind)
     return tree.AddChild(nullptr, data);
 }
 
+// Items are named by the decoded reference, as the project's files name them; the writer
+// encodes the name again.
 TMarkupHooks Hooks(TProjectTree &tree)
 {
     TMarkupHooks hooks;
-    hooks.AddReference = [&tree](TCSSNode *document, std::string_view reference, std::uint8_t kind, std::string &) {
+    hooks.AddReference = [&tree](TCSSNode *document, std::string_view reference, std::uint8_t kind,
+                                 std::string &error) -> TCSSNode * {
+        TDecodedPath path = DecodeURL(reference);
+        if (!path.Ok()) {
+            error = std::move(path.Error);
+            return nullptr;
+        }
         TCSSData data;
         data.Kind = kind;
-        data.Name = reference;
+        data.Name = path.Text;
         return tree.AddChild(document, data);
     };
     return hooks;
+}
+
+// Leaves the two texts and item lists beside each other for a look with diff, then stops.
+[[noreturn]] void Fail(const std::string &written, const std::string &rewritten, TCSSNode *first, TCSSNode *second)
+{
+    if (const char *folder = std::getenv("VEMORA_FUZZ_DUMP")) {
+        const std::pair<const char *, std::string> files[] = {{"/written.html", written},
+            {"/rewritten.html", rewritten}, {"/items1.txt", Dump(first)}, {"/items2.txt", Dump(second)}};
+        for (const auto &[name, text] : files)
+            if (FILE *f = std::fopen((std::string(folder) + name).c_str(), "wb")) {
+                std::fwrite(text.data(), 1, text.size(), f);
+                std::fclose(f);
+            }
+    }
+    std::abort();
 }
 
 } // namespace
@@ -56,30 +81,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         TProjectTree first;
         TCSSNode *page = Document(first, nkHTMLFile);
         ReadHTMLDocument(first, page, input, Hooks(first));
-        page->Data.Value = input;
         const std::string written = HTMLDocumentText(page, options);
         TProjectTree second;
         TCSSNode *again = Document(second, nkHTMLFile);
         ReadHTMLDocument(second, again, written, Hooks(second));
-        again->Data.Value = written;
-        if (const std::string rewritten = HTMLDocumentText(again, options); rewritten != written) {
-            if (const char *folder = std::getenv("VEMORA_FUZZ_DUMP")) {
-                const std::pair<const char *, std::string> files[] = {{"/written.html", written},
-                    {"/rewritten.html", rewritten}, {"/items1.txt", Dump(first.Root())}, {"/items2.txt", Dump(second.Root())}};
-                for (const auto &[name, text] : files)
-                    if (FILE *f = std::fopen((std::string(folder) + name).c_str(), "wb")) {
-                        std::fwrite(text.data(), 1, text.size(), f);
-                        std::fclose(f);
-                    }
-            }
-            std::abort();
-        }
+        if (const std::string rewritten = HTMLDocumentText(again, options); rewritten != written)
+            Fail(written, rewritten, first.Root(), second.Root());
     }
     {
-        TProjectTree tree;
-        TCSSNode *svg = Document(tree, nkSVGFile);
-        ReadXMLDocument(tree, svg, input, Hooks(tree));
-        (void)XMLDocumentText(svg, input, options);
+        // An XML document is written from its file's text; the written text is the next one.
+        TProjectTree first;
+        TCSSNode *svg = Document(first, nkSVGFile);
+        ReadXMLDocument(first, svg, input, Hooks(first));
+        const std::string written = XMLDocumentText(svg, input, options);
+        TProjectTree second;
+        TCSSNode *again = Document(second, nkSVGFile);
+        ReadXMLDocument(second, again, written, Hooks(second));
+        if (const std::string rewritten = XMLDocumentText(again, written, options); rewritten != written)
+            Fail(written, rewritten, first.Root(), second.Root());
     }
     return 0;
 }

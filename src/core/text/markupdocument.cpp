@@ -1,7 +1,9 @@
 #include "core/text/markupdocument.h"
 
 #include <initializer_list>
+#include <map>
 
+#include "core/text/cssparser.h"
 #include "core/text/cssreader.h"
 #include "core/text/textutils.h"
 #include "core/text/urltext.h"
@@ -33,6 +35,7 @@ public:
         m_kind = m_parser.TagKind();
         m_unit = false;
         Place();
+        m_closed = m_parser.TagEnd() < m_parser.Text().size();
         if (m_kind == tgDeclaration) {
             const std::string_view rest = m_text.substr(m_start);
             std::string_view close;
@@ -51,6 +54,7 @@ public:
                 }
                 m_end = closeEnd;
                 m_unit = true;
+                m_closed = at != kNone;
             }
         }
         return true;
@@ -78,6 +82,7 @@ public:
                 m_kind = tgEnd;
                 m_unit = false;
                 Place();
+                m_closed = m_parser.TagEnd() < m_parser.Text().size();
                 return true;
             }
             from = at + 2;
@@ -87,6 +92,9 @@ public:
     TTagKind Kind() const { return m_kind; }
     // A comment or CDATA section: the parser's name and attributes say nothing about it.
     bool Unit() const { return m_unit; }
+    // False for a tag without its ">" or a comment without its close: it runs to the end of
+    // the text, and whatever is put in after it would become part of it.
+    bool Closed() const { return m_closed; }
     bool Is(TTagKind kind, std::string_view name) const
     {
         return !m_unit && m_kind == kind && EqualsNoCase(m_parser.TagName(), name);
@@ -110,6 +118,7 @@ private:
     TXMLParser m_parser;
     TTagKind m_kind = tgNone;
     bool m_unit = false;
+    bool m_closed = true;
     std::size_t m_start = 0;
     std::size_t m_end = 0;
 };
@@ -196,6 +205,44 @@ bool HasLeadingOnlyRule(std::string_view css)
     return lower.find("@import") != std::string::npos || lower.find("@namespace") != std::string::npos;
 }
 
+// "</style" in any case, whatever follows it.
+bool HoldsStyleEnd(std::string_view text)
+{
+    for (std::size_t at = text.find("</"); at != std::string_view::npos; at = text.find("</", at + 2))
+        if (StartsWithNoCase(text.substr(at + 2), "style"))
+            return true;
+    return false;
+}
+
+// What the rebuilt style element must know of the text of a style element it takes.
+struct TStyleScan
+{
+    // False when the text holds "</style" (followed by what did not end the element), also
+    // once a comment is cut out of the middle of a text: written back, a blank or a line end
+    // may follow it, and the rebuilt element would end there. Such an element stays as it is.
+    bool ReadsBack = true;
+    // The text ends inside a comment or a parenthesis. Read on its own, the element's end
+    // closes it; in the rebuilt element the CSS of a later element would follow and be taken
+    // in. Written back, the text still ends open, so a later element stays apart every time.
+    bool EndsOpen = false;
+};
+
+TStyleScan ScanStyle(std::string_view css)
+{
+    TStyleScan scan;
+    scan.ReadsBack = !HoldsStyleEnd(css);
+    TCSSParser parser(css);
+    while (scan.ReadsBack && parser.Next()) {
+        const std::string_view token = parser.TokenText();
+        scan.ReadsBack = !HoldsStyleEnd(token);
+        if (parser.TokenKind() == tkComment)
+            scan.EndsOpen = token.size() < 4 || !token.ends_with("*/");
+        else if (!token.empty())
+            scan.EndsOpen = ScanOpenText(token).OpenToEnd();
+    }
+    return scan;
+}
+
 // A reference to a style sheet file of ours: Reference and Path set, true. Problems of
 // decoding are told.
 bool StyleSheetReference(std::string_view href, TTakenTag &tag, std::vector<std::string> &problems)
@@ -216,6 +263,70 @@ bool StyleSheetReference(std::string_view href, TTakenTag &tag, std::vector<std:
     return true;
 }
 
+// Walks the body part of an HTML document: each element goes to harvest (when set), each
+// "src" naming a style sheet, a markup document or a folder to reference with its decoded
+// path and the kind of its item.
+template <typename TReference>
+void ScanBody(std::string_view text, std::size_t from, const std::function<void(const TXMLParser &tag)> &harvest,
+              TReference reference, std::vector<std::string> &problems)
+{
+    TScanner scanner(text, from, false);
+    while (scanner.Next()) {
+        if (scanner.Unit() || (scanner.Kind() != tgStart && scanner.Kind() != tgEmpty))
+            continue;
+        const TXMLParser &parser = scanner.Parser();
+        if (scanner.Kind() == tgStart && (scanner.Is(tgStart, "script") || scanner.Is(tgStart, "style"))) {
+            const std::string name(parser.TagName());
+            if (!scanner.SkipTo(name))
+                break;
+            continue;
+        }
+        if (harvest)
+            harvest(parser);
+        if (scanner.Kind() != tgStart)
+            continue;
+        const std::string_view src = Trim(parser.Attribute("src"));
+        const std::string_view path = ReferencePath(src);
+        if (path.empty() || IsRemoteReference(src))
+            continue;
+        TDecodedPath decoded = DecodeURL(path);
+        if (!decoded.Ok()) {
+            problems.push_back("Reference \"" + std::string(src) + "\": " + decoded.Error);
+            continue;
+        }
+        const std::uint8_t kind = ClassifyPath(decoded.Text);
+        if (kind == nkOtherFile || IsImportStatement(decoded.Text))
+            continue;
+        reference(path, std::move(decoded.Text), kind);
+    }
+}
+
+// Reads the body part of an HTML document: references by "src" and the harvest.
+void ReadBody(std::string_view text, std::size_t from, TCSSNode *document, const TMarkupHooks &hooks,
+              std::vector<std::string> &problems)
+{
+    std::vector<std::string> untold; // with no maker of items, no reference is a problem
+    ScanBody(text, from, hooks.Harvest, [&](std::string_view reference, std::string &&, std::uint8_t kind) {
+        std::string error;
+        if (hooks.AddReference && !hooks.AddReference(document, reference, kind, error) && !error.empty())
+            problems.push_back(error);
+    }, hooks.AddReference ? problems : untold);
+}
+
+// The style sheets the body refers to by "src", decoded, in text order. Reading made an
+// item for each; they are no linked sheets and get no link in the head.
+std::vector<std::string> BodySheets(std::string_view text, std::size_t from)
+{
+    std::vector<std::string> sheets;
+    std::vector<std::string> problems;
+    if (from != kNone)
+        ScanBody(text, from, {}, [&](std::string_view, std::string &&path, std::uint8_t kind) {
+            if (kind == nkCSSFile)
+                sheets.push_back(std::move(path));
+        }, problems);
+    return sheets;
+}
+
 std::string_view LineBreakFor(const TCSSNode *document, const TWriterOptions &options)
 {
     switch (document->Data.LineBreak) {
@@ -225,11 +336,33 @@ std::string_view LineBreakFor(const TCSSNode *document, const TWriterOptions &op
     }
 }
 
-void SetLineBreak(TCSSNode *document, std::string_view text)
+void SetLineBreak(TCSSNode *document, std::string_view lineBreak)
 {
-    const std::string_view lineBreak = DetectLineBreak(text);
     if (!lineBreak.empty())
         document->Data.LineBreak = lineBreak == "\r\n" ? TLineBreak::lbCRLF : TLineBreak::lbLF;
+}
+
+// How the first line ends in the text that writing keeps, the taken tags left out. The
+// rebuilt block ends its lines the same way, so the written text tells the same again;
+// a line end inside a taken tag would be gone from it.
+std::string_view KeptLineBreak(std::string_view text, const TMarkupLayout &layout)
+{
+    char before = 0; // the last kept byte in front of the piece
+    std::size_t pos = 0;
+    auto look = [&](std::size_t end) -> std::string_view {
+        const std::string_view piece = text.substr(pos, end - pos);
+        if (const std::size_t at = piece.find('\n'); at != std::string_view::npos)
+            return (at > 0 ? piece[at - 1] : before) == '\r' ? "\r\n" : "\n";
+        if (!piece.empty())
+            before = piece.back();
+        return {};
+    };
+    for (const TTakenTag &tag : layout.Taken) {
+        if (const std::string_view lineBreak = look(tag.Start); !lineBreak.empty())
+            return lineBreak;
+        pos = tag.End;
+    }
+    return look(text.size());
 }
 
 bool IsLinkedSheet(const TCSSNode *child)
@@ -239,15 +372,33 @@ bool IsLinkedSheet(const TCSSNode *child)
 }
 
 // The line of one linked sheet: the tag it was read from when that said more than the
-// standard form can, else the standard form made by standard.
+// standard form can, else the standard form made by standard. The sheets of bodySheets
+// get no line: reading put their items after all others, so each takes the last item of
+// its name that no later one took.
 template <typename TStandard>
-std::string LinkLines(const TCSSNode *document, const TMarkupLayout &layout, std::string_view lineBreak,
-                      TStandard standard)
+std::string LinkLines(const TCSSNode *document, const TMarkupLayout &layout, const std::vector<std::string> &bodySheets,
+                      std::string_view lineBreak, TStandard standard)
 {
+    std::vector<const TCSSNode *> sheets;
+    for (const TCSSNode *child : document->Children())
+        if (IsLinkedSheet(child))
+            sheets.push_back(child);
+    if (!bodySheets.empty()) {
+        std::map<std::string_view, std::vector<std::size_t>> byName;
+        for (std::size_t i = 0; i < sheets.size(); ++i)
+            byName[sheets[i]->Data.Name.View()].push_back(i);
+        for (auto it = bodySheets.rbegin(); it != bodySheets.rend(); ++it) {
+            const auto found = byName.find(*it);
+            if (found == byName.end() || found->second.empty())
+                continue;
+            sheets[found->second.back()] = nullptr;
+            found->second.pop_back();
+        }
+    }
     std::vector<bool> used(layout.Taken.size());
     std::string out;
-    for (const TCSSNode *child : document->Children()) {
-        if (!IsLinkedSheet(child))
+    for (const TCSSNode *child : sheets) {
+        if (!child)
             continue;
         const std::string_view name = child->Data.Name.View();
         bool verbatim = false;
@@ -270,7 +421,8 @@ std::string HTMLLinkText(const TCSSNode *document, const TWriterOptions &options
 {
     const bool upperSelectors = options.UppercaseSelectors;
     const bool upperProperties = options.UppercaseProperties;
-    return LinkLines(document, layout, LineBreakFor(document, options), [&](const std::string &href) {
+    const std::vector<std::string> bodySheets = BodySheets(document->Data.Value.View(), layout.BodyStart);
+    return LinkLines(document, layout, bodySheets, LineBreakFor(document, options), [&](const std::string &href) {
         return "<" + SelectorCase("link", upperSelectors) + " " + PropertyCase("rel", upperProperties)
                + "=\"stylesheet\" " + PropertyCase("type", upperProperties) + "=\"text/css\" "
                + PropertyCase("href", upperProperties) + "=\"" + href + "\" />";
@@ -333,43 +485,6 @@ std::string Splice(std::string_view text, const TMarkupLayout &layout, std::stri
     return out;
 }
 
-// Reads the body part of an HTML document: references by "src" and the harvest.
-void ReadBody(std::string_view text, std::size_t from, TCSSNode *document, const TMarkupHooks &hooks,
-              std::vector<std::string> &problems)
-{
-    TScanner scanner(text, from, false);
-    while (scanner.Next()) {
-        if (scanner.Unit() || (scanner.Kind() != tgStart && scanner.Kind() != tgEmpty))
-            continue;
-        const TXMLParser &parser = scanner.Parser();
-        if (scanner.Kind() == tgStart && (scanner.Is(tgStart, "script") || scanner.Is(tgStart, "style"))) {
-            const std::string name(parser.TagName());
-            if (!scanner.SkipTo(name))
-                break;
-            continue;
-        }
-        if (hooks.Harvest)
-            hooks.Harvest(parser);
-        if (scanner.Kind() != tgStart || !hooks.AddReference)
-            continue;
-        const std::string_view src = Trim(parser.Attribute("src"));
-        const std::string_view reference = ReferencePath(src);
-        if (reference.empty() || IsRemoteReference(src))
-            continue;
-        const TDecodedPath path = DecodeURL(reference);
-        if (!path.Ok()) {
-            problems.push_back("Reference \"" + std::string(src) + "\": " + path.Error);
-            continue;
-        }
-        const std::uint8_t kind = ClassifyPath(path.Text);
-        if (kind == nkOtherFile || IsImportStatement(path.Text))
-            continue;
-        std::string error;
-        if (!hooks.AddReference(document, reference, kind, error) && !error.empty())
-            problems.push_back(error);
-    }
-}
-
 void AddLinked(TCSSNode *document, const TTakenTag &tag, const TMarkupHooks &hooks, std::vector<std::string> &problems)
 {
     if (!hooks.AddReference)
@@ -387,9 +502,21 @@ TMarkupLayout HTMLLayout(std::string_view text)
     TScanner scanner(text, 0, false);
     std::size_t prologEnd = kNone;
 
+    // Whatever runs to the end of the text without its close (a tag without ">", a comment,
+    // a script without its end tag) would swallow a block put in after it.
+    std::size_t openTail = kNone;
+    auto clampInsert = [&] {
+        if (openTail != kNone && layout.InsertAt > openTail)
+            layout.InsertAt = openTail;
+    };
+
     // Before the head: find where it starts, or what stands in for it.
     bool inHead = false;
     while (!inHead && scanner.Next()) {
+        if (!scanner.Closed()) {
+            openTail = scanner.Start();
+            break;
+        }
         if (scanner.Unit() || scanner.Kind() == tgDeclaration || scanner.Kind() == tgInstruction)
             continue;
         if (scanner.IsOpening("html"))
@@ -409,13 +536,17 @@ TMarkupLayout HTMLLayout(std::string_view text)
             return layout;
         } else if (scanner.Is(tgStart, "script") || scanner.Is(tgStart, "style")) {
             const std::string name(scanner.Parser().TagName());
-            if (!scanner.SkipTo(name))
+            const std::size_t start = scanner.Start();
+            if (!scanner.SkipTo(name)) {
+                openTail = start;
                 break;
+            }
         }
     }
     if (!inHead) {
         layout.InsertAt = prologEnd == kNone ? text.size() : prologEnd;
         layout.WrapInHead = true;
+        clampInsert();
         return layout;
     }
 
@@ -427,6 +558,7 @@ TMarkupLayout HTMLLayout(std::string_view text)
     bool firstStylePlain = false;
     std::string firstStyleSignature;
     bool haveStyle = false;
+    bool lastStyleOpen = false;
     auto keep = [&](std::size_t at) {
         if (phase == phLinks || phase == phStyles) {
             keptAfter = at;
@@ -434,6 +566,10 @@ TMarkupLayout HTMLLayout(std::string_view text)
         }
     };
     while (scanner.Next()) {
+        if (!scanner.Closed()) {
+            openTail = scanner.Start();
+            break;
+        }
         if (scanner.Unit() || scanner.Kind() == tgDeclaration || scanner.Kind() == tgInstruction)
             continue;
         const TXMLParser &parser = scanner.Parser();
@@ -454,8 +590,11 @@ TMarkupLayout HTMLLayout(std::string_view text)
             && (scanner.Is(tgStart, "script") || scanner.Is(tgStart, "noscript") || scanner.Is(tgStart, "template")
                 || scanner.Is(tgStart, "title") || scanner.Is(tgStart, "textarea"))) {
             const std::string name(parser.TagName());
-            if (!scanner.SkipTo(name))
+            const std::size_t start = scanner.Start();
+            if (!scanner.SkipTo(name)) {
+                openTail = start;
                 break;
+            }
             continue;
         }
         if (scanner.IsOpening("link")) {
@@ -493,13 +632,15 @@ TMarkupLayout HTMLLayout(std::string_view text)
             if (!scanner.SkipTo("style")) {
                 // Without an end tag the rest of the text is its content: it stays as it is.
                 keep(start);
+                openTail = start;
                 break;
             }
             const std::string_view content = text.substr(contentStart, scanner.Start() - contentStart);
             const bool fits = !haveStyle
                               || ((plain ? firstStylePlain : signature == firstStyleSignature)
-                                  && !HasLeadingOnlyRule(content));
-            if (!typeOK || !fits || phase == phClosed) {
+                                  && !HasLeadingOnlyRule(content) && !lastStyleOpen);
+            const TStyleScan scan = typeOK && fits && phase != phClosed ? ScanStyle(content) : TStyleScan();
+            if (!typeOK || !fits || phase == phClosed || !scan.ReadsBack) {
                 keep(start);
                 continue;
             }
@@ -508,6 +649,7 @@ TMarkupLayout HTMLLayout(std::string_view text)
                 firstStylePlain = plain;
                 firstStyleSignature = signature;
             }
+            lastStyleOpen = scan.EndsOpen;
             TTakenTag tag;
             tag.IsStyle = true;
             tag.Plain = plain;
@@ -520,6 +662,7 @@ TMarkupLayout HTMLLayout(std::string_view text)
         }
     }
     layout.InsertAt = keptAfter != kNone ? keptAfter : headEnd;
+    clampInsert();
     return layout;
 }
 
@@ -529,6 +672,12 @@ TMarkupLayout XMLLayout(std::string_view text)
     layout.InsertAt = kNone;
     TScanner scanner(text, 0, true);
     while (scanner.Next()) {
+        if (!scanner.Closed()) {
+            // It runs to the end: lines put in after it would become part of it.
+            if (layout.InsertAt == kNone)
+                layout.InsertAt = scanner.Start();
+            break;
+        }
         if (scanner.Kind() == tgInstruction && !scanner.Unit()) {
             const TXMLParser &parser = scanner.Parser();
             if (parser.FullName() != "xml-stylesheet")
@@ -562,8 +711,8 @@ std::vector<std::string> ReadHTMLDocument(TProjectTree &tree, TCSSNode *document
     const std::uint8_t status = document->Data.Status;
     tree.BeginUpdate();
     document->Data.Value = text;
-    SetLineBreak(document, text);
     TMarkupLayout layout = HTMLLayout(text);
+    SetLineBreak(document, KeptLineBreak(text, layout));
     std::vector<std::string> problems = std::move(layout.Problems);
     for (const TTakenTag &tag : layout.Taken) {
         if (tag.IsStyle)
@@ -583,8 +732,8 @@ std::vector<std::string> ReadXMLDocument(TProjectTree &tree, TCSSNode *document,
 {
     const std::uint8_t status = document->Data.Status;
     tree.BeginUpdate();
-    SetLineBreak(document, text);
     TMarkupLayout layout = XMLLayout(text);
+    SetLineBreak(document, KeptLineBreak(text, layout));
     std::vector<std::string> problems = std::move(layout.Problems);
     for (const TTakenTag &tag : layout.Taken)
         AddLinked(document, tag, hooks, problems);
@@ -633,10 +782,10 @@ std::string HTMLDocumentText(const TCSSNode *document, const TWriterOptions &opt
 std::string XMLDocumentText(const TCSSNode *document, std::string_view fileText, const TWriterOptions &options)
 {
     const TMarkupLayout layout = XMLLayout(fileText);
-    std::string_view lineBreak = DetectLineBreak(fileText);
+    std::string_view lineBreak = KeptLineBreak(fileText, layout);
     if (lineBreak.empty())
         lineBreak = LineBreakFor(document, options);
-    const std::string lines = LinkLines(document, layout, lineBreak, [](const std::string &href) {
+    const std::string lines = LinkLines(document, layout, {}, lineBreak, [](const std::string &href) {
         return "<?xml-stylesheet type=\"text/css\" href=\"" + href + "\" ?>";
     });
     return Splice(fileText, layout, lines, {}, {});

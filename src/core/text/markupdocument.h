@@ -26,14 +26,21 @@ class TXMLParser;
 //   is taken too and written back as it stood while the tree still holds its sheet;
 // - a style element is taken when its type is CSS and it has an end tag; when its start
 //   tag has attributes (media, id, xmlns), the rebuilt element keeps that start tag, and a
-//   later style element is only merged into it when its start tag says the same;
+//   later style element is only merged into it when its start tag says the same and the
+//   text before it does not end inside a comment or parenthesis (it would take the later
+//   CSS in); a style element whose text holds "</style" stays, since written back it could
+//   end the rebuilt element;
 // - nothing may move past a style-bearing tag that stays: once one follows a taken tag,
 //   every later one stays too and the rebuilt block goes just before it, so style sheets
 //   apply in the same order as before. Links are taken only before the first taken style
 //   element, since the rebuilt block puts links first;
 // - tags inside comments, scripts, noscript and template elements are never taken;
 // - a reference with a scheme, a network path or a path from the site's root (http:,
-//   https:, //, data:, /css/a.css) is never a file item and is kept as written.
+//   https:, //, data:, /css/a.css) is never a file item and is kept as written;
+// - the rebuilt block never goes after a tag, comment or element that runs to the end of
+//   the text: it would become part of it;
+// - a style sheet named by a "src" in the body is an item of the document but no link:
+//   the head gets no line for it.
 
 // One tag taken into the tree.
 struct TTakenTag
@@ -72,7 +79,7 @@ struct TMarkupHooks
 };
 
 // Reads an HTML or XHTML document's text into its item: Value := text, the line break of
-// the text, the linked sheets and the content of the head's style elements (as style
+// the text that writing keeps, the linked sheets and the content of the head's style elements (as style
 // sheets), and, in the body, every tag with a "src" naming a style sheet, a markup document
 // or a folder; elements go to the harvest. Returns the problems met (references that could
 // not be decoded); reading goes on past them.

@@ -71,7 +71,9 @@ std::string EncodeURLPath(std::string_view path)
     out.reserve(path.size());
     for (const char c : path) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == '%' || c == ' ' || c == '"' || c == '&' || c == '<' || c == '>') {
+        // "?" and "#" would end the path, ":" could make a scheme of the first segment.
+        if (byte < 0x20 || byte == 0x7F || c == '%' || c == ' ' || c == '"' || c == '&' || c == '<' || c == '>'
+            || c == '?' || c == '#' || c == ':') {
             out += '%';
             out += kHex[byte >> 4];
             out += kHex[byte & 15];

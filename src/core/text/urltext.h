@@ -21,8 +21,9 @@ struct TDecodedPath
 // from 1). A NUL byte, written or encoded, fails too: no file name holds one.
 TDecodedPath DecodeURL(std::string_view text);
 
-// The other way, for writing a path into an attribute: "%", blanks, quotes, "&", "<", ">"
-// and control bytes become "%XX"; every other byte, non-ASCII ones among them, stays.
+// The other way, for writing a path into an attribute: "%", blanks, quotes, "&", "<", ">",
+// "?", "#", ":" and control bytes become "%XX"; every other byte, non-ASCII ones among
+// them, stays. Read back, the reference names the same file.
 std::string EncodeURLPath(std::string_view path);
 
 // True for a reference that names no file of ours and is kept as written: one with a

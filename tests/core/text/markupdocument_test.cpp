@@ -58,6 +58,32 @@ std::string ReadFixture(const std::string &relative)
     return LoadTextFile((fs::path(VEMORA_TEST_DATA) / relative).string()).Text;
 }
 
+// An HTML text without the tags writing leaves out: all that must come back byte for byte.
+std::string KeptText(const std::string &text)
+{
+    std::string kept;
+    std::size_t pos = 0;
+    for (const TTakenTag &tag : HTMLLayout(text).Taken) {
+        kept.append(text, pos, tag.Start - pos);
+        pos = tag.End;
+    }
+    kept.append(text, pos);
+    return kept;
+}
+
+// The written text of an HTML document without its head block.
+std::string WithoutBlock(const TDocument &document, std::string written)
+{
+    const std::string block = HeadBlock(document.Item, TWriterOptions());
+    if (!block.empty()) {
+        const std::size_t at = written.find(block);
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos)
+            written.erase(at, block.size());
+    }
+    return written;
+}
+
 TEST(UrlText, DecodingAndItsErrors)
 {
     struct Row { const char *text; const char *decoded; const char *error; };
@@ -288,6 +314,51 @@ TEST(MarkupDocument, BinaryAndBrokenTextComesBackByteForByte)
     EXPECT_EQ(xml.Written(text), text);
 }
 
+// Broken documents that once changed at every save. The first written text must be a fixed
+// point: read again, it gives the same items and is written the same; and the user's bytes
+// all come along.
+TEST(MarkupDocument, WrittenTextIsAFixedPoint)
+{
+    struct Row { const char *name; std::uint8_t kind; const char *text; };
+    const Row rows[] = {
+        // The block went in after something that runs to the end and vanished in it.
+        {"tag without its end", nkHTMLFile, "<head><style>p{}</style><.s"},
+        {"comment without its end", nkHTMLFile, "<head><style>p{}</style><!-- x"},
+        {"script without its end tag", nkHTMLFile, "<head><style>p{}</style><script>x"},
+        {"instruction without its end", nkSVGFile, "<?xml-stylesheet type=\"text/css\" href=\"a.css\"?><?xml x"},
+        // A referenced document after the rule made the writer close the open value with
+        // ";" and "}", which the value took in at every save.
+        {"value open to the end", nkHTMLFile, "<head><style>a{b:c(</style></head><body><iframe src=d.html>"},
+        // The sheet named by a src became one more link at every save.
+        {"sheet named by a src", nkHTMLFile, "<head></head><body><img src=c.css>"},
+        // Written back, "</style" came before a blank and ended the rebuilt element.
+        {"end tag text in a style", nkHTMLFile, "<head><style>a</style{}</style></head>"},
+        {"end tag text round a comment", nkHTMLFile, "<head><style><//**/style{}</style></head>"},
+        // Written unencoded, the name read back as a query, a fragment or a scheme.
+        {"awkward sheet names", nkHTMLFile,
+         "<head><link rel=stylesheet type=text/css href=a%3Fb.css>"
+         "<link rel=stylesheet type=text/css href=c%23d.css><link rel=stylesheet type=text/css href=e%3Af.css>"
+         "</head>"},
+        // A comment left open took in the CSS of the next element.
+        {"open comment before a style", nkHTMLFile, "<head><style>a{}/* x</style><style>d{}</style></head>"},
+        // The first line end was in a taken tag; the written text's first one is another.
+        {"line end in a taken style", nkHTMLFile, "<head><style>p{}\r\n</style>x\n<title>t</title></head>"},
+        {"line end in a taken instruction", nkSVGFile,
+         "<?xml-stylesheet type=\"text/css\"\r\nhref=\"a.css\"?>x\n<svg/>"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const TDocument document(row.kind, row.text);
+        const std::string written = document.Written(row.text);
+        const TDocument again(row.kind, written);
+        EXPECT_EQ(Dump(again.Item), Dump(document.Item));
+        EXPECT_EQ(again.Written(written), written);
+        if (row.kind == nkHTMLFile) {
+            EXPECT_EQ(WithoutBlock(document, written), KeptText(row.text));
+        }
+    }
+}
+
 // Every corpus document read and written back: nothing changes but the head block. The
 // text outside the taken tags is kept byte for byte, the block is all that is new, reading
 // the written text gives the same items, and writing it again changes nothing.
@@ -312,22 +383,7 @@ TEST(MarkupDocument, CorpusRoundTrips)
                 EXPECT_EQ(written, text);
                 continue;
             }
-            const TMarkupLayout layout = HTMLLayout(text);
-            std::string kept;
-            std::size_t pos = 0;
-            for (const TTakenTag &tag : layout.Taken) {
-                kept.append(text, pos, tag.Start - pos);
-                pos = tag.End;
-            }
-            kept.append(text, pos);
-            const std::string block = HeadBlock(document.Item, TWriterOptions());
-            std::string rest = written;
-            if (!block.empty()) {
-                const std::size_t at = rest.find(block);
-                ASSERT_NE(at, std::string::npos);
-                rest.erase(at, block.size());
-            }
-            EXPECT_EQ(rest, kept);
+            EXPECT_EQ(WithoutBlock(document, written), KeptText(text));
 
             const TDocument again(kind, written);
             EXPECT_EQ(Dump(again.Item), Dump(document.Item));
