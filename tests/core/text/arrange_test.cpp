@@ -314,8 +314,7 @@ std::vector<std::pair<std::string, std::string>> Declarations(std::string_view c
 TEST(TArrange, LosesNoWordOfTheCorpusShorthands)
 {
     const std::filesystem::path folder = VEMORA_CORPUS;
-    if (!std::filesystem::is_directory(folder))
-        GTEST_SKIP() << "no corpus at " << folder;
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << "no corpus at " << folder;
     int arranged = 0;
     int kept = 0;
     for (const auto &file : std::filesystem::directory_iterator(folder)) {

@@ -26,8 +26,7 @@ std::vector<std::filesystem::path> CorpusSheets()
 TEST(CSSRoundTrip, CorpusKeepsItsItemsInBothLayouts)
 {
     const auto files = CorpusSheets();
-    if (files.empty())
-        GTEST_SKIP() << "no corpus at " << VEMORA_CORPUS;
+    ASSERT_FALSE(files.empty()) << "no corpus at " << VEMORA_CORPUS;
     for (const auto &path : files) {
         const TFileText input = LoadTextFile(path.string());
         ASSERT_TRUE(input.Ok()) << input.Error;

@@ -365,8 +365,7 @@ TEST(MarkupDocument, WrittenTextIsAFixedPoint)
 TEST(MarkupDocument, CorpusRoundTrips)
 {
     const fs::path corpus(VEMORA_CORPUS);
-    if (!fs::exists(corpus / "markup"))
-        GTEST_SKIP() << "no corpus at " << corpus;
+    ASSERT_TRUE(fs::exists(corpus / "markup")) << "no corpus at " << corpus;
     int documents = 0;
     for (const char *folder : {"html", "markup"}) {
         for (const auto &entry : fs::directory_iterator(corpus / folder)) {

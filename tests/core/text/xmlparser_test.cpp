@@ -202,7 +202,7 @@ TEST(XMLParser, CorpusDocumentsComeBackWhole)
         }
     }
     if (files == 0)
-        GTEST_SKIP() << "no markup documents in " << VEMORA_CORPUS;
+        FAIL() << "no markup documents in " << VEMORA_CORPUS;
 }
 
 TEST(Entities, EncodeTouchesOnlyFourCharacters)

@@ -114,8 +114,7 @@ TEST(DocumentTheme, HarvestMakesEachEntryOnce)
 TEST(DocumentTheme, ShippedThemeFilesRoundTrip)
 {
     const fs::path shipped = fs::path(VEMORA_DATA_FOLDER) / "Themes";
-    if (!fs::exists(shipped))
-        GTEST_SKIP() << "no data folder at " << shipped;
+    ASSERT_TRUE(fs::exists(shipped)) << "no data folder at " << shipped;
     std::string pattern = (fs::temp_directory_path() / "vemora-shipped-XXXXXX").string();
     const fs::path work = ::mkdtemp(pattern.data());
     fs::copy(shipped, work / "Themes", fs::copy_options::recursive);

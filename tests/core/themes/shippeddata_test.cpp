@@ -42,8 +42,7 @@ class ShippedData : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!fs::exists(fs::path(VEMORA_DATA_FOLDER) / "Themes"))
-            GTEST_SKIP() << "no data folder at " << VEMORA_DATA_FOLDER;
+        ASSERT_TRUE(fs::exists(fs::path(VEMORA_DATA_FOLDER) / "Themes")) << "no data folder at " << VEMORA_DATA_FOLDER;
         SetDataFolder(VEMORA_DATA_FOLDER);
     }
     void TearDown() override { SetDataFolder({}); }
