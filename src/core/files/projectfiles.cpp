@@ -336,7 +336,6 @@ std::string TProjectFiles::LoadContent(TCSSNode *item, std::string &problems)
                     item->Data.LineBreak = lineBreak == "\r\n" ? TLineBreak::lbCRLF : TLineBreak::lbLF;
                 TCSSReader reader(m_tree);
                 ConfigureReader(reader);
-                reader.SetUseArena(true); // a first load: read once, kept until cleared
                 reader.ReadFile(item, file.Text);
             } else {
                 problems = ReadDocumentText(item, file.Text, false);

@@ -238,7 +238,7 @@ TStyleScan ScanStyle(std::string_view css)
         if (parser.TokenKind() == tkComment)
             scan.EndsOpen = token.size() < 4 || !token.ends_with("*/");
         else if (!token.empty())
-            scan.EndsOpen = ScanOpenText(token).OpenToEnd();
+            { const TOpenText state = ScanOpenText(token); scan.EndsOpen = state.Comment || state.InBrackets(); }
     }
     return scan;
 }
