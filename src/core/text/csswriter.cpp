@@ -456,7 +456,8 @@ private:
             if (WritesColon(d)) {
                 m_out += Closers(d.Name.View());
                 Put(":");
-                Put(m_space);
+                // A custom property's value is its text, blank included.
+                Put(d.Name.View().starts_with("--") ? std::string_view(" ") : std::string_view(m_space));
             }
             break;
         case nkSelector:
