@@ -360,7 +360,9 @@ std::optional<std::string> TProjectFiles::DocumentText(TCSSNode *item, std::stri
     const std::uint8_t kind = item->Data.Kind;
     if (kind == nkCSSFile) {
         std::string text = StyleSheetText(item, m_options);
-        if (!text.empty())
+        // A sheet read from a file ends as the file did; one written in the layout ends
+        // with a line break.
+        if (!text.empty() && (!item->Data.Source || m_options.Format))
             text += LineBreakOf(item, m_options);
         return text;
     }

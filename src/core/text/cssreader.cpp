@@ -576,6 +576,7 @@ TCSSNode *TCSSReader::ReadSource(TCSSNode *container, const TSourceRef &source)
     TCSSNode *out = impl.Current();
     const std::size_t tail = impl.Gap;
     impl.CloseAtEnd();
+    source->TailStart = TImpl::At(out == container ? tail : impl.Text.size());
     if (whole && impl.Blocks.front().Node == container) {
         // The container's own text: what stands before its first item and after its last.
         TCSSData &data = container->Data;

@@ -370,15 +370,16 @@ public:
 
     // Iterative over the children, so that nesting depth costs no stack: a file of
     // 100 000 nested blocks is written like a flat one.
-    void Body(const TCSSNode *node)
+    void Body(const TCSSNode *node, const std::vector<bool> *only = nullptr)
     {
         std::vector<TFrame> stack;
         BodyBegin(node, m_out.size(), stack);
         while (!stack.empty()) {
             TFrame &frame = stack.back();
             if (frame.Next < frame.Node->ChildCount()) {
-                const TCSSNode *child = frame.Node->Child(frame.Next++);
-                if (!child->Visible())
+                const std::uint32_t row = frame.Next++;
+                const TCSSNode *child = frame.Node->Child(row);
+                if (!child->Visible() || (only && stack.size() == 1 && !(*only)[row]))
                     continue;
                 const std::uint8_t kind = child->Data.Kind;
                 // Rules nested in a rule are indented like its declarations.
@@ -595,6 +596,7 @@ public:
         const TCSSNode *Top = nullptr; // a container written without a source of its own
         bool Written = false;          // a child was written
         std::uint8_t LastKind = 255;   // kind of the child written last
+        const std::vector<bool> *Only = nullptr; // the children to write, by row; all when none
     };
 
     // The blanks in front of an item that was made by a command.
@@ -619,10 +621,30 @@ public:
         Run(stack);
         // Whatever the last item left open stays open when nothing follows it, as it was.
         const std::string_view tail = d.Source ? Raw(d, d.Span.Tail, d.Span.End) : std::string_view();
-        if (!tail.empty())
+        if (!tail.empty()) {
             FlushPending(false);
-        m_out += tail;
+            PutRaw(d, d.Span.Tail, d.Span.End);
+        }
     }
+
+    // Some of a node's children (those only marks), then the tail of the text they were
+    // read from: the items of one style element of a document.
+    void Items(const TCSSNode *parent, const std::vector<bool> &only, const TSourceText *tail)
+    {
+        std::vector<TFrame> stack;
+        stack.push_back({parent, 0, {}, false, parent});
+        stack.back().Only = &only;
+        Run(stack);
+        if (tail && tail->TailStart < tail->Size()) {
+            const std::string_view text = tail->Slice(tail->TailStart, tail->Size());
+            FlushPending(false);
+            AppendSource(*tail, tail->TailStart, tail->Size(), text);
+        }
+    }
+
+    // Text of a decoded source goes out as the bytes it was decoded from, and any other
+    // text encoded for XML: the text of a style element of an XML document.
+    void SetXMLOutput(bool on) { m_xml = on; }
 
     // One item, without what stands before it.
     void Item(const TCSSNode *node)
@@ -644,7 +666,7 @@ private:
             if (frame.Next < parent->ChildCount()) {
                 const std::uint32_t row = frame.Next++;
                 const TCSSNode *child = parent->Child(row);
-                if (!child->Visible() || !WritesText(child))
+                if (!child->Visible() || !WritesText(child) || (frame.Only && !(*frame.Only)[row]))
                     continue;
                 const TCSSData &d = child->Data;
                 if (d.HasFlag(sfGrouped) && !m_options.Format) {
@@ -678,7 +700,21 @@ private:
             return {};
         return d.Source->Slice(from, to);
     }
-    void PutRaw(const TCSSData &d, std::uint32_t from, std::uint32_t to) { m_out += Raw(d, from, to); }
+    void PutRaw(const TCSSData &d, std::uint32_t from, std::uint32_t to)
+    {
+        if (!d.Source || to < from || to > d.Source->Size())
+            return;
+        AppendSource(*d.Source.Get(), from, to, d.Source->Slice(from, to));
+    }
+    void AppendSource(const TSourceText &source, std::uint32_t from, std::uint32_t to, std::string_view text)
+    {
+        if (!m_xml)
+            m_out += text;
+        else if (source.Decoded())
+            AppendRawBytes(source, from, to);
+        else
+            AppendXMLText(text);
+    }
 
     static bool SameSource(const TCSSData &a, const TCSSData &b) { return a.Source == b.Source; }
 
@@ -757,11 +793,13 @@ private:
         const bool kept = d.Source && !m_options.Format;
         std::string before;
         if (withBefore) {
-            if (kept && !d.HasFlag(sfEmbedded))
+            if (kept && !d.HasFlag(sfEmbedded)) {
                 before = Raw(d, d.Span.Start, d.Span.Own);
-            else
+                PutRaw(d, d.Span.Start, d.Span.Own);
+            } else {
                 before = GeneratedBefore(node, parentFrame);
-            m_out += before;
+                m_out += before;
+            }
         }
         // Lines of a generated item start at the indentation of its own line.
         std::string_view indent = IndentOf(before);
@@ -806,7 +844,10 @@ private:
             GeneratedTail(node, frame);
             return;
         }
-        Put(Raw(d, d.Span.Tail, d.Span.End));
+        if (d.Span.End > d.Span.Tail) {
+            FlushPending(false);
+            PutRaw(d, d.Span.Tail, d.Span.End);
+        }
         if (d.HasFlag(sfNoBraces)) {
             if (!d.Name.empty() && frame.Generated)
                 GeneratedTail(node, frame); // a name was given to declarations read without a rule
@@ -866,6 +907,7 @@ private:
     // The text of an item that was changed or made, up to its children.
     void GeneratedHead(const TCSSNode *node, std::string_view indent)
     {
+        std::string out;
         const TCSSData &d = node->Data;
         const std::string_view name = d.Name.View();
         switch (d.Kind) {
@@ -873,25 +915,29 @@ private:
             std::string between = ":" + std::string(m_options.Compact ? "" : " ");
             std::string important = " ! important";
             RawDeclarationParts(d, between, important);
-            AppendPropertyCase(m_out, name, m_options.UppercaseProperties);
+            AppendPropertyCase(out, name, m_options.UppercaseProperties);
             if (WritesColon(d)) {
-                m_out += Closers(name);
-                m_out += between;
+                out += Closers(name);
+                out += between;
             }
-            m_out += d.Value.View();
-            m_out += Closers(d.Value.View());
+            out += d.Value.View();
+            out += Closers(d.Value.View());
             if (d.Important)
-                m_out += important;
-            m_out += ';';
+                out += important;
+            // A declaration read without its ";" gets one only when an item follows it.
+            if (d.Source && d.HasFlag(sfOpenEnd) && !m_options.Format)
+                m_pendingSemicolon = true;
+            else
+                out += ';';
             break;
         }
         case nkSelector:
         case nkMedia: {
             if (d.Kind == nkSelector)
-                TSelectorCaser(m_out, name, m_options.UppercaseSelectors, m_keepElementCase).Run();
+                TSelectorCaser(out, name, m_options.UppercaseSelectors, m_keepElementCase).Run();
             else
-                m_out += name;
-            m_out += Closers(name);
+                out += name;
+            out += Closers(name);
             std::string between = RawBlockOpening(d);
             if (between.empty()) {
                 if (m_options.Compact && d.Kind == nkSelector)
@@ -899,25 +945,29 @@ private:
                 else
                     between = (m_options.Compact ? "" : " ") + m_nl + std::string(indent) + "{";
             }
-            m_out += between;
+            out += between;
             break;
         }
         case nkComment:
-            m_out += name;
-            m_out += Closers(name);
+            out += name;
+            out += Closers(name);
             break;
         case nkAtRule:
-            m_out += name;
-            m_out += Closers(name);
-            m_out += ';';
+            out += name;
+            out += Closers(name);
+            out += ';';
             break;
         case nkCSSFile:
             if (!LinkedSheet(node))
-                AppendImport(m_out, node);
+                AppendImport(out, node);
             break;
         default:
             break;
         }
+        if (m_xml)
+            AppendXMLText(out);
+        else
+            m_out += out;
     }
 
     // The colon with its blanks, and " !important" as the declaration was read, when its
@@ -963,6 +1013,70 @@ private:
         return std::string(head.substr(i));
     }
 
+    // The raw bytes a run of decoded text came from.
+    void AppendRawBytes(const TSourceText &source, std::uint32_t from, std::uint32_t to)
+    {
+        const std::size_t a = RawOffset(source, from);
+        const std::size_t b = std::max(a, RawOffset(source, to));
+        const std::string_view chunk = std::string_view(source.RawText()).substr(a, b - a);
+        m_out += chunk;
+        TrackCData(chunk);
+    }
+
+    // Where a place of decoded text stands in the raw text. Markup that decodes to nothing
+    // (a CDATA section's markers, a comment) goes with the text that follows it.
+    static std::size_t RawOffset(const TSourceText &source, std::uint32_t decoded)
+    {
+        const std::vector<TRawPiece> &pieces = source.RawPieces();
+        if (decoded >= source.Size())
+            return source.RawText().size();
+        auto it = std::lower_bound(pieces.begin(), pieces.end(), decoded,
+                                   [](const TRawPiece &p, std::uint32_t at) { return p.Decoded < at; });
+        if (it != pieces.end() && it->Decoded == decoded)
+            return it->Raw;
+        if (it == pieces.begin())
+            return 0;
+        const TRawPiece &piece = *std::prev(it);
+        if (piece.Literal)
+            return piece.Raw + (decoded - piece.Decoded);
+        return it != pieces.end() ? it->Raw : source.RawText().size();
+    }
+
+    void TrackCData(std::string_view chunk)
+    {
+        std::size_t i = 0;
+        while (i < chunk.size()) {
+            const std::size_t at = chunk.find(m_cdata ? "]]>" : "<![CDATA[", i);
+            if (at == std::string_view::npos)
+                break;
+            i = at + (m_cdata ? 3 : 9);
+            m_cdata = !m_cdata;
+        }
+    }
+
+    // Text that was no XML goes into XML: escaped, or inside a CDATA section only "]]>".
+    void AppendXMLText(std::string_view text)
+    {
+        if (m_cdata) {
+            std::size_t i = 0;
+            for (std::size_t at = text.find("]]>"); at != std::string_view::npos; at = text.find("]]>", i)) {
+                m_out.append(text.substr(i, at - i));
+                m_out += "]]]]><![CDATA[>";
+                i = at + 3;
+            }
+            m_out.append(text.substr(i));
+            return;
+        }
+        for (char c : text) {
+            switch (c) {
+            case '&': m_out += "&amp;"; break;
+            case '<': m_out += "&lt;"; break;
+            case '>': m_out += "&gt;"; break;
+            default: m_out += c; break;
+            }
+        }
+    }
+
     // Closes what the last text left open before more is written. Before an item in the
     // same block a declaration gets its ";"; before the block's "}" it needs none.
     void FlushPending(bool sibling, bool keepSemicolon = false)
@@ -984,6 +1098,8 @@ private:
     std::string m_out;
     std::string m_pendingClose;
     bool m_pendingSemicolon = false;
+    bool m_xml = false;
+    bool m_cdata = false; // the XML written so far ends inside a CDATA section
 };
 
 // Whether a sibling's blanks show how an item of node's kind stands: declarations beside
@@ -1007,8 +1123,9 @@ std::string TSourceWriter::GeneratedBefore(const TCSSNode *node, const TFrame *f
             const TCSSData &s = sibling->Data;
             if (!sibling->Visible() || !s.Source || s.HasFlag(sfEmbedded) || s.HasFlag(sfGrouped) || !SameLine(sibling, node))
                 return false;
-            const bool firstOfFile = IsFileKind(p.Kind) && p.Source == s.Source && s.Span.Start == p.Span.Head;
-            return !firstOfFile;
+            // The first item of a text stands after the blanks the text starts with.
+            const std::uint32_t textStart = p.Source == s.Source ? p.Span.Head : 0;
+            return !(IsFileKind(p.Kind) && s.Span.Start == textStart);
         };
         for (std::uint32_t i = node->Row(); i-- > 0;)
             if (usable(parent->Child(i))) {
@@ -1127,6 +1244,22 @@ std::string BodyText(const TCSSNode *node, const TWriterOptions &options)
 std::string StyleSheetText(const TCSSNode *file, const TWriterOptions &options)
 {
     return BodyText(file, options);
+}
+
+std::string StyleItemsText(const TCSSNode *parent, const std::vector<bool> &only, const TSourceText *source,
+                           const TWriterOptions &options, bool xml)
+{
+    if (!parent)
+        return {};
+    if (options.Format) {
+        TLayoutWriter writer(parent, options, LineBreakOf(parent, options));
+        writer.Body(parent, &only);
+        return writer.Take();
+    }
+    TSourceWriter writer(parent, options, LineBreakOf(parent, options));
+    writer.SetXMLOutput(xml);
+    writer.Items(parent, only, source);
+    return writer.Take();
 }
 
 std::string ItemBefore(const TCSSNode *node, const TWriterOptions &options)

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/model/projecttree.h"
 
@@ -30,6 +31,12 @@ std::string ItemText(const TCSSNode *node, const TWriterOptions &options);
 std::string BodyText(const TCSSNode *node, const TWriterOptions &options);
 // What is saved for a style sheet item: its text, in the line break the file was read with.
 std::string StyleSheetText(const TCSSNode *file, const TWriterOptions &options);
+// The items of one style element of a document: the children of parent that only marks
+// (by row), as saving writes them, then what followed them in source, the text they were
+// read from. With xml, text read from a decoded source goes out as the bytes it was decoded
+// from and any other text is encoded for XML. In the layout (Format) nothing of source is kept.
+std::string StyleItemsText(const TCSSNode *parent, const std::vector<bool> &only, const TSourceText *source,
+                           const TWriterOptions &options, bool xml);
 // What saving puts in front of an item: the blanks it was read with, or for an item made
 // by a command, the blanks its neighbours were read with.
 std::string ItemBefore(const TCSSNode *node, const TWriterOptions &options);

@@ -20,6 +20,8 @@ struct TRawPiece
     bool InCData = false;      // inside a CDATA section
 };
 
+class TSourceRef;
+
 // The text of one reading (a style sheet, a style element, text typed into the code view),
 // shared by every item read from it. Items write themselves from it as long as nobody
 // changed them, so saving gives back the bytes that were read.
@@ -51,6 +53,10 @@ public:
     // document's text and their place in it.
     const void *Owner = nullptr;
     std::uint32_t Index = 0;
+    // Where the blanks after the last item read from it begin.
+    std::uint32_t TailStart = 0;
+    // The texts read from parts of this one: a document's style elements, in order.
+    std::vector<TSourceRef> Parts;
 
 private:
     friend class TSourceRef;

@@ -170,7 +170,7 @@ TEST(ProjectFiles, LoadingReadsEachKindItsWay)
     ASSERT_EQ(p.Files.LoadFileContent(import), "");
     EXPECT_EQ(Dump(sheet), "3 @import \"css/b.css\"\n  1 b\n    0 margin: 0\n1 a\n  0 color: red\n");
     EXPECT_EQ(p.Files.CSSSaveFile(sheet).Error, "");
-    EXPECT_EQ(p.Folder.Read("site/a.css"), "@import \"css/b.css\";\r\na \r\n{\r\n color: red;\r\n}\r\n");
+    EXPECT_EQ(p.Folder.Read("site/a.css"), "@import \"css/b.css\";\r\na{color:red}\r\n") << "saved as read";
 
     TCSSNode *missing = p.Open("site/missing.css");
     EXPECT_EQ(missing->Data.Status, fsAdded);

@@ -224,7 +224,7 @@ TEST(CSSWriter, SavingChangesOnlyWhatWasChanged)
          [](TProjectTree &, TCSSNode *f) { f->Child(0)->Child(0)->Data.Value = "blue"; },
          "a {\n  color: blue;\n  margin: 0;\n}\n"},
         {"a value keeps its colon and !important as written", "a{color :red!important}",
-         [](TProjectTree &, TCSSNode *f) { f->Child(0)->Child(0)->Data.Value = "blue"; }, "a{color :blue!important;}"},
+         [](TProjectTree &, TCSSNode *f) { f->Child(0)->Child(0)->Data.Value = "blue"; }, "a{color :blue!important}"},
         {"a declaration added after the last", "a {\n  color: red;\n}\n",
          [](TProjectTree &t, TCSSNode *f) { t.AddChild(f->Child(0), Property("margin", "0")); },
          "a {\n  color: red;\n  margin: 0;\n}\n"},
