@@ -369,7 +369,10 @@ std::optional<std::string> TProjectFiles::DocumentText(TCSSNode *item, std::stri
     if (IsHTMLKind(kind))
         return HTMLDocumentText(item, m_options);
     if (IsXMLKind(kind)) {
-        // XML documents keep no text: the file's own is the one to rebuild.
+        // An XML document is rebuilt from the text its items were read from; one read
+        // before it kept its text is rebuilt from its file.
+        if (item->Data.Source)
+            return XMLDocumentText(item, item->Data.Source->View(), m_options);
         const std::string path = ItemPath(item);
         std::string fileText;
         if (FileExists(path)) {

@@ -730,13 +730,14 @@ public:
         : m_document(document), m_text(text), m_layout(layout), m_options(options), m_html(html),
           m_lineBreak(LineBreakFor(document, options))
     {
-        const TSourceText *owner = document->Data.Source.Get();
-        // The sources of the style elements as read, if the text is the one they were read from.
-        if (owner && owner->View() == text)
-            m_owner = owner;
         for (std::size_t i = 0; i < layout.Parts.size(); ++i)
             if (layout.Parts[i].IsStyle)
                 m_styleParts.push_back(i);
+        // The sources of the style elements as read: the items of each go back into it, in
+        // the text they were read from, or in one with as many style elements.
+        const TSourceText *owner = document->Data.Source.Get();
+        if (owner && (owner->View() == text || owner->Parts.size() == m_styleParts.size()))
+            m_owner = owner;
         AssignItems();
         MatchLinks();
     }
@@ -762,8 +763,16 @@ public:
             out.append(m_text.substr(pos, part.Start - pos));
             pos = part.Start;
             if (part.IsStyle) {
+                const std::string content = StyleContent(style++, part);
+                const std::string_view old = m_text.substr(part.ContentStart, part.ContentEnd - part.ContentStart);
+                if (Trim(content).empty() && !Trim(old).empty()) {
+                    // Its CSS went elsewhere (excluded into a style sheet, or deleted): the
+                    // empty element goes too.
+                    pos = AfterBlanks(part.End);
+                    continue;
+                }
                 out.append(m_text.substr(part.Start, part.ContentStart - part.Start));
-                out += StyleContent(style++, part);
+                out += content;
                 out.append(m_text.substr(part.ContentEnd, part.End - part.ContentEnd));
                 pos = part.End;
                 continue;
@@ -1010,10 +1019,8 @@ std::string HTMLDocumentText(const TCSSNode *document, const TWriterOptions &opt
 
 std::string XMLDocumentText(const TCSSNode *document, std::string_view fileText, const TWriterOptions &options)
 {
-    // The text the items were read from, when the document keeps it: the file may have
-    // changed on disk since, and its style elements no longer be where the items came from.
-    const std::string_view text = document->Data.Source ? document->Data.Source->View() : fileText;
-    const TDocumentLayout layout = XMLLayout(text);
+    const TDocumentLayout layout = XMLLayout(fileText);
+    const std::string_view text = fileText;
     return TDocumentWriter(document, text, layout, options, false).Text();
 }
 

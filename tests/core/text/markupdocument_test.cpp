@@ -302,7 +302,7 @@ TEST(MarkupDocument, StyleTextOfXMLIsDecodedAndEncoded)
     rule.Kind = nkSelector;
     rule.Name = "b > c";
     svg.Tree.AddChild(svg.Item, std::move(rule));
-    EXPECT_EQ(svg.Written(), "<svg><style>a{}\n\nb &gt; c \n{\n}</style></svg>");
+    EXPECT_EQ(svg.Written("<svg><style>a{}</style></svg>"), "<svg><style>a{}\n\nb &gt; c \n{\n}</style></svg>");
 }
 
 TEST(MarkupDocument, CaseOptionsAndAwkwardNames)
