@@ -646,6 +646,12 @@ public:
     // text encoded for XML: the text of a style element of an XML document.
     void SetXMLOutput(bool on) { m_xml = on; }
 
+    // Whether an item is written from its source text.
+    bool WritesAsRead(const TCSSNode *node) const
+    {
+        return node->Parent() && RawUsable(node->Parent(), node->Row());
+    }
+
     // One item, without what stands before it.
     void Item(const TCSSNode *node)
     {
@@ -1260,6 +1266,13 @@ std::string StyleItemsText(const TCSSNode *parent, const std::vector<bool> &only
     writer.SetXMLOutput(xml);
     writer.Items(parent, only, source);
     return writer.Take();
+}
+
+bool WrittenAsRead(const TCSSNode *node, const TWriterOptions &options)
+{
+    if (!node || node->IsRoot())
+        return false;
+    return TSourceWriter(node, options, LineBreakOf(node, options)).WritesAsRead(node);
 }
 
 std::string ItemBefore(const TCSSNode *node, const TWriterOptions &options)

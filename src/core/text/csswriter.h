@@ -37,6 +37,9 @@ std::string StyleSheetText(const TCSSNode *file, const TWriterOptions &options);
 // from and any other text is encoded for XML. In the layout (Format) nothing of source is kept.
 std::string StyleItemsText(const TCSSNode *parent, const std::vector<bool> &only, const TSourceText *source,
                            const TWriterOptions &options, bool xml);
+// Whether saving writes an item from the text it was read from (with the comments its text
+// holds), rather than in the layout.
+bool WrittenAsRead(const TCSSNode *node, const TWriterOptions &options);
 // What saving puts in front of an item: the blanks it was read with, or for an item made
 // by a command, the blanks its neighbours were read with.
 std::string ItemBefore(const TCSSNode *node, const TWriterOptions &options);
