@@ -862,6 +862,7 @@ void TMainForm::ReloadFileExecute()
     if (!file)
         return;
     m_cssTree->FocusNode(file);
+    m_history->Forget(file); // the text on disk is where a new history starts
     if (const std::string error = m_files.CSSReloadFile(file); !error.empty())
         ReportError(error);
     m_cssTree->ExpandNode(m_context.File);
@@ -893,6 +894,7 @@ void TMainForm::ReloadFromBakExecute()
     if (!file)
         return;
     m_cssTree->FocusNode(file);
+    m_history->Forget(file);
     if (const std::string error = m_files.ReloadFromBakCopy(file); !error.empty())
         ReportError(error);
     m_cssTree->ExpandNode(m_context.File);
