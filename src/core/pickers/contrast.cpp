@@ -98,8 +98,12 @@ TContrastVerdict JudgeContrast(double ratio)
 
 std::string ContrastRatioText(double ratio)
 {
+    double shown = std::round(ratio * 100) / 100;
+    for (const double threshold : {3.0, 4.5, 7.0})
+        if (ratio < threshold && shown >= threshold)
+            shown = std::floor(ratio * 100) / 100;
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f:1", std::floor(ratio * 100 + 1e-9) / 100);
+    std::snprintf(text, sizeof text, "%.2f:1", shown);
     return text;
 }
 

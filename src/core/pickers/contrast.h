@@ -23,7 +23,8 @@ struct TContrastVerdict
 };
 TContrastVerdict JudgeContrast(double ratio);
 
-// "4.48:1": cut, never rounded up, so that a ratio shown as 4.50 always passes 4.5.
+// "4.48:1": rounded to two decimals, except that a ratio just below a threshold is cut,
+// so that one shown as 4.50 always passes 4.5.
 std::string ContrastRatioText(double ratio);
 // "passes AAA", "passes AA, AAA for large text", "fails AA for normal text, passes AA for
 // large text" or "fails AA".
