@@ -245,9 +245,11 @@ std::string Save(const std::string &target, std::string_view text, IFileSystem &
         const TFileText previous = LoadTextFile(path);
         if (!previous.Ok())
             return previous.Error;
-        if (keepBackup)
+        if (keepBackup) {
             if (std::string error = CopyToBackup(bak, previous.Text, old.Owner, fileSystem); !error.empty())
                 return error;
+            fileSystem.SyncFolder(bak); // the copy must outlast a power cut during the write
+        }
         std::string error = fileSystem.WriteInPlace(path, text);
         if (!error.empty()) {
             if (fileSystem.WriteInPlace(path, previous.Text).empty())
