@@ -10,6 +10,7 @@
 
 #include "gui/app/mainform.h"
 #include "gui/editing/editbar.h"
+#include "gui/editing/quicktoolbar.h"
 #include "gui/model/csstree.h"
 
 using namespace vemora;
@@ -183,6 +184,55 @@ private Q_SLOTS:
         Key(Qt::Key_Z, Qt::ControlModifier);
         m_window->Action(QStringLiteral("CSSSaveFile"))->trigger();
         QCOMPARE(Squeezed(ReadFile(m_dir.filePath(QStringLiteral("undo.css")))), Squeezed(before));
+    }
+
+    void QuickToolbarsShowAndToggle()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("quick.css"), "h1 { color: blue }\n");
+        TCSSNode *rule = sheet->Child(0);
+        m_window->CSSTree()->setFocus();
+        m_window->CSSTree()->FocusNode(rule);
+        TQuickToolbars *quick = m_window->QuickToolbars();
+        QVERIFY(quick->Selectors()->isHidden());
+        Key(Qt::Key_F6);
+        QVERIFY(m_window->Action(QStringLiteral("ToolbarsAction"))->isChecked());
+        auto *properties = m_window->findChild<QToolBar *>(QStringLiteral("PropertiesToolbar"));
+        auto *selectors = m_window->findChild<QToolBar *>(QStringLiteral("SelectorsToolbar"));
+        QVERIFY(properties && selectors);
+        QVERIFY(!properties->actions().isEmpty());
+        QAction *h1 = selectors->findChild<QAction *>(QStringLiteral("h1"));
+        QAction *bold = properties->findChild<QAction *>(QStringLiteral("font-weight: bold"));
+        QAction *black = properties->findChild<QAction *>(QStringLiteral("color: black"));
+        QAction *colour = properties->findChild<QAction *>(QStringLiteral("color"));
+        QVERIFY(h1 && bold && black && colour);
+        QVERIFY(h1->isChecked());
+        QVERIFY(colour->isChecked());
+        QVERIFY(!black->isChecked()); // the rule holds "color: blue"
+        QVERIFY(!bold->isChecked());
+        bold->trigger();
+        QCOMPARE(rule->ChildCount(), 2u);
+        QCOMPARE(rule->Child(1)->Data.Name.Str(), std::string("font-weight"));
+        QCOMPARE(rule->Child(1)->Data.Value.Str(), std::string("bold"));
+        QCOMPARE(m_window->CSSTree()->FocusedNode(), rule->Child(1));
+        QVERIFY(bold->isChecked());
+        black->trigger();
+        QCOMPARE(rule->Child(0)->Data.Value.Str(), std::string("black"));
+        QVERIFY(black->isChecked());
+        // Up takes the declaration away, and one undo brings it back.
+        bold->trigger();
+        QVERIFY(!rule->Child(1)->Visible());
+        QVERIFY(!bold->isChecked());
+        m_window->CSSTree()->setFocus();
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(bold->isChecked());
+        QAction *paragraph = selectors->findChild<QAction *>(QStringLiteral("p"));
+        QVERIFY(paragraph && !paragraph->isChecked());
+        paragraph->trigger();
+        QCOMPARE(sheet->LastChild()->Data.Name.Str(), std::string("p"));
+        QVERIFY(paragraph->isChecked());
+        QVERIFY(!selectors->isHidden() && !properties->isHidden());
+        Key(Qt::Key_F6);
+        QVERIFY(selectors->isHidden());
     }
 };
 

@@ -29,6 +29,7 @@
 #include "gui/code/qscintilla.h"
 #include "gui/editing/confirmforms.h"
 #include "gui/editing/editbar.h"
+#include "gui/editing/quicktoolbar.h"
 #include "gui/model/csstree.h"
 #include "gui/model/csstreemodel.h"
 #include "gui/settings/desktopoptions.h"
@@ -179,6 +180,8 @@ void TMainForm::SetFromOptions()
     tips.setColor(QPalette::ToolTipBase, look.Hint);
     tips.setColor(QPalette::ToolTipText, look.Text);
     QToolTip::setPalette(tips);
+    if (m_quick)
+        m_quick->SetHintColors(look.Text, look.Selector, look.Property);
     if (m_commentDialog)
         m_commentDialog->SetLook(FontOptionToQFont(m_options.Fonts.CodeFont), look.Comment);
     TCodeLook code;
@@ -309,6 +312,9 @@ void TMainForm::CreateActions()
           QStringLiteral("Clear Project|Deletes all items in the project"));
     a.Add(this, QStringLiteral("ActionOptions"), QStringLiteral("Options..."), QStringLiteral("Options"),
           {key(Qt::CTRL | Qt::SHIFT | Qt::Key_F11)});
+    a.Add(this, QStringLiteral("ToolbarsAction"), QStringLiteral("Toolbars"), QStringLiteral("Toolbars|Displays toolbars"),
+          {key(Qt::Key_F6)})
+        ->setCheckable(true);
     a.Add(this, QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit|Closes the editor"), {QKeySequence::Quit});
     m_actions[QStringLiteral("CSSSort")]->setEnabled(false);
 }
@@ -359,6 +365,8 @@ void TMainForm::CreateMenus()
     QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
     view->addAction(m_actions[QStringLiteral("FullExpand")]);
     view->addAction(m_actions[QStringLiteral("FullCollapse")]);
+    view->addSeparator();
+    view->addAction(m_actions[QStringLiteral("ToolbarsAction")]);
     QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->addAction(m_actions[QStringLiteral("ActionOptions")]);
     // Shortcuts of actions that sit in no menu still need a widget that owns them.
@@ -385,7 +393,7 @@ void TMainForm::CreateToolBar()
     m_mainToolBar->addWidget(addButton);
     connect(m_actions[QStringLiteral("AddAction")], &QAction::triggered, addButton, &QToolButton::showMenu);
     for (const char *name : {"DeleteAction", "CSSEdit", "", "CopyAction", "CutAction", "PasteAction", "", "CSSMoveUp",
-                             "CSSMoveDown", "CSSSort", "FullExpand", "FullCollapse", ""})
+                             "CSSMoveDown", "CSSSort", "FullExpand", "FullCollapse", "", "ToolbarsAction", ""})
         *name ? (void)m_mainToolBar->addAction(m_actions[QString::fromLatin1(name)]) : (void)m_mainToolBar->addSeparator();
 
     m_searchEdit = new QComboBox(this);
@@ -943,6 +951,18 @@ void TMainForm::ConnectEditing()
     connect(m_editBar, &TEditBar::TreeEdited, this, &TMainForm::UpdateStatusBar);
     connect(m_editBar, &TEditBar::SelectorsWanted, this, [this] { m_pages->setCurrentIndex(0); });
     connect(m_editBar, &TEditBar::PropertiesWanted, this, [this] { m_pages->setCurrentIndex(1); });
+    // The quick toolbars stand above the selector and property spaces.
+    m_quick = new TQuickToolbars(m_tree, *this, *m_cssTree, m_icons, m_dataFolder, this);
+    m_quick->SetHistory(m_history.get());
+    for (const auto &[page, bar] : {std::pair{QStringLiteral("SelectorsPage"), static_cast<QToolBar *>(m_quick->Selectors())},
+                                    std::pair{QStringLiteral("PropertiesPage"), static_cast<QToolBar *>(m_quick->Properties())}})
+        if (QWidget *widget = m_pages->findChild<QWidget *>(page))
+            if (auto *box = qobject_cast<QBoxLayout *>(widget->layout()))
+                box->insertWidget(0, bar);
+    connect(m_actions[QStringLiteral("ToolbarsAction")], &QAction::toggled, m_quick, &TQuickToolbars::SetShown);
+    connect(this, &TMainForm::FocusContextChanged, m_quick, [this] { m_quick->Refresh(m_context); });
+    connect(m_editBar, &TEditBar::TreeEdited, m_quick, [this] { m_quick->Refresh(m_context); });
+    connect(m_quick, &TQuickToolbars::TreeEdited, this, [this] { RebuildFocusContext(true); });
     connect(m_actions[QStringLiteral("UndoAction")], &QAction::triggered, this, [this] { UndoExecute(false); });
     connect(m_actions[QStringLiteral("RedoAction")], &QAction::triggered, this, [this] { UndoExecute(true); });
 }

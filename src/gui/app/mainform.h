@@ -31,6 +31,7 @@ class TDeleteForm;
 class TEditBar;
 class TMediaForm;
 class TPasteForm;
+class TQuickToolbars;
 class TUndoHistory;
 
 // The main window: the project tree beside the pages of spaces, pickers, code and
@@ -50,6 +51,7 @@ public:
     TCodePage *CodePage() const { return m_codePage; }
     // The fields at the top of the "Values" page; pickers hand their values to its PutValue.
     TEditBar *EditBar() const { return m_editBar; }
+    TQuickToolbars *QuickToolbars() const { return m_quick; }
     // Undo of the tree's files; what changes a file from outside the item commands
     // brackets its change with a TUndoStep on it.
     TUndoHistory *History() const { return m_history.get(); }
@@ -171,6 +173,7 @@ private:
     QTabWidget *m_pages = nullptr;
     TCodePage *m_codePage = nullptr;
     TEditBar *m_editBar = nullptr;
+    TQuickToolbars *m_quick = nullptr;
     std::unique_ptr<TUndoHistory> m_history;
     QTabWidget *m_valuePages = nullptr;
     QToolBar *m_mainToolBar = nullptr;
