@@ -27,6 +27,7 @@
 #include "gui/app/datafolder.h"
 #include "gui/code/codepage.h"
 #include "gui/code/qscintilla.h"
+#include "gui/editing/clipboardtransfer.h"
 #include "gui/editing/confirmforms.h"
 #include "gui/editing/editbar.h"
 #include "gui/editing/quicktoolbar.h"
@@ -292,6 +293,8 @@ void TMainForm::CreateActions()
           {key(Qt::SHIFT | Qt::Key_Delete), key(Qt::CTRL | Qt::Key_X)});
     a.Add(this, QStringLiteral("PasteAction"), QStringLiteral("Paste"), QStringLiteral("Paste|Pastes from Clipboard"),
           {key(Qt::SHIFT | Qt::Key_Insert), key(Qt::CTRL | Qt::Key_V)});
+    a.Add(this, QStringLiteral("CSSCopyItem"), QStringLiteral("Copy Item"));
+    a.Add(this, QStringLiteral("CSSCopyContent"), QStringLiteral("Copy Contents"));
     // Files.
     a.Add(this, QStringLiteral("OpenFile"), QStringLiteral("Open..."), QStringLiteral("Open...|Adds a file to the project"),
           {QKeySequence::Open});
@@ -963,6 +966,21 @@ void TMainForm::ConnectEditing()
     connect(this, &TMainForm::FocusContextChanged, m_quick, [this] { m_quick->Refresh(m_context); });
     connect(m_editBar, &TEditBar::TreeEdited, m_quick, [this] { m_quick->Refresh(m_context); });
     connect(m_quick, &TQuickToolbars::TreeEdited, this, [this] { RebuildFocusContext(true); });
+    m_transfer = new TClipboardTransfer(m_tree, m_files, *this, *m_cssTree, this);
+    m_transfer->SetApply([this](const TCommandOutcome &outcome) { Apply(outcome); });
+    m_transfer->SetBracket([this](const std::function<void()> &run) {
+        {
+            TUndoStep step(m_history.get());
+            run();
+        }
+        UpdateUndoActions();
+    });
+    connect(m_transfer, &TClipboardTransfer::Error, this, [this](const QString &error) { ReportError(FromQ(error)); });
+    connect(m_actions[QStringLiteral("CopyAction")], &QAction::triggered, m_transfer, &TClipboardTransfer::Copy);
+    connect(m_actions[QStringLiteral("CutAction")], &QAction::triggered, m_transfer, &TClipboardTransfer::Cut);
+    connect(m_actions[QStringLiteral("PasteAction")], &QAction::triggered, m_transfer, &TClipboardTransfer::Paste);
+    connect(m_actions[QStringLiteral("CSSCopyItem")], &QAction::triggered, m_transfer, &TClipboardTransfer::CopyItem);
+    connect(m_actions[QStringLiteral("CSSCopyContent")], &QAction::triggered, m_transfer, &TClipboardTransfer::CopyContent);
     connect(m_actions[QStringLiteral("UndoAction")], &QAction::triggered, this, [this] { UndoExecute(false); });
     connect(m_actions[QStringLiteral("RedoAction")], &QAction::triggered, this, [this] { UndoExecute(true); });
 }
@@ -973,7 +991,7 @@ void TMainForm::UndoExecute(bool redo)
 {
     QWidget *focus = QApplication::focusWidget();
     if (focus && !m_editBar->isAncestorOf(focus)) {
-        if (auto *line = qobject_cast<QLineEdit *>(focus)) {
+        if (QLineEdit *line = TClipboardTransfer::TextField(focus)) {
             redo ? line->redo() : line->undo();
             return;
         }
@@ -999,7 +1017,7 @@ void TMainForm::UpdateUndoActions()
         return;
     QWidget *focus = QApplication::focusWidget();
     const bool ownUndo = focus && !m_editBar->isAncestorOf(focus)
-                      && (qobject_cast<QLineEdit *>(focus) || (m_codePage && m_codePage->isAncestorOf(focus)));
+                      && (TClipboardTransfer::TextField(focus) || (m_codePage && m_codePage->isAncestorOf(focus)));
     m_actions[QStringLiteral("UndoAction")]->setEnabled(ownUndo || m_history->CanUndo());
     m_actions[QStringLiteral("RedoAction")]->setEnabled(ownUndo || m_history->CanRedo());
 }

@@ -22,6 +22,7 @@ namespace vemora {
 
 class TCSSTree;
 class TCSSTreeModel;
+class TClipboardTransfer;
 class TClearForm;
 class TCodePage;
 class TCommentDialog;
@@ -174,6 +175,7 @@ private:
     TCodePage *m_codePage = nullptr;
     TEditBar *m_editBar = nullptr;
     TQuickToolbars *m_quick = nullptr;
+    TClipboardTransfer *m_transfer = nullptr;
     std::unique_ptr<TUndoHistory> m_history;
     QTabWidget *m_valuePages = nullptr;
     QToolBar *m_mainToolBar = nullptr;
