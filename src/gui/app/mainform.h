@@ -30,6 +30,8 @@ class TCutForm;
 class TDeleteForm;
 class TMediaForm;
 class TPasteForm;
+class TPreviewPage;
+class TSelectorPreviewPanel;
 
 // The main window: the project tree beside the pages of spaces, pickers, code and
 // preview, the toolbar, menus and status bar. It runs the commands of the core on the
@@ -46,6 +48,8 @@ public:
     TProjectTree &Tree() { return m_tree; }
     TCSSTree *CSSTree() const { return m_cssTree; }
     TCodePage *CodePage() const { return m_codePage; }
+    TSelectorPreviewPanel *SelectorPreview() const { return m_selectorPreview; }
+    TPreviewPage *PreviewPage() const { return m_previewPage; }
     QAction *Action(const QString &name) const { return m_actions.Get(name); }
     const TFocusContext &Context() const { return m_context; }
     TIconList &Icons() { return m_icons; }
@@ -107,6 +111,8 @@ private:
     void CreateStatusBar();
     void ConnectCommands();
     void ConnectCodePage();
+    void ConnectPreview();
+    void ShowAbout();
     void FirstActivation();
     void LoadThemes();
     void SaveThemeIndexes();
@@ -159,6 +165,8 @@ private:
 
     QTabWidget *m_pages = nullptr;
     TCodePage *m_codePage = nullptr;
+    TSelectorPreviewPanel *m_selectorPreview = nullptr;
+    TPreviewPage *m_previewPage = nullptr;
     QTabWidget *m_valuePages = nullptr;
     QToolBar *m_mainToolBar = nullptr;
     QMenu *m_addMenu = nullptr;
