@@ -28,10 +28,12 @@ class TCommentDialog;
 class TCopyForm;
 class TCutForm;
 class TDeleteForm;
+class TEditBar;
 class TMediaForm;
 class TPasteForm;
 class TPreviewPage;
 class TSelectorPreviewPanel;
+class TUndoHistory;
 
 // The main window: the project tree beside the pages of spaces, pickers, code and
 // preview, the toolbar, menus and status bar. It runs the commands of the core on the
@@ -50,6 +52,11 @@ public:
     TCodePage *CodePage() const { return m_codePage; }
     TSelectorPreviewPanel *SelectorPreview() const { return m_selectorPreview; }
     TPreviewPage *PreviewPage() const { return m_previewPage; }
+    // The fields at the top of the "Values" page; pickers hand their values to its PutValue.
+    TEditBar *EditBar() const { return m_editBar; }
+    // Undo of the tree's files; what changes a file from outside the item commands
+    // brackets its change with a TUndoStep on it.
+    TUndoHistory *History() const { return m_history.get(); }
     QAction *Action(const QString &name) const { return m_actions.Get(name); }
     const TFocusContext &Context() const { return m_context; }
     TIconList &Icons() { return m_icons; }
@@ -126,6 +133,9 @@ private:
     void UpdateCaption();
     void ShowContextMenu(const QPoint &pos, int part, TCSSNode *node);
     void RunItemCommand(TCommandOutcome (TItemCommands::*command)(TCSSNode *));
+    void ConnectEditing();
+    void UndoExecute(bool redo);
+    void UpdateUndoActions();
     bool TreeHasKeyboardFocus() const;
 
     // File commands.
@@ -168,6 +178,8 @@ private:
     TCodePage *m_codePage = nullptr;
     TSelectorPreviewPanel *m_selectorPreview = nullptr;
     TPreviewPage *m_previewPage = nullptr;
+    TEditBar *m_editBar = nullptr;
+    std::unique_ptr<TUndoHistory> m_history;
     QTabWidget *m_valuePages = nullptr;
     QToolBar *m_mainToolBar = nullptr;
     QMenu *m_addMenu = nullptr;
