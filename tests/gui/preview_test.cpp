@@ -20,6 +20,7 @@
 
 #include "core/text/textutils.h"
 #include "gui/app/mainform.h"
+#include "gui/editing/editbar.h"
 #include "gui/model/csstree.h"
 #include "gui/preview/browserslot.h"
 #include "gui/preview/lightbrowser.h"
@@ -181,6 +182,34 @@ private Q_SLOTS:
         QCOMPARE(panel->PreviewSelector(), QStringLiteral("li"));
         QVERIFY(WaitForPage(browser, QStringLiteral("getComputedStyle(document.querySelector('li')).color"),
                             QStringLiteral("rgb(4, 5, 6)")));
+    }
+
+    void EditBarValueRestylesThePreviewInPlace()
+    {
+        TCSSNode *sheet = Open(QStringLiteral("bar/a.css"), "p.note { color: rgb(1, 2, 3) }\n");
+        TCSSNode *color = Child(Child(sheet, "p.note"), "color");
+        QVERIFY(color);
+        Focus(color);
+        m_window->Action(QStringLiteral("ActionPreview"))->trigger();
+        TSubBrowser *browser = m_window->SelectorPreview()->ActiveBrowser();
+        const QString computed = QStringLiteral("getComputedStyle(document.querySelector('.def')).color");
+        QVERIFY(WaitForPage(browser, computed, QStringLiteral("rgb(1, 2, 3)")));
+        Evaluate(browser, QStringLiteral("document.documentElement.dataset.mark = 'kept'"));
+
+        auto *pages = m_window->findChild<QTabWidget *>(QStringLiteral("MainPageControl"));
+        pages->setCurrentWidget(m_window->findChild<QWidget *>(QStringLiteral("ValuesPage")));
+        TValueEdit *value = m_window->EditBar()->ValueEdit();
+        QTRY_COMPARE(value->text(), QStringLiteral("rgb(1, 2, 3)"));
+        value->Line()->setFocus();
+        value->Line()->selectAll();
+        QTest::keyClicks(value->Line(), QStringLiteral("rgb(200, 100, 50)"));
+        QCOMPARE(color->Data.Value.View(), std::string_view("rgb(200, 100, 50)"));
+        QVERIFY(WaitForPage(browser, computed, QStringLiteral("rgb(200, 100, 50)")));
+        QCOMPARE(Evaluate(browser, QStringLiteral("document.documentElement.dataset.mark")), QVariant(QStringLiteral("kept")));
+        // Undo goes back through the tree, and the page follows it too.
+        m_window->CSSTree()->setFocus();
+        m_window->Action(QStringLiteral("UndoAction"))->trigger();
+        QVERIFY(WaitForPage(browser, computed, QStringLiteral("rgb(1, 2, 3)")));
     }
 
     void SampleTextReachesThePageAsText()

@@ -34,6 +34,7 @@
 #include "gui/preview/previewpage.h"
 #include "gui/preview/selectorpreviewpanel.h"
 #include "gui/settings/abouteffectform.h"
+#include "gui/settings/desktopassociation.h"
 #include "gui/settings/desktopoptions.h"
 #include "gui/settings/optionsexform.h"
 #include "gui/themes/toolimages.h"
@@ -1271,7 +1272,11 @@ int RunEditor(QApplication &app)
     app.setApplicationDisplayName(kAppTitle);
     const QString data = FindDataFolder(QCoreApplication::applicationDirPath());
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("vemora"), QIcon(data + QStringLiteral("/Desktop/vemora.svg"))));
+    app.setDesktopFileName(QStringLiteral("vemora"));
     TMainForm window(data, documents);
+    // Once the windows exist and before the loop runs, as the prompt may be shown.
+    RunAssociationCheck(TDesktopAssociation(data));
     window.show();
     const QStringList args = app.arguments();
     if (args.size() > 1)
