@@ -235,7 +235,7 @@ void MergeListing(TFileTree &tree, TFileNode *folder, std::vector<TFileData> ent
     std::unordered_map<std::string, TFileData *> fresh;
     for (TFileData &entry : entries)
         fresh.emplace(entry.Name, &entry);
-    tree.BeginUpdate();
+    // Change by change, each announced on its own: a view keeps the rest of what it shows.
     for (std::uint32_t row = folder->ChildCount(); row-- > 0;) {
         TFileNode *child = folder->Child(row);
         const auto found = fresh.find(child->Data.Name);
@@ -255,7 +255,6 @@ void MergeListing(TFileTree &tree, TFileNode *folder, std::vector<TFileData> ent
             tree.AddChild(folder, std::move(entry));
         }
     SortFileChildren(tree, folder, sort);
-    tree.EndUpdate();
 }
 
 } // namespace vemora

@@ -384,10 +384,9 @@ bool IsDefaultFont(std::string_view name)
 
 void FilterFontTree(TFontTree &tree, const TFontFilter &filter)
 {
-    tree.BeginUpdate();
+    // Records and marks change in place; the nodes stay, so a view keeps its expansion.
     RestoreHeads(tree);
     FilterNode(tree.Root(), filter);
-    tree.EndUpdate();
 }
 
 std::vector<TFontListEntry> ParseFontList(std::string_view value)
