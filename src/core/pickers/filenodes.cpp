@@ -32,7 +32,8 @@ bool ReadEntry(int folder, const char *name, TFileData &data)
     data.Name = name;
     data.Kind = S_ISDIR(info.stx_mode) ? feFolder : feFile;
     data.Size = data.Kind == feFile ? info.stx_size : 0;
-    if (info.stx_mask & STATX_BTIME)
+    // Some file systems answer a creation time of zero for "not kept".
+    if ((info.stx_mask & STATX_BTIME) && (info.stx_btime.tv_sec != 0 || info.stx_btime.tv_nsec != 0))
         data.Times[0] = Nanoseconds(info.stx_btime);
     if (info.stx_mask & STATX_ATIME)
         data.Times[1] = Nanoseconds(info.stx_atime);
@@ -107,6 +108,11 @@ TFolderListing ListFolder(const std::string &folder)
             listing.Entries.push_back(std::move(data));
     }
     ::closedir(dir);
+    // The order a folder is read in means nothing here; the listing order is by name.
+    std::sort(listing.Entries.begin(), listing.Entries.end(), [](const TFileData &a, const TFileData &b) {
+        const int order = CompareTextSign(a.Name, b.Name);
+        return order != 0 ? order < 0 : a.Name < b.Name;
+    });
     return listing;
 }
 

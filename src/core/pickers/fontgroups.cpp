@@ -6,7 +6,7 @@
 
 namespace vemora {
 
-const std::array<TCharsetIdName, 19> CharsetNames = {{
+const std::array<TCharsetIdName, 19> CharsetIdNames = {{
     {0, "ANSI", U'\u00E9'},
     {1, "Western", U'\u00FF'},
     {2, "Symbol", 0},
@@ -228,7 +228,7 @@ std::string Unescape(std::string_view text)
 
 std::string_view CharsetName(int code)
 {
-    for (const TCharsetIdName &entry : CharsetNames)
+    for (const TCharsetIdName &entry : CharsetIdNames)
         if (entry.Code == code)
             return entry.Name;
     return {};
@@ -237,7 +237,7 @@ std::string_view CharsetName(int code)
 TCharsets CharsetsOfFace(const std::function<bool(char32_t)> &hasCharacter, bool symbol)
 {
     TCharsets sets;
-    for (const TCharsetIdName &entry : CharsetNames)
+    for (const TCharsetIdName &entry : CharsetIdNames)
         if (entry.Probe != 0 && hasCharacter(entry.Probe))
             sets.set(entry.Code);
     if (symbol)

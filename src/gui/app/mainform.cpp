@@ -22,12 +22,16 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "core/pickers/valuepages.h"
 #include "core/text/textutils.h"
 #include "gui/app/datafolder.h"
 #include "gui/code/codepage.h"
 #include "gui/editing/confirmforms.h"
 #include "gui/model/csstree.h"
 #include "gui/model/csstreemodel.h"
+#include "gui/pickers/colorpage.h"
+#include "gui/pickers/filepage.h"
+#include "gui/pickers/fontpage.h"
 #include "gui/settings/desktopoptions.h"
 #include "gui/settings/optionsexform.h"
 #include "gui/themes/toolimages.h"
@@ -86,6 +90,7 @@ TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, 
     CreateStatusBar();
     ConnectCommands();
     ConnectCodePage();
+    ConnectPickers();
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("MainSplitter"));
@@ -186,6 +191,7 @@ void TMainForm::SetFromOptions()
     code.Selection = look.FocusedSelection;
     code.Font = FontOptionToQFont(m_options.Fonts.CodeFont);
     m_codePage->SetLook(code);
+    m_colorPage->SetTextColor(look.Text);
 }
 
 void TMainForm::ShowOptions()
@@ -435,9 +441,15 @@ void TMainForm::CreatePages()
     m_valuePages = new QTabWidget(values);
     m_valuePages->setObjectName(QStringLiteral("ValuesPageControl"));
     m_valuePages->addTab(placeholder(QStringLiteral("SetsPage"), QStringLiteral("Value sets.")), QStringLiteral("Sets"));
-    m_valuePages->addTab(placeholder(QStringLiteral("ColorsPage"), QStringLiteral("Colours.")), QStringLiteral("Colors"));
-    m_valuePages->addTab(placeholder(QStringLiteral("FilesPage"), QStringLiteral("Files.")), QStringLiteral("Files"));
-    m_valuePages->addTab(placeholder(QStringLiteral("FontsPage"), QStringLiteral("Fonts.")), QStringLiteral("Fonts"));
+    m_colorPage = new TColorPage(m_icons, m_valuePages);
+    m_valuePages->addTab(m_colorPage, QStringLiteral("Colors"));
+    m_valuePages->setTabToolTip(1, QStringLiteral("Color Values"));
+    m_filePage = new TFilePage(m_valuePages);
+    m_valuePages->addTab(m_filePage, QStringLiteral("Files"));
+    m_valuePages->setTabToolTip(2, QStringLiteral("File link values"));
+    m_fontPage = new TFontPage(m_icons, m_valuePages);
+    m_valuePages->addTab(m_fontPage, QStringLiteral("Fonts"));
+    m_valuePages->setTabToolTip(3, QStringLiteral("Font set values"));
     valuesLayout->addWidget(m_valuePages);
     m_pages->addTab(values, QStringLiteral("Values"));
     m_codePage = new TCodePage(m_tree, m_files, *m_cssTree, this);
@@ -608,8 +620,11 @@ void TMainForm::Apply(const TCommandOutcome &outcome)
     if (outcome.Page != TPage::pgNone) {
         const int page = static_cast<int>(outcome.Page) - 1;
         m_pages->setCurrentIndex(page);
-        if (outcome.ValuePage != TValuePage::vpNone)
+        if (outcome.ValuePage != TValuePage::vpNone) {
+            m_choosingValuePage = true;
             m_valuePages->setCurrentIndex(static_cast<int>(outcome.ValuePage) - 1);
+            m_choosingValuePage = false;
+        }
     }
     if (outcome.HandOver == THandOver::hoReplaceDirectory)
         ReplaceDirectoryExecute();
@@ -929,6 +944,55 @@ void TMainForm::ConnectCodePage()
         if (m_pages->currentWidget() == m_codePage)
             m_codePage->FindNext();
     });
+}
+
+void TMainForm::ConnectPickers()
+{
+    connect(this, &TMainForm::FocusContextChanged, this, &TMainForm::UpdatePickers);
+    connect(m_valuePages, &QTabWidget::currentChanged, this, &TMainForm::ValuePageChanged);
+    connect(m_colorPage, &TColorPage::ValuePicked, this, &TMainForm::PutPickedValue);
+    connect(m_filePage, &TFilePage::ValuePicked, this, &TMainForm::PutPickedValue);
+    connect(m_fontPage, &TFontPage::ValuePicked, this, &TMainForm::PutPickedValue);
+}
+
+void TMainForm::UpdatePickers()
+{
+    const TCSSNode *property = m_context.Property;
+    const QString name = property ? ToQ(property->Data.Name.View()) : QString();
+    const QString value = property ? ToQ(property->Data.Value.View()) : QString();
+    TCSSNode *focused = m_cssTree->FocusedNode();
+    const TCSSNode *style = m_context.Style ? m_context.Style : focused;
+    const TCSSNode *file = m_context.File ? m_context.File : focused;
+    m_colorPage->SetFields(name, value, m_context.Selector);
+    m_fontPage->SetFields(name, value);
+    m_filePage->SetFields(name, value, ToQ(FolderPath(style)), ToQ(FolderPath(file)));
+}
+
+void TMainForm::ValuePageChanged(int index)
+{
+    const auto page = static_cast<TValuePage>(index + 1);
+    if (!m_choosingValuePage) {
+        // A page brings a declaration it edits into focus, if the rule has one.
+        TCSSNode *focused = m_cssTree->FocusedNode();
+        TCSSNode *fitting = FittingItem(focused, page);
+        if (fitting && fitting != focused) {
+            m_cssTree->FocusNode(fitting);
+            RebuildFocusContext(true);
+        }
+    }
+    UpdatePickers();
+    if (page == TValuePage::vpColors)
+        m_colorPage->Synchronise();
+    else if (page == TValuePage::vpFiles)
+        m_filePage->Synchronise();
+    else if (page == TValuePage::vpFonts)
+        m_fontPage->Synchronise();
+}
+
+void TMainForm::PutPickedValue(const QString &value, const QString &defaultProperty)
+{
+    Q_UNUSED(value);
+    Q_UNUSED(defaultProperty);
 }
 
 bool TMainForm::Confirm(std::string_view) { return m_clearForm->exec() == QDialog::Accepted; }

@@ -24,7 +24,10 @@ class TCSSTree;
 class TCSSTreeModel;
 class TClearForm;
 class TCodePage;
+class TColorPage;
 class TCommentDialog;
+class TFilePage;
+class TFontPage;
 class TCopyForm;
 class TCutForm;
 class TDeleteForm;
@@ -46,6 +49,9 @@ public:
     TProjectTree &Tree() { return m_tree; }
     TCSSTree *CSSTree() const { return m_cssTree; }
     TCodePage *CodePage() const { return m_codePage; }
+    TColorPage *ColorPage() const { return m_colorPage; }
+    TFontPage *FontPage() const { return m_fontPage; }
+    TFilePage *FilePage() const { return m_filePage; }
     QAction *Action(const QString &name) const { return m_actions.Get(name); }
     const TFocusContext &Context() const { return m_context; }
     TIconList &Icons() { return m_icons; }
@@ -108,6 +114,11 @@ private:
     void CreateStatusBar();
     void ConnectCommands();
     void ConnectCodePage();
+    void ConnectPickers();
+    // The value pickers follow the focused declaration and the value field.
+    void UpdatePickers();
+    void ValuePageChanged(int index);
+    void PutPickedValue(const QString &value, const QString &defaultProperty);
     void FirstActivation();
     void LoadThemes();
     void SaveThemeIndexes();
@@ -161,6 +172,10 @@ private:
     QTabWidget *m_pages = nullptr;
     TCodePage *m_codePage = nullptr;
     QTabWidget *m_valuePages = nullptr;
+    TColorPage *m_colorPage = nullptr;
+    TFontPage *m_fontPage = nullptr;
+    TFilePage *m_filePage = nullptr;
+    bool m_choosingValuePage = false; // a command picks the value page itself
     QToolBar *m_mainToolBar = nullptr;
     QMenu *m_addMenu = nullptr;
     QMenu *m_contextMenu = nullptr;

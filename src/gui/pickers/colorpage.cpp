@@ -214,7 +214,8 @@ void TColorPage::Build()
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     BuildColorTree(m_tree, &m_icons.Cache());
     m_built = true;
-    const int name = fontMetrics().horizontalAdvance(QStringLiteral("Lightgoldenrodyellow")) + 70;
+    // Room for the longest name beside its radio, swatch and indentation.
+    const int name = fontMetrics().horizontalAdvance(QStringLiteral("Lightgoldenrodyellow")) + 80;
     m_view->setColumnWidth(0, std::clamp(name, 150, 250));
     for (int column = 1; column < 7; ++column)
         m_view->setColumnWidth(column, std::clamp(fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8, 20, 100));

@@ -75,6 +75,9 @@ std::vector<TFontFace> SystemFontFaces()
         QString plain = family;
         if (const int bracket = plain.indexOf(QLatin1String(" ["));  bracket > 0)
             plain.truncate(bracket);
+        // "Serif", "Sans Serif", "Monospace": the desktop's aliases, no installed font.
+        if (!types.isEmpty() && !types.contains(plain.toLower()))
+            continue;
         face.Type = types.value(plain.toLower(), QFontDatabase::isBitmapScalable(family) ? ftRaster : ftOther);
         QFont font(family);
         font.setStyleStrategy(QFont::NoFontMerging);
