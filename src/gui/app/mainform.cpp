@@ -23,10 +23,13 @@
 #include <QVBoxLayout>
 
 #include "core/pickers/valuepages.h"
+#include "core/editing/undohistory.h"
 #include "core/text/textutils.h"
 #include "gui/app/datafolder.h"
 #include "gui/code/codepage.h"
+#include "gui/code/qscintilla.h"
 #include "gui/editing/confirmforms.h"
+#include "gui/editing/editbar.h"
 #include "gui/model/csstree.h"
 #include "gui/model/csstreemodel.h"
 #include "gui/pickers/colorpage.h"
@@ -90,7 +93,8 @@ TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, 
     CreateStatusBar();
     ConnectCommands();
     ConnectCodePage();
-    ConnectPickers();
+    ConnectEditing();
+    ConnectPickers(); // after the edit bar, which fills its fields first
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("MainSplitter"));
@@ -218,6 +222,7 @@ TMainForm::~TMainForm()
     // The view and the model point into the tree, a member that goes before the widgets
     // the base class deletes; so does the code page.
     delete std::exchange(m_codePage, nullptr);
+    m_history.reset();
     delete m_cssTree;
     delete m_model;
     for (TCSSNode **slot : {&m_context.Directory, &m_context.File, &m_context.Document, &m_context.Style,
@@ -278,6 +283,11 @@ void TMainForm::CreateActions()
           QStringLiteral("Find First|Finds the active project item first in the active space"), {key(Qt::CTRL | Qt::Key_F)});
     a.Add(this, QStringLiteral("CSSFindItem"), QStringLiteral("Find Next"),
           QStringLiteral("Find Next|Finds the active project item next in the active space"), {key(Qt::Key_F3)});
+    // Undo of the tree's edits; the code view and text fields keep their own.
+    a.Add(this, QStringLiteral("UndoAction"), QStringLiteral("Undo"), QStringLiteral("Undo|Undoes the last change of the file"),
+          {QKeySequence::Undo});
+    a.Add(this, QStringLiteral("RedoAction"), QStringLiteral("Redo"), QStringLiteral("Redo|Redoes the change undone last"),
+          QKeySequence::keyBindings(QKeySequence::Redo));
     // Clipboard.
     a.Add(this, QStringLiteral("CopyAction"), QStringLiteral("Copy"), QStringLiteral("Copy|Copies to Clipboard"),
           {key(Qt::CTRL | Qt::Key_Insert), key(Qt::CTRL | Qt::Key_C)});
@@ -346,7 +356,7 @@ void TMainForm::CreateMenus()
             file->addSeparator();
     }
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    for (const char *name : {"CopyAction", "CutAction", "PasteAction", ""})
+    for (const char *name : {"UndoAction", "RedoAction", "", "CopyAction", "CutAction", "PasteAction", ""})
         *name ? (void)edit->addAction(m_actions[QString::fromLatin1(name)]) : (void)edit->addSeparator();
     edit->addMenu(m_addMenu);
     for (const char *name : {"CSSEdit", "DeleteAction", "CSSDeleteItem", "CSSDeleteContent", "QuickDeleteAction",
@@ -438,6 +448,8 @@ void TMainForm::CreatePages()
     values->setObjectName(QStringLiteral("ValuesPage"));
     auto *valuesLayout = new QVBoxLayout(values);
     valuesLayout->setContentsMargins(0, 0, 0, 0);
+    m_editBar = new TEditBar(m_tree, *this, *m_cssTree, m_icons, values);
+    valuesLayout->addWidget(m_editBar);
     m_valuePages = new QTabWidget(values);
     m_valuePages->setObjectName(QStringLiteral("ValuesPageControl"));
     m_valuePages->addTab(placeholder(QStringLiteral("SetsPage"), QStringLiteral("Value sets.")), QStringLiteral("Sets"));
@@ -497,7 +509,12 @@ bool TMainForm::TreeHasKeyboardFocus() const
 
 void TMainForm::RunItemCommand(TCommandOutcome (TItemCommands::*command)(TCSSNode *))
 {
-    Apply((m_commands.*command)(m_cssTree->FocusedNode()));
+    {
+        // The step ends after Apply, so that redo focuses where the command left the focus.
+        TUndoStep step(m_history.get());
+        Apply((m_commands.*command)(m_cssTree->FocusedNode()));
+    }
+    UpdateUndoActions();
 }
 
 void TMainForm::ConnectCommands()
@@ -505,7 +522,7 @@ void TMainForm::ConnectCommands()
     auto on = [this](const char *name, auto fn) { connect(m_actions[QString::fromLatin1(name)], &QAction::triggered, this, fn); };
     on("CSSAddSelector", [this] { m_cssTree->setFocus(); RunItemCommand(&TItemCommands::AddSelector); });
     on("CSSAddProperty", [this] { RunItemCommand(&TItemCommands::AddProperty); });
-    on("CSSAddValue", [this] { Apply(m_commands.AddValue(m_cssTree->FocusedNode(), true)); });
+    on("CSSAddValue", [this] { Apply(m_commands.AddValue(m_cssTree->FocusedNode(), m_editBar->ValueEdit()->text().isEmpty())); });
     on("CSSAddComment", [this] { RunItemCommand(&TItemCommands::AddComment); });
     on("CSSAddMedia", [this] { RunItemCommand(&TItemCommands::AddMedia); });
     on("CSSMediaEdit", [this] { RunItemCommand(&TItemCommands::MediaEdit); });
@@ -564,6 +581,7 @@ void TMainForm::ConnectCommands()
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         const bool inTree = now && (now == m_cssTree || m_cssTree->isAncestorOf(now));
         m_actions[QStringLiteral("CSSSort")]->setEnabled(inTree && m_cssTree->FocusedNode());
+        UpdateUndoActions();
     });
 }
 
@@ -595,6 +613,9 @@ void TMainForm::ShowContextMenu(const QPoint &pos, int part, TCSSNode *node)
     const TContextMenuState state = TItemCommands::ContextMenu(focused);
     for (const char *name : {"CSSSaveFile", "CSSReloadFile"})
         m_actions[QString::fromLatin1(name)]->setEnabled(state.FileEntries);
+    // A modified file can be saved from any of its items.
+    if (m_context.File && m_context.File->Data.Status == fsModified)
+        m_actions[QStringLiteral("CSSSaveFile")]->setEnabled(true);
     QAction *import = m_actions[QStringLiteral("ImportFormatMenuItem")];
     import->setEnabled(state.ImportEnabled);
     import->setChecked(state.ImportChecked);
@@ -626,6 +647,8 @@ void TMainForm::Apply(const TCommandOutcome &outcome)
             m_choosingValuePage = false;
         }
     }
+    if (outcome.Field != TEditField::efNone)
+        m_editBar->FocusField(outcome.Field);
     if (outcome.HandOver == THandOver::hoReplaceDirectory)
         ReplaceDirectoryExecute();
     else if (outcome.HandOver == THandOver::hoReplaceFile)
@@ -651,7 +674,11 @@ void TMainForm::RebuildFocusContext(bool force)
 
 void TMainForm::UpdateCaption()
 {
-    setWindowTitle(ToQ(WindowCaption(m_context, m_tree.IsEmpty(), FromQ(kAppTitle))));
+    QString caption = ToQ(WindowCaption(m_context, m_tree.IsEmpty(), FromQ(kAppTitle)));
+    // A star before the name while the current file has unsaved changes.
+    if (m_context.File && m_context.File->Data.Status == fsModified)
+        caption.prepend(u'*');
+    setWindowTitle(caption);
 }
 
 void TMainForm::UpdateStatusBar()
@@ -663,6 +690,8 @@ void TMainForm::UpdateStatusBar()
         m_status[0]->clear();
         m_status[1]->clear();
     }
+    UpdateCaption();
+    UpdateUndoActions();
 }
 
 void TMainForm::LoadContent(TCSSNode *node)
@@ -848,6 +877,7 @@ void TMainForm::ReloadFileExecute()
     if (!file)
         return;
     m_cssTree->FocusNode(file);
+    m_history->Forget(file); // the text on disk is where a new history starts
     if (const std::string error = m_files.CSSReloadFile(file); !error.empty())
         ReportError(error);
     m_cssTree->ExpandNode(m_context.File);
@@ -879,6 +909,7 @@ void TMainForm::ReloadFromBakExecute()
     if (!file)
         return;
     m_cssTree->FocusNode(file);
+    m_history->Forget(file);
     if (const std::string error = m_files.ReloadFromBakCopy(file); !error.empty())
         ReportError(error);
     m_cssTree->ExpandNode(m_context.File);
@@ -918,6 +949,56 @@ std::string TMainForm::DocumentsFolder() { return FromQ(m_documentsFolder); }
 
 std::optional<std::string> TMainForm::EditorText(const TCSSNode *item) { return m_codePage->EditorText(item); }
 
+void TMainForm::ConnectEditing()
+{
+    m_history = std::make_unique<TUndoHistory>(m_tree, m_files, [this] { return m_cssTree->FocusedNode(); });
+    m_editBar->SetHistory(m_history.get());
+    connect(this, &TMainForm::FocusContextChanged, m_editBar, [this] { m_editBar->Refresh(m_context); });
+    connect(m_pages, &QTabWidget::currentChanged, m_editBar, [this] { m_editBar->Refresh(m_context); });
+    connect(m_editBar, &TEditBar::TreeEdited, this, &TMainForm::UpdateStatusBar);
+    connect(m_editBar, &TEditBar::SelectorsWanted, this, [this] { m_pages->setCurrentIndex(0); });
+    connect(m_editBar, &TEditBar::PropertiesWanted, this, [this] { m_pages->setCurrentIndex(1); });
+    connect(m_actions[QStringLiteral("UndoAction")], &QAction::triggered, this, [this] { UndoExecute(false); });
+    connect(m_actions[QStringLiteral("RedoAction")], &QAction::triggered, this, [this] { UndoExecute(true); });
+}
+
+// Text fields other than the edit bar's and the code view undo their own typing; the
+// tree, the edit bar and whatever else has the focus undo the current file's last step.
+void TMainForm::UndoExecute(bool redo)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && !m_editBar->isAncestorOf(focus)) {
+        if (auto *line = qobject_cast<QLineEdit *>(focus)) {
+            redo ? line->redo() : line->undo();
+            return;
+        }
+        for (QWidget *w = focus; w; w = w->parentWidget())
+            if (auto *editor = qobject_cast<QsciScintilla *>(w)) {
+                redo ? editor->redo() : editor->undo();
+                return;
+            }
+    }
+    const TUndoHistory::TResult result = redo ? m_history->Redo() : m_history->Undo();
+    if (!result.Done)
+        return;
+    m_cssTree->ExpandNode(result.File);
+    m_cssTree->FocusNode(result.Focus);
+    RebuildFocusContext(true);
+    if (m_codePage)
+        m_codePage->Refresh();
+}
+
+void TMainForm::UpdateUndoActions()
+{
+    if (!m_history)
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    const bool ownUndo = focus && !m_editBar->isAncestorOf(focus)
+                      && (qobject_cast<QLineEdit *>(focus) || (m_codePage && m_codePage->isAncestorOf(focus)));
+    m_actions[QStringLiteral("UndoAction")]->setEnabled(ownUndo || m_history->CanUndo());
+    m_actions[QStringLiteral("RedoAction")]->setEnabled(ownUndo || m_history->CanRedo());
+}
+
 void TMainForm::ConnectCodePage()
 {
     // The code page follows the focus while it is shown, and the search box works on it.
@@ -949,6 +1030,7 @@ void TMainForm::ConnectCodePage()
 void TMainForm::ConnectPickers()
 {
     connect(this, &TMainForm::FocusContextChanged, this, &TMainForm::UpdatePickers);
+    connect(m_editBar, &TEditBar::ValueChanged, this, &TMainForm::UpdatePickers);
     connect(m_valuePages, &QTabWidget::currentChanged, this, &TMainForm::ValuePageChanged);
     connect(m_colorPage, &TColorPage::ValuePicked, this, &TMainForm::PutPickedValue);
     connect(m_filePage, &TFilePage::ValuePicked, this, &TMainForm::PutPickedValue);
@@ -957,9 +1039,8 @@ void TMainForm::ConnectPickers()
 
 void TMainForm::UpdatePickers()
 {
-    const TCSSNode *property = m_context.Property;
-    const QString name = property ? ToQ(property->Data.Name.View()) : QString();
-    const QString value = property ? ToQ(property->Data.Value.View()) : QString();
+    const QString name = m_editBar->PropertyText();
+    const QString value = m_editBar->ValueEdit()->text();
     TCSSNode *focused = m_cssTree->FocusedNode();
     const TCSSNode *style = m_context.Style ? m_context.Style : focused;
     const TCSSNode *file = m_context.File ? m_context.File : focused;
@@ -991,8 +1072,7 @@ void TMainForm::ValuePageChanged(int index)
 
 void TMainForm::PutPickedValue(const QString &value, const QString &defaultProperty)
 {
-    Q_UNUSED(value);
-    Q_UNUSED(defaultProperty);
+    m_editBar->PutValue(value, defaultProperty);
 }
 
 bool TMainForm::Confirm(std::string_view) { return m_clearForm->exec() == QDialog::Accepted; }

@@ -31,8 +31,10 @@ class TFontPage;
 class TCopyForm;
 class TCutForm;
 class TDeleteForm;
+class TEditBar;
 class TMediaForm;
 class TPasteForm;
+class TUndoHistory;
 
 // The main window: the project tree beside the pages of spaces, pickers, code and
 // preview, the toolbar, menus and status bar. It runs the commands of the core on the
@@ -52,6 +54,11 @@ public:
     TColorPage *ColorPage() const { return m_colorPage; }
     TFontPage *FontPage() const { return m_fontPage; }
     TFilePage *FilePage() const { return m_filePage; }
+    // The fields at the top of the "Values" page; pickers hand their values to its PutValue.
+    TEditBar *EditBar() const { return m_editBar; }
+    // Undo of the tree's files; what changes a file from outside the item commands
+    // brackets its change with a TUndoStep on it.
+    TUndoHistory *History() const { return m_history.get(); }
     QAction *Action(const QString &name) const { return m_actions.Get(name); }
     const TFocusContext &Context() const { return m_context; }
     TIconList &Icons() { return m_icons; }
@@ -131,6 +138,9 @@ private:
     void UpdateCaption();
     void ShowContextMenu(const QPoint &pos, int part, TCSSNode *node);
     void RunItemCommand(TCommandOutcome (TItemCommands::*command)(TCSSNode *));
+    void ConnectEditing();
+    void UndoExecute(bool redo);
+    void UpdateUndoActions();
     bool TreeHasKeyboardFocus() const;
 
     // File commands.
@@ -171,6 +181,8 @@ private:
 
     QTabWidget *m_pages = nullptr;
     TCodePage *m_codePage = nullptr;
+    TEditBar *m_editBar = nullptr;
+    std::unique_ptr<TUndoHistory> m_history;
     QTabWidget *m_valuePages = nullptr;
     TColorPage *m_colorPage = nullptr;
     TFontPage *m_fontPage = nullptr;
