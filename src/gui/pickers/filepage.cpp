@@ -575,7 +575,9 @@ TFileNode *TFilePage::OpenAlong(const QString &path, bool markFile)
             parts.push_back(target.substr(at, end - at));
         at = end + 1;
     }
-    const std::size_t folders = markFile && !parts.empty() ? parts.size() - 1 : parts.size();
+    // The last part is a file when one is to be marked or the path names one.
+    const bool toFile = !parts.empty() && (markFile || FileExists(target));
+    const std::size_t folders = toFile ? parts.size() - 1 : parts.size();
     for (std::size_t i = 0; i < folders; ++i) {
         m_view->expand(m_model->IndexOf(node));
         List(node);
@@ -590,7 +592,7 @@ TFileNode *TFilePage::OpenAlong(const QString &path, bool markFile)
     m_view->expand(m_model->IndexOf(node));
     List(node);
     Mark(nullptr);
-    if (markFile && !parts.empty()) {
+    if (toFile) {
         const auto findFile = [&]() -> TFileNode * {
             for (TFileNode *child : node->Children())
                 if (child->Data.Kind == feFile && child->Data.Name == parts.back())
@@ -606,7 +608,8 @@ TFileNode *TFilePage::OpenAlong(const QString &path, bool markFile)
             file = findFile();
         }
         if (file) {
-            Mark(file);
+            if (markFile)
+                Mark(file);
             node = file;
         }
     }
