@@ -22,6 +22,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "core/pickers/valuepages.h"
 #include "core/editing/undohistory.h"
 #include "core/text/textutils.h"
 #include "gui/app/datafolder.h"
@@ -35,6 +36,9 @@
 #include "gui/preview/selectorpreviewpanel.h"
 #include "gui/settings/abouteffectform.h"
 #include "gui/settings/desktopassociation.h"
+#include "gui/pickers/colorpage.h"
+#include "gui/pickers/filepage.h"
+#include "gui/pickers/fontpage.h"
 #include "gui/settings/desktopoptions.h"
 #include "gui/settings/optionsexform.h"
 #include "gui/themes/toolimages.h"
@@ -94,6 +98,7 @@ TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, 
     ConnectCommands();
     ConnectCodePage();
     ConnectEditing();
+    ConnectPickers(); // after the edit bar, which fills its fields first
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("MainSplitter"));
@@ -207,6 +212,7 @@ void TMainForm::SetFromOptions()
     code.Selection = look.FocusedSelection;
     code.Font = FontOptionToQFont(m_options.Fonts.CodeFont);
     m_codePage->SetLook(code);
+    m_colorPage->SetTextColor(look.Text);
 }
 
 void TMainForm::ShowOptions()
@@ -475,9 +481,15 @@ void TMainForm::CreatePages()
     m_valuePages = new QTabWidget(values);
     m_valuePages->setObjectName(QStringLiteral("ValuesPageControl"));
     m_valuePages->addTab(placeholder(QStringLiteral("SetsPage"), QStringLiteral("Value sets.")), QStringLiteral("Sets"));
-    m_valuePages->addTab(placeholder(QStringLiteral("ColorsPage"), QStringLiteral("Colours.")), QStringLiteral("Colors"));
-    m_valuePages->addTab(placeholder(QStringLiteral("FilesPage"), QStringLiteral("Files.")), QStringLiteral("Files"));
-    m_valuePages->addTab(placeholder(QStringLiteral("FontsPage"), QStringLiteral("Fonts.")), QStringLiteral("Fonts"));
+    m_colorPage = new TColorPage(m_icons, m_valuePages);
+    m_valuePages->addTab(m_colorPage, QStringLiteral("Colors"));
+    m_valuePages->setTabToolTip(1, QStringLiteral("Color Values"));
+    m_filePage = new TFilePage(m_valuePages);
+    m_valuePages->addTab(m_filePage, QStringLiteral("Files"));
+    m_valuePages->setTabToolTip(2, QStringLiteral("File link values"));
+    m_fontPage = new TFontPage(m_icons, m_valuePages);
+    m_valuePages->addTab(m_fontPage, QStringLiteral("Fonts"));
+    m_valuePages->setTabToolTip(3, QStringLiteral("Font set values"));
     valuesLayout->addWidget(m_valuePages);
     m_pages->addTab(values, QStringLiteral("Values"));
     m_codePage = new TCodePage(m_tree, m_files, *m_cssTree, this);
@@ -658,8 +670,11 @@ void TMainForm::Apply(const TCommandOutcome &outcome)
     if (outcome.Page != TPage::pgNone) {
         const int page = static_cast<int>(outcome.Page) - 1;
         m_pages->setCurrentIndex(page);
-        if (outcome.ValuePage != TValuePage::vpNone)
+        if (outcome.ValuePage != TValuePage::vpNone) {
+            m_choosingValuePage = true;
             m_valuePages->setCurrentIndex(static_cast<int>(outcome.ValuePage) - 1);
+            m_choosingValuePage = false;
+        }
     }
     if (outcome.Field != TEditField::efNone)
         m_editBar->FocusField(outcome.Field);
@@ -1070,6 +1085,54 @@ void TMainForm::ShowAbout()
 {
     TAboutEffectForm about(m_dataFolder, this);
     about.exec();
+}
+
+void TMainForm::ConnectPickers()
+{
+    connect(this, &TMainForm::FocusContextChanged, this, &TMainForm::UpdatePickers);
+    connect(m_editBar, &TEditBar::ValueChanged, this, &TMainForm::UpdatePickers);
+    connect(m_valuePages, &QTabWidget::currentChanged, this, &TMainForm::ValuePageChanged);
+    connect(m_colorPage, &TColorPage::ValuePicked, this, &TMainForm::PutPickedValue);
+    connect(m_filePage, &TFilePage::ValuePicked, this, &TMainForm::PutPickedValue);
+    connect(m_fontPage, &TFontPage::ValuePicked, this, &TMainForm::PutPickedValue);
+}
+
+void TMainForm::UpdatePickers()
+{
+    const QString name = m_editBar->PropertyText();
+    const QString value = m_editBar->ValueEdit()->text();
+    TCSSNode *focused = m_cssTree->FocusedNode();
+    const TCSSNode *style = m_context.Style ? m_context.Style : focused;
+    const TCSSNode *file = m_context.File ? m_context.File : focused;
+    m_colorPage->SetFields(name, value, m_context.Selector);
+    m_fontPage->SetFields(name, value);
+    m_filePage->SetFields(name, value, ToQ(FolderPath(style)), ToQ(FolderPath(file)));
+}
+
+void TMainForm::ValuePageChanged(int index)
+{
+    const auto page = static_cast<TValuePage>(index + 1);
+    if (!m_choosingValuePage) {
+        // A page brings a declaration it edits into focus, if the rule has one.
+        TCSSNode *focused = m_cssTree->FocusedNode();
+        TCSSNode *fitting = FittingItem(focused, page);
+        if (fitting && fitting != focused) {
+            m_cssTree->FocusNode(fitting);
+            RebuildFocusContext(true);
+        }
+    }
+    UpdatePickers();
+    if (page == TValuePage::vpColors)
+        m_colorPage->Synchronise();
+    else if (page == TValuePage::vpFiles)
+        m_filePage->Synchronise();
+    else if (page == TValuePage::vpFonts)
+        m_fontPage->Synchronise();
+}
+
+void TMainForm::PutPickedValue(const QString &value, const QString &defaultProperty)
+{
+    m_editBar->PutValue(value, defaultProperty);
 }
 
 bool TMainForm::Confirm(std::string_view) { return m_clearForm->exec() == QDialog::Accepted; }

@@ -24,7 +24,10 @@ class TCSSTree;
 class TCSSTreeModel;
 class TClearForm;
 class TCodePage;
+class TColorPage;
 class TCommentDialog;
+class TFilePage;
+class TFontPage;
 class TCopyForm;
 class TCutForm;
 class TDeleteForm;
@@ -52,6 +55,9 @@ public:
     TCodePage *CodePage() const { return m_codePage; }
     TSelectorPreviewPanel *SelectorPreview() const { return m_selectorPreview; }
     TPreviewPage *PreviewPage() const { return m_previewPage; }
+    TColorPage *ColorPage() const { return m_colorPage; }
+    TFontPage *FontPage() const { return m_fontPage; }
+    TFilePage *FilePage() const { return m_filePage; }
     // The fields at the top of the "Values" page; pickers hand their values to its PutValue.
     TEditBar *EditBar() const { return m_editBar; }
     // Undo of the tree's files; what changes a file from outside the item commands
@@ -121,6 +127,11 @@ private:
     void ConnectCodePage();
     void ConnectPreview();
     void ShowAbout();
+    void ConnectPickers();
+    // The value pickers follow the focused declaration and the value field.
+    void UpdatePickers();
+    void ValuePageChanged(int index);
+    void PutPickedValue(const QString &value, const QString &defaultProperty);
     void FirstActivation();
     void LoadThemes();
     void SaveThemeIndexes();
@@ -181,6 +192,10 @@ private:
     TEditBar *m_editBar = nullptr;
     std::unique_ptr<TUndoHistory> m_history;
     QTabWidget *m_valuePages = nullptr;
+    TColorPage *m_colorPage = nullptr;
+    TFontPage *m_fontPage = nullptr;
+    TFilePage *m_filePage = nullptr;
+    bool m_choosingValuePage = false; // a command picks the value page itself
     QToolBar *m_mainToolBar = nullptr;
     QMenu *m_addMenu = nullptr;
     QMenu *m_contextMenu = nullptr;
