@@ -22,6 +22,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "core/pickers/valuepages.h"
 #include "core/editing/undohistory.h"
 #include "core/text/textutils.h"
 #include "gui/app/datafolder.h"
@@ -33,6 +34,13 @@
 #include "gui/editing/quicktoolbar.h"
 #include "gui/model/csstree.h"
 #include "gui/model/csstreemodel.h"
+#include "gui/preview/previewpage.h"
+#include "gui/preview/selectorpreviewpanel.h"
+#include "gui/settings/abouteffectform.h"
+#include "gui/settings/desktopassociation.h"
+#include "gui/pickers/colorpage.h"
+#include "gui/pickers/filepage.h"
+#include "gui/pickers/fontpage.h"
 #include "gui/settings/desktopoptions.h"
 #include "gui/settings/optionsexform.h"
 #include "gui/themes/toolimages.h"
@@ -92,6 +100,7 @@ TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, 
     ConnectCommands();
     ConnectCodePage();
     ConnectEditing();
+    ConnectPickers(); // after the edit bar, which fills its fields first
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("MainSplitter"));
@@ -100,7 +109,16 @@ TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, 
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
     splitter->setSizes({400, 700}); // the pages' own minimum must not squeeze the tree
-    setCentralWidget(splitter);
+    // The selector preview sits below tree and pages, hidden until it is switched on.
+    auto *previewSplitter = new QSplitter(Qt::Vertical, this);
+    previewSplitter->setObjectName(QStringLiteral("PreviewSplitter"));
+    previewSplitter->addWidget(splitter);
+    m_selectorPreview = new TSelectorPreviewPanel(m_tree, m_icons, m_actions, m_dataFolder, this);
+    previewSplitter->addWidget(m_selectorPreview);
+    previewSplitter->setStretchFactor(0, 4);
+    previewSplitter->setStretchFactor(1, 1);
+    setCentralWidget(previewSplitter);
+    ConnectPreview();
 
     m_commentDialog = new TCommentDialog(this);
     m_mediaForm = new TMediaForm(this);
@@ -134,7 +152,8 @@ void TMainForm::ApplyToolImages()
         {"CSSAddDirectory", 16}, {"CSSChangeRootDirectory", 17}, {"CSSReplaceFile", 18}, {"CSSFindFirst", 19},
         {"CSSFindItem", 20}, {"CSSMoveUp", 21}, {"CSSMoveDown", 22}, {"CSSSort", 23}, {"FullExpand", 24},
         {"FullCollapse", 25}, {"CSSEdit", 26}, {"ImportantMenuItem", 27}, {"CSSAddValue", 28}, {"ActionOptions", 35},
-        {"Exit", 44}, {"ImportFormatMenuItem", 47}};
+        {"Exit", 44}, {"ImportFormatMenuItem", 47},
+        {"ActionPreview", 32}, {"ReloadPreview", 34}, {"AboutAction", 36}};
     for (const auto &[name, index] : byAction)
         if (QAction *action = m_actions[QString::fromLatin1(name)]; action && index < images.size())
             action->setIcon(images[index]);
@@ -148,6 +167,9 @@ void TMainForm::ApplyToolImages()
         if (auto *add = findChild<QToolButton *>(QStringLiteral("AddButton")))
             add->setIcon(images[7]);
     m_mainToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const auto &[name, index] : {std::pair{"ViewDocumentTB", 33}, std::pair{"SavaAllAndReloadTB", 13}})
+        if (auto *button = findChild<QToolButton *>(QString::fromLatin1(name)); button && index < images.size())
+            button->setIcon(images[index]);
 }
 
 void TMainForm::LoadOptionsFile()
@@ -194,6 +216,7 @@ void TMainForm::SetFromOptions()
     code.Selection = look.FocusedSelection;
     code.Font = FontOptionToQFont(m_options.Fonts.CodeFont);
     m_codePage->SetLook(code);
+    m_colorPage->SetTextColor(look.Text);
 }
 
 void TMainForm::ShowOptions()
@@ -220,6 +243,8 @@ TMainForm::~TMainForm()
     // The view and the model point into the tree, a member that goes before the widgets
     // the base class deletes; so does the code page.
     delete std::exchange(m_codePage, nullptr);
+    delete std::exchange(m_selectorPreview, nullptr);
+    delete std::exchange(m_previewPage, nullptr);
     m_history.reset();
     delete m_cssTree;
     delete m_model;
@@ -319,6 +344,11 @@ void TMainForm::CreateActions()
           {key(Qt::Key_F6)})
         ->setCheckable(true);
     a.Add(this, QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit|Closes the editor"), {QKeySequence::Quit});
+    QAction *preview = a.Add(this, QStringLiteral("ActionPreview"), QStringLiteral("Selector preview"),
+                             QStringLiteral("Selector Preview|Displays the selector preview"), {key(Qt::Key_F8)});
+    preview->setCheckable(true);
+    a.Add(this, QStringLiteral("AboutAction"), QStringLiteral("About..."),
+          QStringLiteral("About|Shows the program's name and version"));
     m_actions[QStringLiteral("CSSSort")]->setEnabled(false);
 }
 
@@ -370,8 +400,11 @@ void TMainForm::CreateMenus()
     view->addAction(m_actions[QStringLiteral("FullCollapse")]);
     view->addSeparator();
     view->addAction(m_actions[QStringLiteral("ToolbarsAction")]);
+    view->addAction(m_actions[QStringLiteral("ActionPreview")]);
     QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->addAction(m_actions[QStringLiteral("ActionOptions")]);
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(m_actions[QStringLiteral("AboutAction")]);
     // Shortcuts of actions that sit in no menu still need a widget that owns them.
     for (const char *name : {"CSSAddValue", "CSSSetFocus", "AddAction", "CSSMediaEdit"})
         addAction(m_actions[QString::fromLatin1(name)]);
@@ -458,15 +491,22 @@ void TMainForm::CreatePages()
     m_valuePages = new QTabWidget(values);
     m_valuePages->setObjectName(QStringLiteral("ValuesPageControl"));
     m_valuePages->addTab(placeholder(QStringLiteral("SetsPage"), QStringLiteral("Value sets.")), QStringLiteral("Sets"));
-    m_valuePages->addTab(placeholder(QStringLiteral("ColorsPage"), QStringLiteral("Colours.")), QStringLiteral("Colors"));
-    m_valuePages->addTab(placeholder(QStringLiteral("FilesPage"), QStringLiteral("Files.")), QStringLiteral("Files"));
-    m_valuePages->addTab(placeholder(QStringLiteral("FontsPage"), QStringLiteral("Fonts.")), QStringLiteral("Fonts"));
+    m_colorPage = new TColorPage(m_icons, m_valuePages);
+    m_valuePages->addTab(m_colorPage, QStringLiteral("Colors"));
+    m_valuePages->setTabToolTip(1, QStringLiteral("Color Values"));
+    m_filePage = new TFilePage(m_valuePages);
+    m_valuePages->addTab(m_filePage, QStringLiteral("Files"));
+    m_valuePages->setTabToolTip(2, QStringLiteral("File link values"));
+    m_fontPage = new TFontPage(m_icons, m_valuePages);
+    m_valuePages->addTab(m_fontPage, QStringLiteral("Fonts"));
+    m_valuePages->setTabToolTip(3, QStringLiteral("Font set values"));
     valuesLayout->addWidget(m_valuePages);
     m_pages->addTab(values, QStringLiteral("Values"));
     m_codePage = new TCodePage(m_tree, m_files, *m_cssTree, this);
     m_pages->addTab(m_codePage, QStringLiteral("Code"));
-    m_pages->addTab(placeholder(QStringLiteral("PreviewPage"), QStringLiteral("The preview of the focused rule or document.")),
-                    QStringLiteral("Preview"));
+    m_previewPage = new TPreviewPage(m_tree, m_files, m_icons, m_actions, m_dataFolder, this);
+    m_pages->addTab(m_previewPage, QStringLiteral("Preview"));
+    m_pages->setTabToolTip(m_pages->indexOf(m_previewPage), QStringLiteral("Preview Document"));
     m_pages->setCurrentIndex(0);
 }
 
@@ -640,8 +680,11 @@ void TMainForm::Apply(const TCommandOutcome &outcome)
     if (outcome.Page != TPage::pgNone) {
         const int page = static_cast<int>(outcome.Page) - 1;
         m_pages->setCurrentIndex(page);
-        if (outcome.ValuePage != TValuePage::vpNone)
+        if (outcome.ValuePage != TValuePage::vpNone) {
+            m_choosingValuePage = true;
             m_valuePages->setCurrentIndex(static_cast<int>(outcome.ValuePage) - 1);
+            m_choosingValuePage = false;
+        }
     }
     if (outcome.Field != TEditField::efNone)
         m_editBar->FocusField(outcome.Field);
@@ -1050,6 +1093,85 @@ void TMainForm::ConnectCodePage()
     });
 }
 
+void TMainForm::ConnectPreview()
+{
+    // Both previews follow the focus: the rule being edited, the document and the style
+    // container around the focused item; the page works while it is the one shown.
+    connect(this, &TMainForm::FocusContextChanged, this, [this] {
+        if (m_selectorPreview && m_previewPage) {
+            m_selectorPreview->SetRule(m_context.Selector);
+            m_previewPage->SetContext(m_context.Document, m_context.Style);
+        }
+    });
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
+        if (m_previewPage) // not while the window goes
+            m_previewPage->SetShown(m_pages->currentWidget() == m_previewPage);
+    });
+    connect(m_actions[QStringLiteral("ActionPreview")], &QAction::toggled, m_selectorPreview,
+            &TSelectorPreviewPanel::SwitchPreview);
+    connect(m_previewPage, &TPreviewPage::FilesSaved, this, [this](const QStringList &errors) {
+        for (const QString &error : errors)
+            ReportError(FromQ(error));
+        m_cssTree->viewport()->update();
+        UpdateStatusBar();
+    });
+    connect(m_actions[QStringLiteral("AboutAction")], &QAction::triggered, this, &TMainForm::ShowAbout);
+}
+
+void TMainForm::ShowAbout()
+{
+    TAboutEffectForm about(m_dataFolder, this);
+    about.exec();
+}
+
+void TMainForm::ConnectPickers()
+{
+    connect(this, &TMainForm::FocusContextChanged, this, &TMainForm::UpdatePickers);
+    connect(m_editBar, &TEditBar::ValueChanged, this, &TMainForm::UpdatePickers);
+    connect(m_valuePages, &QTabWidget::currentChanged, this, &TMainForm::ValuePageChanged);
+    connect(m_colorPage, &TColorPage::ValuePicked, this, &TMainForm::PutPickedValue);
+    connect(m_filePage, &TFilePage::ValuePicked, this, &TMainForm::PutPickedValue);
+    connect(m_fontPage, &TFontPage::ValuePicked, this, &TMainForm::PutPickedValue);
+}
+
+void TMainForm::UpdatePickers()
+{
+    const QString name = m_editBar->PropertyText();
+    const QString value = m_editBar->ValueEdit()->text();
+    TCSSNode *focused = m_cssTree->FocusedNode();
+    const TCSSNode *style = m_context.Style ? m_context.Style : focused;
+    const TCSSNode *file = m_context.File ? m_context.File : focused;
+    m_colorPage->SetFields(name, value, m_context.Selector);
+    m_fontPage->SetFields(name, value);
+    m_filePage->SetFields(name, value, ToQ(FolderPath(style)), ToQ(FolderPath(file)));
+}
+
+void TMainForm::ValuePageChanged(int index)
+{
+    const auto page = static_cast<TValuePage>(index + 1);
+    if (!m_choosingValuePage) {
+        // A page brings a declaration it edits into focus, if the rule has one.
+        TCSSNode *focused = m_cssTree->FocusedNode();
+        TCSSNode *fitting = FittingItem(focused, page);
+        if (fitting && fitting != focused) {
+            m_cssTree->FocusNode(fitting);
+            RebuildFocusContext(true);
+        }
+    }
+    UpdatePickers();
+    if (page == TValuePage::vpColors)
+        m_colorPage->Synchronise();
+    else if (page == TValuePage::vpFiles)
+        m_filePage->Synchronise();
+    else if (page == TValuePage::vpFonts)
+        m_fontPage->Synchronise();
+}
+
+void TMainForm::PutPickedValue(const QString &value, const QString &defaultProperty)
+{
+    m_editBar->PutValue(value, defaultProperty);
+}
+
 bool TMainForm::Confirm(std::string_view) { return m_clearForm->exec() == QDialog::Accepted; }
 
 TSaveAnswer TMainForm::AskSaveFile(TCSSNode *file)
@@ -1117,6 +1239,8 @@ void TMainForm::FirstActivation()
         m_icons.LoadIcons(m_dataFolder);
         m_iconsLoaded = true;
         m_files.SetIconsLoaded(true);
+        m_selectorPreview->FillEngineChooser();
+        m_previewPage->FillEngineChooser();
     }
     for (TThemeTree *tree : {&m_selectorThemes, &m_propertyThemes}) {
         const TThemeSpace space = tree == &m_selectorThemes ? TThemeSpace::tsSelectors : TThemeSpace::tsProperties;
@@ -1248,7 +1372,11 @@ int RunEditor(QApplication &app)
     app.setApplicationDisplayName(kAppTitle);
     const QString data = FindDataFolder(QCoreApplication::applicationDirPath());
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("vemora"), QIcon(data + QStringLiteral("/Desktop/vemora.svg"))));
+    app.setDesktopFileName(QStringLiteral("vemora"));
     TMainForm window(data, documents);
+    // Once the windows exist and before the loop runs, as the prompt may be shown.
+    RunAssociationCheck(TDesktopAssociation(data));
     window.show();
     const QStringList args = app.arguments();
     if (args.size() > 1)
