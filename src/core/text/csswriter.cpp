@@ -1235,7 +1235,7 @@ std::string BodyText(const TCSSNode *node, const TWriterOptions &options)
 {
     if (!node)
         return {};
-    if (options.Format) {
+    if (options.Format || (!node->IsRoot() && node->Data.Kind == nkProperty)) {
         TLayoutWriter writer(node, options, LineBreakOf(node, options));
         writer.Put(ByteOrderMark(node));
         writer.ReserveFor(node);
@@ -1243,7 +1243,13 @@ std::string BodyText(const TCSSNode *node, const TWriterOptions &options)
         return writer.Take();
     }
     TSourceWriter writer(node, options, LineBreakOf(node, options));
-    writer.Container(node);
+    if (node->IsRoot() || IsFileKind(node->Data.Kind)) {
+        writer.Container(node);
+    } else {
+        // The content of a rule or block: its items as saving writes them.
+        const std::vector<bool> all(node->ChildCount(), true);
+        writer.Items(node, all, nullptr);
+    }
     return writer.Take();
 }
 
