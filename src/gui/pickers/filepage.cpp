@@ -392,6 +392,12 @@ TFilePage::TFilePage(QWidget *parent) : QWidget(parent)
         Sort();
     });
     connect(m_view, &TPickerTree::HeaderMenuWanted, this, &TFilePage::HeaderMenu);
+    // Enter or a double click on a file chooses it as a click on its radio does.
+    connect(m_view, &QTreeView::activated, this, [this](const QModelIndex &index) {
+        TFileNode *node = m_model->Node(index);
+        if (index.isValid() && node->Data.Kind == feFile && m_model->Checked)
+            m_model->Checked(node);
+    });
     connect(m_view, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { ShowContextMenu(m_view->viewport()->mapToGlobal(pos)); });
     connect(m_mask, &QComboBox::currentTextChanged, this, [this] { MaskChanged(); });

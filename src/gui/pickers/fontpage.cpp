@@ -311,15 +311,7 @@ void TFontPage::Synchronise()
 {
     Build();
     RebuildList();
-    TFontNode *first = nullptr;
-    TFontTree::Walk(m_tree.Root(), [&](TFontNode *node) {
-        if (!node->Visible())
-            return false;
-        if (!first && node->CheckState() == TCheckState::csChecked)
-            first = node;
-        return !first;
-    });
-    if (first) {
+    if (TFontNode *first = FirstChecked(m_tree, true)) {
         const QModelIndex index = m_model->IndexOf(first);
         m_view->setCurrentIndex(index);
         m_view->scrollTo(index);
