@@ -831,8 +831,10 @@ void TFilePage::CopyToCSSLocation(bool choose)
         Warn(ToQ(CopyWarning(result.Target)));
         return;
     }
-    if (result.Copied && choose)
+    if (result.Copied && choose) {
         ChooseFile(ToQ(result.Target));
+        OpenAlong(ToQ(result.Target), true); // the copy is the chosen file now
+    }
 }
 
 void TFilePage::ChooseFileDialog()

@@ -46,6 +46,9 @@ Q_SIGNALS:
     // Right click on a column's header.
     void HeaderMenuWanted(int column, const QPoint &globalPos);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     TSortCycle m_sort;
 };
