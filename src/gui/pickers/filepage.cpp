@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -395,8 +396,15 @@ TFilePage::TFilePage(QWidget *parent) : QWidget(parent)
     // Enter or a double click on a file chooses it as a click on its radio does.
     connect(m_view, &QTreeView::activated, this, [this](const QModelIndex &index) {
         TFileNode *node = m_model->Node(index);
-        if (index.isValid() && node->Data.Kind == feFile && m_model->Checked)
+        if (index.isValid() && !m_view->Editing() && node->Data.Kind == feFile && m_model->Checked)
             m_model->Checked(node);
+    });
+    connect(m_view->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            const QStringList pending = std::exchange(m_pendingFolders, {});
+            for (const QString &path : pending)
+                FolderChanged(path);
+        });
     });
     connect(m_view, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { ShowContextMenu(m_view->viewport()->mapToGlobal(pos)); });
@@ -512,6 +520,12 @@ void TFilePage::MaskChanged()
 
 void TFilePage::FolderChanged(const QString &path)
 {
+    // Not under an open editor: its row could go; the folder is listed again when it closes.
+    if (m_view->Editing()) {
+        if (!m_pendingFolders.contains(path))
+            m_pendingFolders.append(path);
+        return;
+    }
     TFileNode *folder = ListedFolder(path);
     if (!folder)
         return;

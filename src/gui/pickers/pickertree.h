@@ -40,6 +40,8 @@ class TPickerTree : public QTreeView
 public:
     explicit TPickerTree(QWidget *parent = nullptr);
     const TSortCycle &Sort() const { return m_sort; }
+    // A cell's in-place editor is open.
+    bool Editing() const { return state() == QAbstractItemView::EditingState; }
 
 Q_SIGNALS:
     void SortWanted(int column, bool ascending);
