@@ -32,6 +32,10 @@
 #include "gui/editing/editbar.h"
 #include "gui/model/csstree.h"
 #include "gui/model/csstreemodel.h"
+#include "gui/preview/previewpage.h"
+#include "gui/preview/selectorpreviewpanel.h"
+#include "gui/settings/abouteffectform.h"
+#include "gui/settings/desktopassociation.h"
 #include "gui/pickers/colorpage.h"
 #include "gui/pickers/filepage.h"
 #include "gui/pickers/fontpage.h"
@@ -103,7 +107,16 @@ TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, 
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
     splitter->setSizes({400, 700}); // the pages' own minimum must not squeeze the tree
-    setCentralWidget(splitter);
+    // The selector preview sits below tree and pages, hidden until it is switched on.
+    auto *previewSplitter = new QSplitter(Qt::Vertical, this);
+    previewSplitter->setObjectName(QStringLiteral("PreviewSplitter"));
+    previewSplitter->addWidget(splitter);
+    m_selectorPreview = new TSelectorPreviewPanel(m_tree, m_icons, m_actions, m_dataFolder, this);
+    previewSplitter->addWidget(m_selectorPreview);
+    previewSplitter->setStretchFactor(0, 4);
+    previewSplitter->setStretchFactor(1, 1);
+    setCentralWidget(previewSplitter);
+    ConnectPreview();
 
     m_commentDialog = new TCommentDialog(this);
     m_mediaForm = new TMediaForm(this);
@@ -137,7 +150,8 @@ void TMainForm::ApplyToolImages()
         {"CSSAddDirectory", 16}, {"CSSChangeRootDirectory", 17}, {"CSSReplaceFile", 18}, {"CSSFindFirst", 19},
         {"CSSFindItem", 20}, {"CSSMoveUp", 21}, {"CSSMoveDown", 22}, {"CSSSort", 23}, {"FullExpand", 24},
         {"FullCollapse", 25}, {"CSSEdit", 26}, {"ImportantMenuItem", 27}, {"CSSAddValue", 28}, {"ActionOptions", 35},
-        {"Exit", 44}, {"ImportFormatMenuItem", 47}};
+        {"Exit", 44}, {"ImportFormatMenuItem", 47},
+        {"ActionPreview", 32}, {"ReloadPreview", 34}, {"AboutAction", 36}};
     for (const auto &[name, index] : byAction)
         if (QAction *action = m_actions[QString::fromLatin1(name)]; action && index < images.size())
             action->setIcon(images[index]);
@@ -151,6 +165,9 @@ void TMainForm::ApplyToolImages()
         if (auto *add = findChild<QToolButton *>(QStringLiteral("AddButton")))
             add->setIcon(images[7]);
     m_mainToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const auto &[name, index] : {std::pair{"ViewDocumentTB", 33}, std::pair{"SavaAllAndReloadTB", 13}})
+        if (auto *button = findChild<QToolButton *>(QString::fromLatin1(name)); button && index < images.size())
+            button->setIcon(images[index]);
 }
 
 void TMainForm::LoadOptionsFile()
@@ -222,6 +239,8 @@ TMainForm::~TMainForm()
     // The view and the model point into the tree, a member that goes before the widgets
     // the base class deletes; so does the code page.
     delete std::exchange(m_codePage, nullptr);
+    delete std::exchange(m_selectorPreview, nullptr);
+    delete std::exchange(m_previewPage, nullptr);
     m_history.reset();
     delete m_cssTree;
     delete m_model;
@@ -316,6 +335,11 @@ void TMainForm::CreateActions()
     a.Add(this, QStringLiteral("ActionOptions"), QStringLiteral("Options..."), QStringLiteral("Options"),
           {key(Qt::CTRL | Qt::SHIFT | Qt::Key_F11)});
     a.Add(this, QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit|Closes the editor"), {QKeySequence::Quit});
+    QAction *preview = a.Add(this, QStringLiteral("ActionPreview"), QStringLiteral("Selector preview"),
+                             QStringLiteral("Selector Preview|Displays the selector preview"), {key(Qt::Key_F8)});
+    preview->setCheckable(true);
+    a.Add(this, QStringLiteral("AboutAction"), QStringLiteral("About..."),
+          QStringLiteral("About|Shows the program's name and version"));
     m_actions[QStringLiteral("CSSSort")]->setEnabled(false);
 }
 
@@ -365,8 +389,12 @@ void TMainForm::CreateMenus()
     QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
     view->addAction(m_actions[QStringLiteral("FullExpand")]);
     view->addAction(m_actions[QStringLiteral("FullCollapse")]);
+    view->addSeparator();
+    view->addAction(m_actions[QStringLiteral("ActionPreview")]);
     QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->addAction(m_actions[QStringLiteral("ActionOptions")]);
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(m_actions[QStringLiteral("AboutAction")]);
     // Shortcuts of actions that sit in no menu still need a widget that owns them.
     for (const char *name : {"CSSAddValue", "CSSSetFocus", "AddAction", "CSSMediaEdit"})
         addAction(m_actions[QString::fromLatin1(name)]);
@@ -466,8 +494,9 @@ void TMainForm::CreatePages()
     m_pages->addTab(values, QStringLiteral("Values"));
     m_codePage = new TCodePage(m_tree, m_files, *m_cssTree, this);
     m_pages->addTab(m_codePage, QStringLiteral("Code"));
-    m_pages->addTab(placeholder(QStringLiteral("PreviewPage"), QStringLiteral("The preview of the focused rule or document.")),
-                    QStringLiteral("Preview"));
+    m_previewPage = new TPreviewPage(m_tree, m_files, m_icons, m_actions, m_dataFolder, this);
+    m_pages->addTab(m_previewPage, QStringLiteral("Preview"));
+    m_pages->setTabToolTip(m_pages->indexOf(m_previewPage), QStringLiteral("Preview Document"));
     m_pages->setCurrentIndex(0);
 }
 
@@ -1027,6 +1056,37 @@ void TMainForm::ConnectCodePage()
     });
 }
 
+void TMainForm::ConnectPreview()
+{
+    // Both previews follow the focus: the rule being edited, the document and the style
+    // container around the focused item; the page works while it is the one shown.
+    connect(this, &TMainForm::FocusContextChanged, this, [this] {
+        if (m_selectorPreview && m_previewPage) {
+            m_selectorPreview->SetRule(m_context.Selector);
+            m_previewPage->SetContext(m_context.Document, m_context.Style);
+        }
+    });
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
+        if (m_previewPage) // not while the window goes
+            m_previewPage->SetShown(m_pages->currentWidget() == m_previewPage);
+    });
+    connect(m_actions[QStringLiteral("ActionPreview")], &QAction::toggled, m_selectorPreview,
+            &TSelectorPreviewPanel::SwitchPreview);
+    connect(m_previewPage, &TPreviewPage::FilesSaved, this, [this](const QStringList &errors) {
+        for (const QString &error : errors)
+            ReportError(FromQ(error));
+        m_cssTree->viewport()->update();
+        UpdateStatusBar();
+    });
+    connect(m_actions[QStringLiteral("AboutAction")], &QAction::triggered, this, &TMainForm::ShowAbout);
+}
+
+void TMainForm::ShowAbout()
+{
+    TAboutEffectForm about(m_dataFolder, this);
+    about.exec();
+}
+
 void TMainForm::ConnectPickers()
 {
     connect(this, &TMainForm::FocusContextChanged, this, &TMainForm::UpdatePickers);
@@ -1142,6 +1202,8 @@ void TMainForm::FirstActivation()
         m_icons.LoadIcons(m_dataFolder);
         m_iconsLoaded = true;
         m_files.SetIconsLoaded(true);
+        m_selectorPreview->FillEngineChooser();
+        m_previewPage->FillEngineChooser();
     }
     for (TThemeTree *tree : {&m_selectorThemes, &m_propertyThemes}) {
         const TThemeSpace space = tree == &m_selectorThemes ? TThemeSpace::tsSelectors : TThemeSpace::tsProperties;
@@ -1273,7 +1335,11 @@ int RunEditor(QApplication &app)
     app.setApplicationDisplayName(kAppTitle);
     const QString data = FindDataFolder(QCoreApplication::applicationDirPath());
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("vemora"), QIcon(data + QStringLiteral("/Desktop/vemora.svg"))));
+    app.setDesktopFileName(QStringLiteral("vemora"));
     TMainForm window(data, documents);
+    // Once the windows exist and before the loop runs, as the prompt may be shown.
+    RunAssociationCheck(TDesktopAssociation(data));
     window.show();
     const QStringList args = app.arguments();
     if (args.size() > 1)

@@ -34,6 +34,8 @@ class TDeleteForm;
 class TEditBar;
 class TMediaForm;
 class TPasteForm;
+class TPreviewPage;
+class TSelectorPreviewPanel;
 class TUndoHistory;
 
 // The main window: the project tree beside the pages of spaces, pickers, code and
@@ -51,6 +53,8 @@ public:
     TProjectTree &Tree() { return m_tree; }
     TCSSTree *CSSTree() const { return m_cssTree; }
     TCodePage *CodePage() const { return m_codePage; }
+    TSelectorPreviewPanel *SelectorPreview() const { return m_selectorPreview; }
+    TPreviewPage *PreviewPage() const { return m_previewPage; }
     TColorPage *ColorPage() const { return m_colorPage; }
     TFontPage *FontPage() const { return m_fontPage; }
     TFilePage *FilePage() const { return m_filePage; }
@@ -121,6 +125,8 @@ private:
     void CreateStatusBar();
     void ConnectCommands();
     void ConnectCodePage();
+    void ConnectPreview();
+    void ShowAbout();
     void ConnectPickers();
     // The value pickers follow the focused declaration and the value field.
     void UpdatePickers();
@@ -181,6 +187,8 @@ private:
 
     QTabWidget *m_pages = nullptr;
     TCodePage *m_codePage = nullptr;
+    TSelectorPreviewPanel *m_selectorPreview = nullptr;
+    TPreviewPage *m_previewPage = nullptr;
     TEditBar *m_editBar = nullptr;
     std::unique_ptr<TUndoHistory> m_history;
     QTabWidget *m_valuePages = nullptr;
