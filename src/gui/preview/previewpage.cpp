@@ -34,6 +34,7 @@ TPreviewPage::TPreviewPage(TProjectTree &tree, TProjectFiles &files, TIconList &
     m_engine = new QComboBox(this);
     m_engine->setObjectName(QStringLiteral("PreviewEx"));
     m_engine->setToolTip(QStringLiteral("Browser engine of the preview"));
+    m_engine->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     FillEngineChooser();
     m_bar->addWidget(m_engine);
 
