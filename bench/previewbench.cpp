@@ -1,5 +1,6 @@
 // A value edit reaching the preview page: the declaration's value changes in the tree, the
-// preview hears of it, builds its style text and the page's script has put it in. Selector
+// preview hears of it, builds its style text, the page's script has put it in and the page
+// has applied it (a computed style read back). Selector
 // is the selector preview of one rule; Document is the Preview page with all of
 // bootstrap.css on the style template. The core texts alone are measured too. FirstPage is
 // the engine's start and the first page with its style: run it alone
@@ -23,6 +24,7 @@
 #include "gui/preview/previewpage.h"
 #include "gui/preview/selectorpreviewpanel.h"
 #include "gui/preview/subbrowser.h"
+#include "gui/preview/webenginebrowser.h"
 #include "gui/themes/iconlist.h"
 #endif
 
@@ -94,6 +96,22 @@ bool WaitForStyle(TSubBrowser *browser, int &seen)
     return seen >= wanted;
 }
 
+// Asks the page for a computed style, which makes it apply the new style first; false
+// after ten seconds.
+bool WaitForRestyle(TSubBrowser *browser)
+{
+    auto *web = qobject_cast<TWebEngineSubBrowser *>(browser);
+    if (!web)
+        return false;
+    bool done = false;
+    web->Evaluate(QStringLiteral("getComputedStyle(document.body).color"), [&](const QVariant &) { done = true; });
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return done;
+}
+
 const char *const kColors[] = {"rgb(10, 20, 30)", "rgb(30, 20, 10)"};
 
 void BM_PreviewValueEditSelector(benchmark::State &state)
@@ -118,7 +136,7 @@ void BM_PreviewValueEditSelector(benchmark::State &state)
     for (auto _ : state) {
         color->Data.Value = kColors[++turn % 2];
         sheet.Tree.NotifyDataChanged(color);
-        if (!WaitForStyle(browser, seen)) {
+        if (!WaitForStyle(browser, seen) || !WaitForRestyle(browser)) {
             state.SkipWithError("an edit never reached the page");
             return;
         }
@@ -154,7 +172,7 @@ void BM_PreviewValueEditDocument(benchmark::State &state)
     for (auto _ : state) {
         color->Data.Value = kColors[++turn % 2];
         sheet.Tree.NotifyDataChanged(color);
-        if (!WaitForStyle(browser, seen)) {
+        if (!WaitForStyle(browser, seen) || !WaitForRestyle(browser)) {
             state.SkipWithError("an edit never reached the page");
             return;
         }

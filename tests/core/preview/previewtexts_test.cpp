@@ -95,6 +95,8 @@ TEST(ProjectStyleText, OnlyVisibleRulesDirectlyInTheContainer)
     ASSERT_TRUE(media);
     EXPECT_EQ(ProjectStyleText(media), " b { c: d; } ");
     EXPECT_EQ(ProjectStyleText(nullptr), "");
+    EXPECT_EQ(ProjectStyleRules(sheet),
+              (std::vector<std::string>{"a { color: red; } ", ".x {} ", "i, em { font-style: normal; } "}));
 }
 
 TEST(ElementChoices, NamesOfTheSelector)
