@@ -28,8 +28,10 @@
 #include "gui/app/datafolder.h"
 #include "gui/code/codepage.h"
 #include "gui/code/qscintilla.h"
+#include "gui/editing/clipboardtransfer.h"
 #include "gui/editing/confirmforms.h"
 #include "gui/editing/editbar.h"
+#include "gui/editing/quicktoolbar.h"
 #include "gui/model/csstree.h"
 #include "gui/model/csstreemodel.h"
 #include "gui/preview/previewpage.h"
@@ -201,6 +203,8 @@ void TMainForm::SetFromOptions()
     tips.setColor(QPalette::ToolTipBase, look.Hint);
     tips.setColor(QPalette::ToolTipText, look.Text);
     QToolTip::setPalette(tips);
+    if (m_quick)
+        m_quick->SetHintColors(look.Text, look.Selector, look.Property);
     if (m_commentDialog)
         m_commentDialog->SetLook(FontOptionToQFont(m_options.Fonts.CodeFont), look.Comment);
     TCodeLook code;
@@ -314,6 +318,8 @@ void TMainForm::CreateActions()
           {key(Qt::SHIFT | Qt::Key_Delete), key(Qt::CTRL | Qt::Key_X)});
     a.Add(this, QStringLiteral("PasteAction"), QStringLiteral("Paste"), QStringLiteral("Paste|Pastes from Clipboard"),
           {key(Qt::SHIFT | Qt::Key_Insert), key(Qt::CTRL | Qt::Key_V)});
+    a.Add(this, QStringLiteral("CSSCopyItem"), QStringLiteral("Copy Item"));
+    a.Add(this, QStringLiteral("CSSCopyContent"), QStringLiteral("Copy Contents"));
     // Files.
     a.Add(this, QStringLiteral("OpenFile"), QStringLiteral("Open..."), QStringLiteral("Open...|Adds a file to the project"),
           {QKeySequence::Open});
@@ -334,6 +340,9 @@ void TMainForm::CreateActions()
           QStringLiteral("Clear Project|Deletes all items in the project"));
     a.Add(this, QStringLiteral("ActionOptions"), QStringLiteral("Options..."), QStringLiteral("Options"),
           {key(Qt::CTRL | Qt::SHIFT | Qt::Key_F11)});
+    a.Add(this, QStringLiteral("ToolbarsAction"), QStringLiteral("Toolbars"), QStringLiteral("Toolbars|Displays toolbars"),
+          {key(Qt::Key_F6)})
+        ->setCheckable(true);
     a.Add(this, QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit|Closes the editor"), {QKeySequence::Quit});
     QAction *preview = a.Add(this, QStringLiteral("ActionPreview"), QStringLiteral("Selector preview"),
                              QStringLiteral("Selector Preview|Displays the selector preview"), {key(Qt::Key_F8)});
@@ -390,6 +399,7 @@ void TMainForm::CreateMenus()
     view->addAction(m_actions[QStringLiteral("FullExpand")]);
     view->addAction(m_actions[QStringLiteral("FullCollapse")]);
     view->addSeparator();
+    view->addAction(m_actions[QStringLiteral("ToolbarsAction")]);
     view->addAction(m_actions[QStringLiteral("ActionPreview")]);
     QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->addAction(m_actions[QStringLiteral("ActionOptions")]);
@@ -419,7 +429,7 @@ void TMainForm::CreateToolBar()
     m_mainToolBar->addWidget(addButton);
     connect(m_actions[QStringLiteral("AddAction")], &QAction::triggered, addButton, &QToolButton::showMenu);
     for (const char *name : {"DeleteAction", "CSSEdit", "", "CopyAction", "CutAction", "PasteAction", "", "CSSMoveUp",
-                             "CSSMoveDown", "CSSSort", "FullExpand", "FullCollapse", ""})
+                             "CSSMoveDown", "CSSSort", "FullExpand", "FullCollapse", "", "ToolbarsAction", ""})
         *name ? (void)m_mainToolBar->addAction(m_actions[QString::fromLatin1(name)]) : (void)m_mainToolBar->addSeparator();
 
     m_searchEdit = new QComboBox(this);
@@ -915,6 +925,8 @@ void TMainForm::ReloadFileExecute()
 
 bool TMainForm::SaveItem(TCSSNode *node)
 {
+    // A typing burst ends with the save, so the history knows which of its texts is on disk.
+    m_history->CloseBurst();
     const TSaveResult result = m_files.SaveFileItem(node, false);
     if (!result.Error.empty()) {
         QMessageBox::critical(this, kAppTitle, ToQ(result.Error));
@@ -987,6 +999,33 @@ void TMainForm::ConnectEditing()
     connect(m_editBar, &TEditBar::TreeEdited, this, &TMainForm::UpdateStatusBar);
     connect(m_editBar, &TEditBar::SelectorsWanted, this, [this] { m_pages->setCurrentIndex(0); });
     connect(m_editBar, &TEditBar::PropertiesWanted, this, [this] { m_pages->setCurrentIndex(1); });
+    // The quick toolbars stand above the selector and property spaces.
+    m_quick = new TQuickToolbars(m_tree, *this, *m_cssTree, m_icons, m_dataFolder, this);
+    m_quick->SetHistory(m_history.get());
+    for (const auto &[page, bar] : {std::pair{QStringLiteral("SelectorsPage"), static_cast<QToolBar *>(m_quick->Selectors())},
+                                    std::pair{QStringLiteral("PropertiesPage"), static_cast<QToolBar *>(m_quick->Properties())}})
+        if (QWidget *widget = m_pages->findChild<QWidget *>(page))
+            if (auto *box = qobject_cast<QBoxLayout *>(widget->layout()))
+                box->insertWidget(0, bar);
+    connect(m_actions[QStringLiteral("ToolbarsAction")], &QAction::toggled, m_quick, &TQuickToolbars::SetShown);
+    connect(this, &TMainForm::FocusContextChanged, m_quick, [this] { m_quick->Refresh(m_context); });
+    connect(m_editBar, &TEditBar::TreeEdited, m_quick, [this] { m_quick->Refresh(m_context); });
+    connect(m_quick, &TQuickToolbars::TreeEdited, this, [this] { RebuildFocusContext(true); });
+    m_transfer = new TClipboardTransfer(m_tree, m_files, *this, *m_cssTree, this);
+    m_transfer->SetApply([this](const TCommandOutcome &outcome) { Apply(outcome); });
+    m_transfer->SetBracket([this](const std::function<void()> &run) {
+        {
+            TUndoStep step(m_history.get());
+            run();
+        }
+        UpdateUndoActions();
+    });
+    connect(m_transfer, &TClipboardTransfer::Error, this, [this](const QString &error) { ReportError(FromQ(error)); });
+    connect(m_actions[QStringLiteral("CopyAction")], &QAction::triggered, m_transfer, &TClipboardTransfer::Copy);
+    connect(m_actions[QStringLiteral("CutAction")], &QAction::triggered, m_transfer, &TClipboardTransfer::Cut);
+    connect(m_actions[QStringLiteral("PasteAction")], &QAction::triggered, m_transfer, &TClipboardTransfer::Paste);
+    connect(m_actions[QStringLiteral("CSSCopyItem")], &QAction::triggered, m_transfer, &TClipboardTransfer::CopyItem);
+    connect(m_actions[QStringLiteral("CSSCopyContent")], &QAction::triggered, m_transfer, &TClipboardTransfer::CopyContent);
     connect(m_actions[QStringLiteral("UndoAction")], &QAction::triggered, this, [this] { UndoExecute(false); });
     connect(m_actions[QStringLiteral("RedoAction")], &QAction::triggered, this, [this] { UndoExecute(true); });
 }
@@ -997,7 +1036,7 @@ void TMainForm::UndoExecute(bool redo)
 {
     QWidget *focus = QApplication::focusWidget();
     if (focus && !m_editBar->isAncestorOf(focus)) {
-        if (auto *line = qobject_cast<QLineEdit *>(focus)) {
+        if (QLineEdit *line = TClipboardTransfer::TextField(focus)) {
             redo ? line->redo() : line->undo();
             return;
         }
@@ -1023,7 +1062,7 @@ void TMainForm::UpdateUndoActions()
         return;
     QWidget *focus = QApplication::focusWidget();
     const bool ownUndo = focus && !m_editBar->isAncestorOf(focus)
-                      && (qobject_cast<QLineEdit *>(focus) || (m_codePage && m_codePage->isAncestorOf(focus)));
+                      && (TClipboardTransfer::TextField(focus) || (m_codePage && m_codePage->isAncestorOf(focus)));
     m_actions[QStringLiteral("UndoAction")]->setEnabled(ownUndo || m_history->CanUndo());
     m_actions[QStringLiteral("RedoAction")]->setEnabled(ownUndo || m_history->CanRedo());
 }

@@ -22,6 +22,7 @@ namespace vemora {
 
 class TCSSTree;
 class TCSSTreeModel;
+class TClipboardTransfer;
 class TClearForm;
 class TCodePage;
 class TColorPage;
@@ -35,6 +36,7 @@ class TEditBar;
 class TMediaForm;
 class TPasteForm;
 class TPreviewPage;
+class TQuickToolbars;
 class TSelectorPreviewPanel;
 class TUndoHistory;
 
@@ -60,6 +62,7 @@ public:
     TFilePage *FilePage() const { return m_filePage; }
     // The fields at the top of the "Values" page; pickers hand their values to its PutValue.
     TEditBar *EditBar() const { return m_editBar; }
+    TQuickToolbars *QuickToolbars() const { return m_quick; }
     // Undo of the tree's files; what changes a file from outside the item commands
     // brackets its change with a TUndoStep on it.
     TUndoHistory *History() const { return m_history.get(); }
@@ -190,6 +193,8 @@ private:
     TSelectorPreviewPanel *m_selectorPreview = nullptr;
     TPreviewPage *m_previewPage = nullptr;
     TEditBar *m_editBar = nullptr;
+    TQuickToolbars *m_quick = nullptr;
+    TClipboardTransfer *m_transfer = nullptr;
     std::unique_ptr<TUndoHistory> m_history;
     QTabWidget *m_valuePages = nullptr;
     TColorPage *m_colorPage = nullptr;
