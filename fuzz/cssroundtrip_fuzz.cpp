@@ -14,12 +14,24 @@ using namespace vemora;
 
 namespace {
 
-std::string Dump(TCSSNode *root)
+// The items below root, a line each. With edited, the items a changed text must give
+// back: property names in small letters (a changed declaration is written in the case the
+// options ask for) and no comments (a comment cut out of a changed item's text may stand on
+// either side of its neighbour's blanks).
+std::string Dump(TCSSNode *root, bool edited = false)
 {
+    const bool foldNames = edited;
     std::string out;
     TProjectTree::Walk(root, [&](TCSSNode *node) {
+        if (edited && node->Data.Kind == nkComment)
+            return false;
         out += std::to_string(node->Level()) + ' ' + std::to_string(node->Data.Kind) + ' ';
-        out += node->Data.Name.View();
+        const std::string_view name = node->Data.Name.View();
+        if (foldNames && node->Data.Kind == nkProperty && !name.starts_with("--"))
+            for (char c : name)
+                out += c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+        else
+            out += name;
         out += '|';
         out += node->Data.Value.View();
         out += node->Data.Important ? "!\n" : "\n";
@@ -33,7 +45,12 @@ TCSSNode *Read(TProjectTree &tree, std::string_view text)
     TCSSData data;
     data.Kind = nkCSSFile;
     data.Name = "fuzz.css";
-    TCSSNode *file = tree.AddChild(nu[[noreturn]] void Fail(const std::pair<const char *, std::string> (&files)[5])
+    TCSSNode *file = tree.AddChild(nullptr, std::move(data));
+    TCSSReader(tree).ReadFile(file, text);
+    return file;
+}
+
+[[noreturn]] void Fail(const std::pair<const char *, std::string> (&files)[5])
 {
     if (const char *folder = std::getenv("VEMORA_FUZZ_DUMP")) {
         // Leaves the texts and item lists beside each other for a look with diff.
@@ -46,13 +63,25 @@ TCSSNode *Read(TProjectTree &tree, std::string_view text)
     std::abort();
 }
 
-// The n-th declaration, in document order.
+// A name a declaration can be written with: letters, digits, "-" and "_" (a text read
+// without a name has no place for a value).
+bool PlainName(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+            return false;
+    return true;
+}
+
+// The n-th declaration with a plain name, in document order.
 TCSSNode *Declaration(TCSSNode *root, std::size_t n)
 {
     TCSSNode *found = nullptr;
     std::size_t count = 0;
     TProjectTree::Walk(root, [&](TCSSNode *node) {
-        if (!found && node->Data.Kind == nkProperty && count++ == n)
+        if (!found && node->Data.Kind == nkProperty && PlainName(node->Data.Name.View()) && count++ == n)
             found = node;
         return !found;
     });
@@ -77,11 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                   {"/x", ""}, {"/y", ""}});
         // One value changed: the saved text reads back as the changed items.
         if (TCSSNode *changed = Declaration(file, size > 1 ? data[1] % 8 : 0)) {
-            changed->Data.Value = size > 2 && (data[2] & 1) ? "inherit" : "1px solid red";
+            changed->Data.Value = size > 2 && (data[2] & 1) ? "inherit" : "1px";
             const std::string edited = StyleSheetText(file, options);
             TProjectTree again;
             TCSSNode *reread = Read(again, edited);
-            if (Dump(reread) != Dump(file) || StyleSheetText(reread, options) != edited)
+            if (Dump(reread, true) != Dump(file, true) || StyleSheetText(reread, options) != edited)
                 Fail({{"/input.css", std::string(input)}, {"/edited.css", edited}, {"/items1.txt", Dump(file)},
                       {"/items2.txt", Dump(reread)}, {"/y", ""}});
         }

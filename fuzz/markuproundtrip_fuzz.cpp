@@ -57,10 +57,11 @@ TMarkupHooks Hooks(TProjectTree &tree)
 }
 
 // Leaves the two texts and item lists beside each other for a look with diff, then stops.
-[[noreturn]] void Fail(const std::string &written, const std::string &rewritten, TCSSNode *first, TCSSNode *second)
+[[noreturn]] void Fail(const std::string &written, const std::string &rewritten, TCSSNode *first, TCSSNode *second,
+                       const char *what)
 {
     if (const char *folder = std::getenv("VEMORA_FUZZ_DUMP")) {
-        const std::pair<const char *, std::string> files[] = {{"/written.html", written},
+        const std::pair<const char *, std::string> files[] = {{"/what.txt", what}, {"/written.html", written},
             {"/rewritten.html", rewritten}, {"/items1.txt", Dump(first)}, {"/items2.txt", Dump(second)}};
         for (const auto &[name, text] : files)
             if (FILE *f = std::fopen((std::string(folder) + name).c_str(), "wb")) {
@@ -86,12 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const std::string written = HTMLDocumentText(page, options);
             // Saved without a change, a document is its own bytes.
             if (!format && written != input)
-                Fail(std::string(input), written, first.Root(), first.Root());
+                Fail(std::string(input), written, first.Root(), first.Root(), "saved as read");
             TProjectTree second;
             TCSSNode *again = Document(second, nkHTMLFile);
             ReadHTMLDocument(second, again, written, Hooks(second));
             if (const std::string rewritten = HTMLDocumentText(again, options); rewritten != written)
-                Fail(written, rewritten, first.Root(), second.Root());
+                Fail(written, rewritten, first.Root(), second.Root(), format ? "format fixed point" : "fixed point");
         }
         {
             TProjectTree first;
@@ -99,12 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             ReadXMLDocument(first, svg, input, Hooks(first));
             const std::string written = XMLDocumentText(svg, input, options);
             if (!format && written != input)
-                Fail(std::string(input), written, first.Root(), first.Root());
+                Fail(std::string(input), written, first.Root(), first.Root(), "saved as read");
             TProjectTree second;
             TCSSNode *again = Document(second, nkSVGFile);
             ReadXMLDocument(second, again, written, Hooks(second));
             if (const std::string rewritten = XMLDocumentText(again, written, options); rewritten != written)
-                Fail(written, rewritten, first.Root(), second.Root());
+                Fail(written, rewritten, first.Root(), second.Root(), format ? "format fixed point" : "fixed point");
         }
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "core/text/cssparser.h"
 
 #include <array>
+#include <cctype>
 
 #include "core/text/textutils.h"
 
@@ -178,10 +179,31 @@ bool TCSSParser::StartsWithAt() const
 
 bool TCSSParser::CustomPropertyValue() const
 {
-    const std::size_t own = FirstNonBlank(m_cursor);
-    if (own + 2 > m_cursor || m_text.substr(own, 2) != "--")
+    // "--name", blanks or comments, then its colon.
+    std::size_t i = FirstNonBlank(m_cursor);
+    if (i + 2 > m_cursor || m_text.substr(i, 2) != "--")
         return false;
-    return m_text.substr(own, m_cursor - own).find(':') != std::string_view::npos;
+    i += 2;
+    while (i < m_cursor) {
+        const auto c = static_cast<unsigned char>(m_text[i]);
+        if (c == '\\')
+            i = SkipEscape(i);
+        else if (std::isalnum(c) || c == '-' || c == '_' || c >= 0x80)
+            ++i;
+        else
+            break;
+    }
+    while (i < m_cursor) {
+        if (IsBlank(m_text[i])) {
+            ++i;
+        } else if (m_text.substr(i, 2) == "/*") {
+            const std::size_t close = m_text.find("*/", i + 2);
+            i = close == std::string_view::npos ? m_cursor : close + 2;
+        } else {
+            break;
+        }
+    }
+    return i < m_cursor && m_text[i] == ':';
 }
 
 bool TCSSParser::CommentJoins(std::size_t open, std::size_t end) const
@@ -336,7 +358,7 @@ bool TCSSParser::Next()
     }
 }
 
-std::string TOpenText::CloseText() const
+std::string TOpenText::CloseText(bool spaced) const
 {
     std::string out;
     if (Comment)
@@ -346,7 +368,8 @@ std::string TOpenText::CloseText() const
             out += '\n'; // a line continuation: the string then ends as it did
         out += Quote;
     } else if (Escape && !Comment) {
-        out += "fffd "; // the escape the end of the text made: U+FFFD
+        // The escape the end of the text made: U+FFFD; the blank ends it whatever follows.
+        out += spaced ? "fffd " : "fffd";
     }
     if (RawUrl)
         out += ')';
@@ -480,6 +503,7 @@ std::string_view TrimRightKeepingLineEnd(std::string_view text)
     const std::string_view trimmed = TrimRight(text);
     if (trimmed.size() == text.size() || !HoldsAny(trimmed, kQuoteOrEscape))
         return trimmed;
+
     TOpenText state = ScanOpenText(trimmed);
     if (state.Comment || (!state.Quote && !state.Escape))
         return trimmed;

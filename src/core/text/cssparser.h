@@ -106,8 +106,10 @@ struct TOpenText
     bool Open() const { return Quote || RawUrl || Comment || Escape || !Closers.empty(); }
     bool InBrackets() const { return !Closers.empty() || RawUrl; }
     // What closes it as the end of the text did: a string keeps what it held, an escape at
-    // the end stands for U+FFFD.
-    std::string CloseText() const;
+    // What closes it as the end of the text closed it: a string keeps what it held, an escape
+    // at the end stands for U+FFFD (with a blank after its digits when spaced, for text whose
+    // next byte is not known).
+    std::string CloseText(bool spaced = false) const;
 };
 
 // Feeds text to the state; call again with the next piece to go on. With colonAt, the scan

@@ -82,7 +82,7 @@ std::string CollapseSelectorBlanks(std::string_view text)
     out.reserve(text.size());
     TOpenText state;
     bool blank = false;
-    bool lineEnd = false;
+    char lineEnd = 0; // the line end that closed a string, kept as it was
     std::size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
@@ -94,13 +94,15 @@ std::string CollapseSelectorBlanks(std::string_view text)
         }
         if (state.Quote && !state.Escape && (c == '\n' || c == '\r' || c == '\f')) {
             state.Quote = 0;
-            blank = lineEnd = true;
+            blank = true;
+            lineEnd = c;
             ++i;
             continue;
         }
         if (blank && !out.empty())
-            out += lineEnd ? '\n' : ' ';
-        blank = lineEnd = false;
+            out += lineEnd ? lineEnd : ' ';
+        blank = false;
+        lineEnd = 0;
         const std::size_t next = StepOpenText(text, i, state);
         out.append(text.substr(i, next - i));
         i = next;
@@ -440,7 +442,8 @@ struct TCSSReader::TImpl
                         Statement(text, parser.OwnStart(), parser.TokenEnd(), 0);
                     break;
                 case tkCloseText:
-                    Statement(text, parser.OwnStart(), parser.TextEnd(), sfOpenEnd);
+                    // A "}" of the run ends it: it stays in the text before the next item.
+                    Statement(text, parser.OwnStart(), StatementEnd(parser), parser.AtEnd() ? sfOpenEnd : 0);
                     break;
                 case tkComment:
                     Comment(parser);
@@ -486,6 +489,17 @@ struct TCSSReader::TImpl
         AddLeaf(ItemParent(), Item(nkComment, parser.TokenText()), parser.OwnStart(), parser.TokenEnd(), 0);
     }
 
+    // Where the item of a declaration or statement that ends without its delimiter ends:
+    // after its text, or, when the end of the text closes something open in it (brackets,
+    // a string), at the end, the blanks before it being part of what is open.
+    std::size_t StatementEnd(const TCSSParser &parser) const
+    {
+        if (!parser.AtEnd() || parser.TextEnd() >= parser.TokenEnd())
+            return parser.TextEnd();
+        const std::string_view text = Text.substr(parser.OwnStart(), parser.TextEnd() - parser.OwnStart());
+        return MayLeaveOpen(text) && ScanOpenText(text).Open() ? parser.TokenEnd() : parser.TextEnd();
+    }
+
     // One token in file mode.
     void FileToken(const TCSSParser &parser)
     {
@@ -499,7 +513,7 @@ struct TCSSReader::TImpl
                 Statement(text, parser.OwnStart(), parser.TokenEnd(), 0);
             break;
         case tkCloseText:
-            Statement(text, parser.OwnStart(), parser.TextEnd(), sfOpenEnd);
+            Statement(text, parser.OwnStart(), StatementEnd(parser), sfOpenEnd);
             if (!parser.AtEnd())
                 CloseBlock(parser.TextEnd(), parser.TokenEnd());
             break;

@@ -228,21 +228,27 @@ private:
     std::string &m_out;
 };
 
+// Only a plain name changes case: a custom property's case matters, and a text read as a
+// name that is none (strings, comments, brackets) keeps its own.
 void AppendPropertyCase(std::string &out, std::string_view name, bool upper)
 {
     const std::size_t from = out.size();
     out.append(name);
-    if (!name.starts_with("--"))
-        ChangeCaseFrom(out, from, upper);
+    if (name.starts_with("--"))
+        return;
+    for (char c : name)
+        if (!IsIdentChar(c))
+            return;
+    ChangeCaseFrom(out, from, upper);
 }
 
 // What closes a text that ends open (a string, a comment, brackets), as the end of the
 // text closed it; empty for most texts, which are spared the scan.
-std::string Closers(std::string_view text, TOpenText state = {})
+std::string Closers(std::string_view text, TOpenText state = {}, bool spaced = false)
 {
     if (!MayLeaveOpen(text) && !state.Open())
         return {};
-    return ScanOpenText(text, std::move(state)).CloseText();
+    return ScanOpenText(text, std::move(state)).CloseText(spaced);
 }
 
 // A style sheet item that is no "@import": a document's link, or nothing without a name.
@@ -454,8 +460,8 @@ private:
         switch (d.Kind) {
         case nkProperty:
             PutName(d.Name.View(), false);
+            m_out += Closers(d.Name.View());
             if (WritesColon(d)) {
-                m_out += Closers(d.Name.View());
                 Put(":");
                 // A custom property's value is its text, blank included.
                 Put(d.Name.View().starts_with("--") ? std::string_view(" ") : std::string_view(m_space));
@@ -635,10 +641,16 @@ public:
         stack.push_back({parent, 0, {}, false, parent});
         stack.back().Only = &only;
         Run(stack);
-        if (tail && tail->TailStart < tail->Size()) {
+        // What followed the last item: for decoded text, the raw bytes up to the end, markup
+        // that decodes to nothing included.
+        if (tail && (tail->TailStart < tail->Size() || (m_xml && tail->Decoded()))) {
             const std::string_view text = tail->Slice(tail->TailStart, tail->Size());
-            FlushPending(false);
-            AppendSource(*tail, tail->TailStart, tail->Size(), text);
+            if (!text.empty())
+                FlushPending(false); // markup alone is no CSS text after the last item
+            if (m_xml && tail->Decoded())
+                AppendRawBytes(*tail, tail->TailStart, tail->TailStart, true);
+            else
+                AppendSource(*tail, tail->TailStart, static_cast<std::uint32_t>(tail->Size()), text);
         }
     }
 
@@ -680,8 +692,8 @@ private:
                     // the first when that was written as read.
                     if (GroupWrittenAsRead(parent, row))
                         continue;
-                } else if (d.HasFlag(sfEmbedded) && !m_options.Format && HeldByHost(parent, row)) {
-                    continue;
+                } else if (d.HasFlag(sfEmbedded) && !m_options.Format && HostOf(parent, row)) {
+                    continue; // written by its host, as part of its text or just after its blanks
                 }
                 const bool raw = RawUsable(parent, row);
                 Open(child, raw, true, stack, &frame);
@@ -779,16 +791,45 @@ private:
 
     // An embedded comment whose host (the next item that is no embedded comment) is written
     // as read, its text holding this comment's.
-    bool HeldByHost(const TCSSNode *parent, std::uint32_t row) const
+    // The item whose text an embedded comment was cut out of, when it is still there
+    // (visible, the next item that is no embedded comment, read from the same text); it
+    // writes the comment, within its own text or, when changed, just after its blanks.
+    const TCSSNode *HostOf(const TCSSNode *parent, std::uint32_t row) const
     {
         std::uint32_t host = row + 1;
         while (host < parent->ChildCount() && parent->Child(host)->Data.HasFlag(sfEmbedded))
             ++host;
         if (host >= parent->ChildCount())
-            return false;
-        const TCSSData &h = parent->Child(host)->Data;
-        return !h.HasFlag(sfHoldsChildren) && host - row <= h.Embedded && parent->Child(host)->Visible()
-               && RawUsable(parent, host);
+            return nullptr;
+        const TCSSNode *h = parent->Child(host);
+        if (!h->Visible() || !WritesText(h) || h->Data.HasFlag(sfHoldsChildren) || host - row > h->Data.Embedded
+            || !(h->Data.Source == parent->Child(row)->Data.Source))
+            return nullptr;
+        return h;
+    }
+
+    // The embedded comments before a changed host: written after its blanks, where they stood.
+    void EmbeddedComments(const TCSSNode *node)
+    {
+        const TCSSNode *parent = node->Parent();
+        if (!parent || node->Data.Embedded == 0 || m_options.Format)
+            return;
+        std::uint32_t first = node->Row();
+        while (first > 0 && parent->Child(first - 1)->Data.HasFlag(sfEmbedded) && node->Row() - first < node->Data.Embedded)
+            --first;
+        for (std::uint32_t row = first; row < node->Row(); ++row) {
+            const TCSSNode *comment = parent->Child(row);
+            if (!comment->Visible() || HostOf(parent, row) != node)
+                continue;
+            const TCSSData &c = comment->Data;
+            std::string text = c.AsRead() ? std::string(Raw(c, c.Span.Own, c.Span.End)) : c.Name.Str();
+            text += Closers(text);
+            text += ' ';
+            if (m_xml)
+                AppendXMLText(text);
+            else
+                m_out += text;
+        }
     }
 
     void Open(const TCSSNode *node, bool raw, bool withBefore, std::vector<TFrame> &stack, const TFrame *parentFrame)
@@ -811,10 +852,12 @@ private:
         std::string_view indent = IndentOf(before);
         if (!withBefore && kept)
             indent = IndentOf(Raw(d, d.Span.Start, d.Span.Own));
-        if (raw)
+        if (raw) {
             PutRaw(d, d.Span.Own, d.Span.Head);
-        else
+        } else {
+            EmbeddedComments(node);
             GeneratedHead(node, indent);
+        }
         if (raw && d.Grouped > 0 && parentFrame)
             const_cast<TFrame *>(parentFrame)->Next += d.Grouped;
         if (!WritesChildren(d.Kind)) {
@@ -837,7 +880,7 @@ private:
     {
         const TCSSData &d = node->Data;
         if (raw && d.HasFlag(sfOpenEnd)) {
-            m_pendingClose += Closers(Raw(d, d.Span.Own, d.Span.End));
+            m_pendingClose += Closers(Raw(d, d.Span.Own, d.Span.End), {}, true);
             m_pendingSemicolon = d.Kind == nkAtRule || d.Kind == nkCSSFile;
         }
     }
@@ -875,7 +918,7 @@ private:
             return;
         }
         if (d.HasFlag(sfOpenEnd)) {
-            m_pendingClose += Closers(Raw(d, d.Span.Own, d.Span.Head));
+            m_pendingClose += Closers(Raw(d, d.Span.Own, d.Span.Head), {}, true);
             m_pendingSemicolon = d.Kind == nkProperty;
         }
     }
@@ -922,10 +965,9 @@ private:
             std::string important = " ! important";
             RawDeclarationParts(d, between, important);
             AppendPropertyCase(out, name, m_options.UppercaseProperties);
-            if (WritesColon(d)) {
-                out += Closers(name);
+            out += Closers(name);
+            if (WritesColon(d))
                 out += between;
-            }
             out += d.Value.View();
             out += Closers(d.Value.View());
             if (d.Important)
@@ -1019,11 +1061,11 @@ private:
         return std::string(head.substr(i));
     }
 
-    // The raw bytes a run of decoded text came from.
-    void AppendRawBytes(const TSourceText &source, std::uint32_t from, std::uint32_t to)
+    // The raw bytes a run of decoded text came from; toEnd: up to the end of the raw text.
+    void AppendRawBytes(const TSourceText &source, std::uint32_t from, std::uint32_t to, bool toEnd = false)
     {
         const std::size_t a = RawOffset(source, from);
-        const std::size_t b = std::max(a, RawOffset(source, to));
+        const std::size_t b = toEnd ? source.RawText().size() : std::max(a, RawOffset(source, to));
         const std::string_view chunk = std::string_view(source.RawText()).substr(a, b - a);
         m_out += chunk;
         TrackCData(chunk);
@@ -1034,12 +1076,12 @@ private:
     static std::size_t RawOffset(const TSourceText &source, std::uint32_t decoded)
     {
         const std::vector<TRawPiece> &pieces = source.RawPieces();
-        if (decoded >= source.Size())
-            return source.RawText().size();
         auto it = std::lower_bound(pieces.begin(), pieces.end(), decoded,
                                    [](const TRawPiece &p, std::uint32_t at) { return p.Decoded < at; });
         if (it != pieces.end() && it->Decoded == decoded)
             return it->Raw;
+        if (decoded >= source.Size())
+            return source.RawText().size();
         if (it == pieces.begin())
             return 0;
         const TRawPiece &piece = *std::prev(it);

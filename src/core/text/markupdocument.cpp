@@ -763,9 +763,9 @@ public:
             out.append(m_text.substr(pos, part.Start - pos));
             pos = part.Start;
             if (part.IsStyle) {
-                const std::string content = StyleContent(style++, part);
-                const std::string_view old = m_text.substr(part.ContentStart, part.ContentEnd - part.ContentStart);
-                if (Trim(content).empty() && !Trim(old).empty()) {
+                const std::size_t index = style++;
+                const std::string content = StyleContent(index, part);
+                if (Trim(content).empty() && HeldCSS(index)) {
                     // Its CSS went elsewhere (excluded into a style sheet, or deleted): the
                     // empty element goes too.
                     pos = AfterBlanks(part.End);
@@ -965,6 +965,12 @@ private:
         if (DecodeXMLText(xml) == css)
             return xml;
         return EncodeForXML(css, HoldsCData(part));
+    }
+
+    // The style element held CSS when it was read.
+    bool HeldCSS(std::size_t index) const
+    {
+        return m_owner && index < m_owner->Parts.size() && !Trim(m_owner->Parts[index]->View()).empty();
     }
 
     bool HoldsCData(const TDocumentPart &part) const

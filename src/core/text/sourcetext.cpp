@@ -38,6 +38,9 @@ std::uint64_t HashBytes(std::uint64_t h, std::string_view text) noexcept
 
 } // namespace
 
+TSourceText::TSourceText(std::string text) : m_text(std::move(text)) {}
+TSourceText::~TSourceText() = default;
+
 std::uint64_t ItemFingerprint(std::uint8_t kind, std::string_view name, std::string_view value, bool important) noexcept
 {
     std::uint64_t h = Mix(0x243F6A8885A308D3ull, (static_cast<std::uint64_t>(kind) << 8) | (important ? 1u : 0u));

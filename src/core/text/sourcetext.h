@@ -28,7 +28,8 @@ class TSourceRef;
 class TSourceText
 {
 public:
-    explicit TSourceText(std::string text) : m_text(std::move(text)) {}
+    explicit TSourceText(std::string text);
+    ~TSourceText();
     TSourceText(const TSourceText &) = delete;
     TSourceText &operator=(const TSourceText &) = delete;
 

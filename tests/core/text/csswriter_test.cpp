@@ -262,7 +262,7 @@ TEST(CSSWriter, SavingChangesOnlyWhatWasChanged)
          },
          "a{color:red}\n\nb \n{\n}"},
         {"a comment inside a renamed rule's selector stays", "a /* x */ {}",
-         [](TProjectTree &, TCSSNode *f) { f->Child(1)->Data.Name = "b"; }, "/* x */b {}"},
+         [](TProjectTree &, TCSSNode *f) { f->Child(1)->Data.Name = "b"; }, "/* x */ b {}"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
