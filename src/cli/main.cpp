@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <sys/stat.h>
@@ -102,6 +103,26 @@ std::string WriteOutput(const std::string &path, std::string_view text)
     return WriteFileWithoutBackup(path, text);
 }
 
+// The same for a text made piece by piece.
+std::string WriteOutput(const std::string &path, const std::function<std::string(const TPut &)> &produce)
+{
+    struct stat info{};
+    const bool special = path != "-" && ::stat(path.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode));
+    if (path != "-" && !special)
+        return WriteFileWithoutBackup(path, produce);
+    if (special) {
+        std::string text;
+        if (std::string error = produce([&text](std::string_view piece) {
+                text.append(piece);
+                return std::string();
+            });
+            !error.empty())
+            return error;
+        return WriteWholeFile(path, text);
+    }
+    return produce([](std::string_view piece) { return WriteStandardOutput(piece); });
+}
+
 // A whole number, nothing before or after it.
 bool ParseNumber(const std::string &text, int &value)
 {
@@ -111,7 +132,8 @@ bool ParseNumber(const std::string &text, int &value)
 }
 
 // Reads text into a new style sheet item of its own tree.
-TCSSNode *ReadSheet(TProjectTree &tree, const std::string &path, std::string_view text)
+// The text goes into the tree as the items' source, without a copy.
+TCSSNode *ReadSheet(TProjectTree &tree, const std::string &path, std::string &&text)
 {
     TCSSData data;
     data.Kind = nkCSSFile;
@@ -121,7 +143,7 @@ TCSSNode *ReadSheet(TProjectTree &tree, const std::string &path, std::string_vie
         data.LineBreak = lineBreak == "\r\n" ? TLineBreak::lbCRLF : TLineBreak::lbLF;
     TCSSNode *file = tree.AddChild(nullptr, std::move(data));
     TCSSReader reader(tree);
-    reader.ReadFile(file, text);
+    reader.ReadSource(file, TSourceRef::Make(std::move(text)));
     return file;
 }
 
@@ -190,7 +212,7 @@ int Tree(const std::vector<std::string> &args)
     if (IsDocumentPath(args[0]))
         ReadDocument(tree, files, args[0], input.Text, problems);
     else
-        ReadSheet(tree, args[0], input.Text);
+        ReadSheet(tree, args[0], std::string(input.Text));
     if (!problems.empty())
         std::cerr << "vemora-css: " << problems << '\n';
     std::string out;
@@ -274,10 +296,29 @@ int Format(const std::vector<std::string> &args)
     int status = 0;
     std::string collected;
     for (const std::string &path : files) {
-        const TLoadedText input = ReadInput(path);
+        TLoadedText input = ReadInput(path);
         if (!input.Ok()) {
             status = Fail(input.Error);
             continue;
+        }
+        if (files.size() == 1 && !inPlace && !IsDocumentPath(path) && input.Encoding == TTextEncoding::teBytes) {
+            // One sheet: its text goes out as it is made, never held whole.
+            TProjectTree tree;
+            const std::string lineBreak(DetectLineBreak(input.Text));
+            const TCSSNode *file = ReadSheet(tree, path, std::move(input.Text));
+            const auto produce = [&](const TPut &put) {
+                bool any = false;
+                std::string error = WriteStyleSheet(file, options, [&](std::string_view piece) {
+                    any = any || !piece.empty();
+                    return put(piece);
+                });
+                if (error.empty() && any)
+                    error = put(lineBreak.empty() ? std::string_view(options.LineBreak) : std::string_view(lineBreak));
+                return error;
+            };
+            if (std::string error = WriteOutput(output.empty() ? "-" : output, produce); !error.empty())
+                return Fail(error);
+            return status;
         }
         TProjectTree tree;
         std::string text;
@@ -292,11 +333,11 @@ int Format(const std::vector<std::string> &args)
                        ? XMLDocumentText(document, input.Text, options)
                        : HTMLDocumentText(document, options);
         } else {
-            const TCSSNode *file = ReadSheet(tree, path, input.Text);
+            const std::string lineBreak(DetectLineBreak(input.Text));
+            const TCSSNode *file = ReadSheet(tree, path, std::move(input.Text));
             text = StyleSheetText(file, options);
             if (!text.empty())
-                text += DetectLineBreak(input.Text).empty() ? options.LineBreak
-                                                            : std::string(DetectLineBreak(input.Text));
+                text += lineBreak.empty() ? options.LineBreak : lineBreak;
         }
         // Each file is written in the encoding it was read in.
         if (std::string error = EncodeText(text, input.Encoding, path); !error.empty()) {
@@ -306,6 +347,8 @@ int Format(const std::vector<std::string> &args)
         if (inPlace && path != "-") {
             if (std::string error = WriteFileWithBackup(path, text); !error.empty())
                 status = Fail(error);
+        } else if (collected.empty()) {
+            collected = std::move(text);
         } else {
             collected += text;
         }
@@ -414,7 +457,7 @@ int Set(const std::vector<std::string> &args)
                    ? XMLDocumentText(document, input.Text, options)
                    : HTMLDocumentText(document, options);
     } else {
-        TCSSNode *file = ReadSheet(tree, path, input.Text);
+        TCSSNode *file = ReadSheet(tree, path, std::string(input.Text));
         result = SetValue(tree, file, plain[1], plain[2], plain[3]);
         text = StyleSheetText(file, options);
     }

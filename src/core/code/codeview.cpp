@@ -202,17 +202,31 @@ std::optional<std::string> FormattedText(TCSSNode *item, TProjectFiles &files)
 
 std::string PositionText(const TCaretPlace &start, const TCaretPlace &end)
 {
+    // Built by appending: GCC 12 warns falsely about chains of + on strings at -O3.
+    std::string out;
+    const auto put = [&out](std::initializer_list<std::string_view> parts) {
+        for (std::string_view part : parts)
+            out.append(part);
+    };
     const auto n = [](std::size_t value) { return std::to_string(value); };
-    if (start.Offset == end.Offset)
-        return n(start.Column) + ":" + n(start.Line) + " " + n(start.Offset);
-    const std::string offsets = n(start.Offset) + "-" + n(end.Offset);
-    const std::string length = "[" + n(end.Offset - start.Offset) + "]";
+    if (start.Offset == end.Offset) {
+        put({n(start.Column), ":", n(start.Line), " ", n(start.Offset)});
+        return out;
+    }
+    std::string offsets = n(start.Offset);
+    offsets += '-';
+    offsets += n(end.Offset);
+    std::string length = "[";
+    length += n(end.Offset - start.Offset);
+    length += ']';
     if (start.Line == end.Line)
-        return "(" + n(start.Column) + "-" + n(end.Column) + "):" + n(start.Line) + "  " + offsets + " " + length;
-    if (start.Column == end.Column)
-        return n(start.Column) + ":(" + n(start.Line) + "-" + n(end.Line) + ") " + offsets + " " + length;
-    return "(" + n(start.Column) + ":" + n(start.Line) + ")-(" + n(end.Column) + ":" + n(end.Line) + ") (" + offsets
-         + ") " + length;
+        put({"(", n(start.Column), "-", n(end.Column), "):", n(start.Line), "  ", offsets, " ", length});
+    else if (start.Column == end.Column)
+        put({n(start.Column), ":(", n(start.Line), "-", n(end.Line), ") ", offsets, " ", length});
+    else
+        put({"(", n(start.Column), ":", n(start.Line), ")-(", n(end.Column), ":", n(end.Line), ") (", offsets, ") ",
+             length});
+    return out;
 }
 
 bool FillsWithSelection(const TCaretPlace &start, const TCaretPlace &end)

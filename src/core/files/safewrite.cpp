@@ -301,6 +301,51 @@ std::string WriteFileWithoutBackup(const std::string &path, std::string_view tex
     return Save(path, text, fileSystem, false);
 }
 
+std::string WriteFileWithoutBackup(const std::string &target, const std::function<std::string(const TPut &)> &produce)
+{
+    const std::string path = ResolveLink(target);
+    const std::string temp = path + ".temp";
+    TTarget old;
+    if (std::string error = Inspect(path, path + ".bak", old); !error.empty())
+        return error;
+    if (old.Exists && old.Links > 1) {
+        // Written in place to keep the other names: that needs the whole text.
+        std::string text;
+        if (std::string error = produce([&text](std::string_view piece) {
+                text.append(piece);
+                return std::string();
+            });
+            !error.empty())
+            return error;
+        return WriteFileWithoutBackup(target, text);
+    }
+    IFileSystem &fileSystem = RealFileSystem();
+    if (std::string error = fileSystem.Remove(temp); !error.empty())
+        return error;
+    // Made empty with the old file's owner and permissions, then filled piece by piece.
+    if (std::string error = fileSystem.WriteNewFile(temp, {}, old.Exists ? &old.Owner : nullptr); !error.empty())
+        return error;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+        const std::string error = Failure("write", temp, errno);
+        fileSystem.Remove(temp);
+        return error;
+    }
+    std::string error = produce([&](std::string_view piece) { return WriteAll(fd, temp, piece, -1); });
+    if (error.empty() && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        error = Failure("write", temp, errno);
+    if (::close(fd) != 0 && error.empty())
+        error = Failure("write", temp, errno);
+    if (error.empty())
+        error = fileSystem.Rename(temp, path);
+    if (!error.empty()) {
+        fileSystem.Remove(temp);
+        return error;
+    }
+    fileSystem.SyncFolder(path);
+    return {};
+}
+
 std::string SwapWithBackup(const std::string &path, IFileSystem &fileSystem)
 {
     const std::string temp = path + ".temp";

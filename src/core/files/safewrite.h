@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,12 @@ std::string WriteFileWithBackup(const std::string &path, std::string_view text,
 // The same without the ".bak": for a file made just now, and for output files.
 std::string WriteFileWithoutBackup(const std::string &path, std::string_view text,
                                    IFileSystem &fileSystem = RealFileSystem());
+
+// The same for a text made piece by piece (a large sheet written as it is formatted):
+// produce hands each piece to put, which writes it to path + ".temp" and returns an error
+// text; the pieces never have to be held at once.
+using TPut = std::function<std::string(std::string_view)>;
+std::string WriteFileWithoutBackup(const std::string &path, const std::function<std::string(const TPut &)> &produce);
 
 // Writes a whole file in place (created or truncated), flushed to disk.
 std::string WriteWholeFile(const std::string &path, std::string_view text);

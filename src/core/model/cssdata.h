@@ -77,11 +77,11 @@ struct TCSSData
     std::uint8_t SourceFlags = 0;                 // TSourceFlag bits
     std::uint8_t Embedded = 0; // comments cut out of its own text that stand just before it
     std::uint8_t Grouped = 0;  // longhands after it whose text its own text holds
+    TSourceSpan Span;          // (beside the bytes above and the index below: no padding)
     std::int32_t ImageIndex = kImageNotComputed;
     TCompactString Name;
     TCompactString Value;
     TSourceRef Source; // the text it was read from; none for an item made by a command
-    TSourceSpan Span;
     std::uint64_t Fingerprint = 0; // of Kind, Name, Value and Important as read
 
     // Takes the fields as they are now as the ones read.
@@ -106,5 +106,8 @@ struct TCSSData
 std::string_view StatusText(std::uint8_t status);
 
 using TCSSNode = TTreeNode<TCSSData>;
+
+// A sheet of a million items: every byte of the record counts.
+static_assert(sizeof(TCSSData) <= 80);
 
 } // namespace vemora

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/model/bigmemory.h"
 #include "core/text/compactstring.h"
 
 namespace vemora {
@@ -123,9 +124,79 @@ public:
     virtual void EndUpdate(bool /*changed*/) {}
 };
 
-// A plain ordered tree of records. Nodes come from a pool owned by the tree, so a tree of
-// a million items costs one allocation per thousand nodes; no operation recurses, so a
-// deeply nested file cannot exhaust the stack.
+// Child lists of the nodes of one tree, in sizes of powers of two. Lists of up to 1024
+// children come from large blocks kept per size, so reading a sheet costs no allocation per
+// rule and dropping it no free; longer lists come from the heap.
+class TChildLists
+{
+public:
+    TChildLists() = default;
+    TChildLists(const TChildLists &) = delete;
+    TChildLists &operator=(const TChildLists &) = delete;
+    ~TChildLists()
+    {
+        for (const auto &[block, bytes] : m_blocks)
+            FreeBig(block, bytes);
+    }
+
+    void **Allocate(std::uint32_t capacity)
+    {
+        const int size = SizeClass(capacity);
+        if (size < 0)
+            return static_cast<void **>(std::malloc(std::size_t(capacity) * sizeof(void *)));
+        if (void **list = m_free[size]) {
+            m_free[size] = static_cast<void **>(*list);
+            return list;
+        }
+        const std::size_t bytes = std::size_t(capacity) * sizeof(void *);
+        if (m_left < bytes) {
+            m_blockSize = m_blockSize ? std::min<std::size_t>(m_blockSize * 2, kBlockLimit) : 16384;
+            m_next = static_cast<char *>(AllocateBig(m_blockSize));
+            m_blocks.emplace_back(m_next, m_blockSize);
+            m_left = m_blockSize;
+        }
+        void **list = reinterpret_cast<void **>(m_next);
+        m_next += bytes;
+        m_left -= bytes;
+        return list;
+    }
+    void Free(void **list, std::uint32_t capacity) noexcept
+    {
+        if (!list)
+            return;
+        const int size = SizeClass(capacity);
+        if (size < 0) {
+            std::free(list);
+            return;
+        }
+        *list = m_free[size];
+        m_free[size] = list;
+    }
+
+private:
+    static constexpr std::uint32_t kLargest = 1024;
+    static constexpr std::size_t kBlockLimit = 4u << 20;
+    // 0 for 2 entries, 1 for 4 ... 9 for 1024; -1 for lists the heap keeps.
+    static int SizeClass(std::uint32_t capacity)
+    {
+        if (capacity > kLargest)
+            return -1;
+        int size = 0;
+        while ((2u << size) < capacity)
+            ++size;
+        return size;
+    }
+
+    std::vector<std::pair<char *, std::size_t>> m_blocks;
+    char *m_next = nullptr;
+    std::size_t m_left = 0;
+    std::size_t m_blockSize = 0;
+    void **m_free[10] = {};
+};
+
+// A plain ordered tree of records. Nodes come from a pool owned by the tree, in blocks that
+// grow with it, so a tree of a million items costs a few dozen allocations; no operation
+// recurses, so a deeply nested file cannot exhaust the stack.
 template <typename TData>
 class TTree
 {
@@ -140,8 +211,8 @@ public:
     {
         DestroyChildren(m_root);
         DestroyNode(m_root);
-        for (void *block : m_blocks)
-            ::operator delete(block);
+        for (const auto &[block, nodes] : m_blocks)
+            FreeBig(block, nodes * sizeof(TNode));
     }
 
     TNode *Root() const noexcept { return m_root; }
@@ -318,7 +389,9 @@ protected:
     virtual void UpdateEnded() {}
 
 private:
-    static constexpr std::size_t kBlockNodes = 1024;
+    static constexpr std::size_t kFirstBlockNodes = 256;
+    // Blocks stop growing at 4 MB: two huge pages.
+    static constexpr std::size_t kLargestBlockNodes = (4u << 20) / sizeof(TTreeNode<TData>);
 
     // A plain stable merge: well defined even for an order in which some items equal all
     // others (comments when sorting), where library sorts assume a strict weak order.
@@ -364,11 +437,15 @@ private:
             place = m_free;
             m_free = *static_cast<void **>(m_free);
         } else {
-            if (m_blockUsed == kBlockNodes || m_blocks.empty()) {
-                m_blocks.push_back(::operator new(kBlockNodes * sizeof(TNode)));
+            if (m_blocks.empty() || m_blockUsed == m_blocks.back().second) {
+                // Blocks double as the tree grows: small trees stay small, a big sheet's
+                // nodes sit in large blocks of huge pages.
+                const std::size_t nodes
+                    = m_blocks.empty() ? kFirstBlockNodes : std::min(m_blocks.back().second * 2, kLargestBlockNodes);
+                m_blocks.emplace_back(AllocateBig(nodes * sizeof(TNode)), nodes);
                 m_blockUsed = 0;
             }
-            place = static_cast<char *>(m_blocks.back()) + m_blockUsed++ * sizeof(TNode);
+            place = static_cast<char *>(m_blocks.back().first) + m_blockUsed++ * sizeof(TNode);
         }
         TNode *node = new (place) TNode();
         node->Data = std::move(data);
@@ -380,7 +457,7 @@ private:
         for (TNode **slot : m_watched)
             if (*slot == node)
                 *slot = nullptr;
-        std::free(node->m_children);
+        m_lists.Free(reinterpret_cast<void **>(node->m_children), node->m_capacity);
         node->~TNode();
         *reinterpret_cast<void **>(node) = m_free;
         m_free = node;
@@ -402,10 +479,12 @@ private:
     {
         if (parent->m_count == parent->m_capacity) {
             const std::uint32_t capacity = parent->m_capacity ? parent->m_capacity * 2 : 2;
-            auto *grown = static_cast<TNode **>(
-                std::realloc(parent->m_children, capacity * sizeof(TNode *)));
+            auto *grown = reinterpret_cast<TNode **>(m_lists.Allocate(capacity));
             if (!grown)
                 throw std::bad_alloc();
+            if (parent->m_count)
+                std::copy(parent->m_children, parent->m_children + parent->m_count, grown);
+            m_lists.Free(reinterpret_cast<void **>(parent->m_children), parent->m_capacity);
             parent->m_children = grown;
             parent->m_capacity = capacity;
         }
@@ -435,8 +514,9 @@ private:
     }
 
     TStringArena m_arena; // destroyed after the nodes, whose texts may point into it
+    TChildLists m_lists;  // likewise
     TNode *m_root = nullptr;
-    std::vector<void *> m_blocks;
+    std::vector<std::pair<void *, std::size_t>> m_blocks; // node blocks and how many nodes each holds
     std::size_t m_blockUsed = 0;
     void *m_free = nullptr;
     std::size_t m_live = 0;

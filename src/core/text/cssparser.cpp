@@ -496,7 +496,41 @@ bool HoldsAny(std::string_view text, const std::array<bool, 256> &table)
 
 } // namespace
 
-bool MayLeaveOpen(std::string_view text) { return HoldsAny(text, kMayOpen); }
+bool MayLeaveOpen(std::string_view text)
+{
+    // Brackets are followed on a small stack, so most values with functions are known to be
+    // closed without the full scan; a quote, an escape or a comment still asks for it.
+    char open[32];
+    std::size_t depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!kMayOpen[static_cast<unsigned char>(c)] && c != ')' && c != ']' && c != '}')
+            continue;
+        switch (c) {
+        case '(':
+        case '[':
+        case '{':
+            if (depth == sizeof open)
+                return true;
+            open[depth++] = c == '(' ? ')' : c == '[' ? ']' : '}';
+            break;
+        case ')':
+        case ']':
+        case '}':
+            if (depth == 0 || open[depth - 1] != c)
+                return true;
+            --depth;
+            break;
+        case '/':
+            if (i + 1 < text.size() && text[i + 1] == '*')
+                return true;
+            break;
+        default:
+            return true; // a quote or a backslash
+        }
+    }
+    return depth != 0;
+}
 
 std::string_view TrimRightKeepingLineEnd(std::string_view text)
 {

@@ -119,8 +119,9 @@ TOpenText ScanOpenText(std::string_view text, TOpenText state = {}, std::size_t 
 // One step of that scan: the state after the character at i, and where the next step
 // begins (an escape or a comment's "/*" take two characters).
 std::size_t StepOpenText(std::string_view text, std::size_t i, TOpenText &state);
-// True when a text can leave a string, an escape, a comment or a bracket open; without a
-// quote, a backslash, a slash or an opening bracket it cannot, and most texts are spared the scan.
+// True when a text can leave a string, an escape, a comment or a bracket open: false when
+// it has no quote, backslash or comment and its brackets close in order, so most texts are
+// spared the scan.
 bool MayLeaveOpen(std::string_view text);
 
 // The text with blanks removed at its end, except a line end that ends a string or follows

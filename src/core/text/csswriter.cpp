@@ -1,6 +1,7 @@
 #include "core/text/csswriter.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "core/text/cssparser.h"
@@ -267,7 +268,8 @@ bool LinkedSheet(const TCSSNode *node)
 // supports() as they were written.
 void AppendImport(std::string &out, const TCSSNode *node)
 {
-    const std::string_view name = Trim(node->Data.Name.View());
+    // A line end that closes a string in it stays, or the string would take in the ";".
+    const std::string_view name = TrimRightKeepingLineEnd(TrimLeft(node->Data.Name.View()));
     if (!IsImportStatement(name)) {
         out += "@import \"";
         out += name;
@@ -401,6 +403,8 @@ public:
                 }
                 Item(child);
                 Put(m_nl);
+                if (stack.size() == 1)
+                    MaybeFlush(stack.front());
                 continue;
             }
             const TFrame done = frame;
@@ -416,7 +420,19 @@ public:
             }
             if (done.Node->Data.Kind != nkProperty && !done.Nested)
                 Put(m_nl);
+            if (stack.size() == 1)
+                MaybeFlush(stack.front());
         }
+    }
+
+    // Text goes to put in pieces as it is made, when it is given one.
+    void SetSink(const std::function<std::string(std::string_view)> *put) { m_sink = put; }
+    const std::string &SinkError() const { return m_sinkError; }
+    void FlushAll()
+    {
+        if (m_sink && m_sinkError.empty() && !m_out.empty())
+            m_sinkError = (*m_sink)(m_out);
+        m_out.clear();
     }
 
 private:
@@ -428,6 +444,26 @@ private:
         std::size_t BodyStart;
         bool Nested = false; // a rule in a rule: the next line break comes before its sibling
     };
+
+    // Between the items of the top: the text so far goes out but for its trailing blanks,
+    // which the end of the body may still trim.
+    void MaybeFlush(TFrame &top)
+    {
+        if (!m_sink || m_out.size() < kPiece)
+            return;
+        std::size_t keep = m_out.size();
+        while (keep > top.BodyStart && IsBlank(m_out[keep - 1]))
+            --keep;
+        if (m_sinkError.empty())
+            m_sinkError = (*m_sink)(std::string_view(m_out).substr(0, keep));
+        m_out.erase(0, keep);
+        top.BodyStart = 0;
+        top.ItemStart = 0;
+    }
+
+    static constexpr std::size_t kPiece = 1u << 20;
+    const std::function<std::string(std::string_view)> *m_sink = nullptr;
+    std::string m_sinkError;
 
     void BodyBegin(const TCSSNode *node, std::size_t itemStart, std::vector<TFrame> &stack)
     {
@@ -1298,6 +1334,21 @@ std::string BodyText(const TCSSNode *node, const TWriterOptions &options)
 std::string StyleSheetText(const TCSSNode *file, const TWriterOptions &options)
 {
     return BodyText(file, options);
+}
+
+std::string WriteStyleSheet(const TCSSNode *file, const TWriterOptions &options,
+                            const std::function<std::string(std::string_view)> &put)
+{
+    if (!file)
+        return {};
+    if (!options.Format)
+        return put(StyleSheetText(file, options));
+    TLayoutWriter writer(file, options, LineBreakOf(file, options));
+    writer.SetSink(&put);
+    writer.Put(ByteOrderMark(file));
+    writer.Body(file);
+    writer.FlushAll();
+    return writer.SinkError();
 }
 
 std::string StyleItemsText(const TCSSNode *parent, const std::vector<bool> &only, const TSourceText *source,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,10 @@ std::string StyleItemsText(const TCSSNode *parent, const std::vector<bool> &only
 // Whether saving writes an item from the text it was read from (with the comments its text
 // holds), rather than in the layout.
 bool WrittenAsRead(const TCSSNode *node, const TWriterOptions &options);
+// StyleSheetText handed to put in pieces as it is made (about a megabyte each, in the
+// layout), so a large sheet's text is never held whole. Returns put's first error.
+std::string WriteStyleSheet(const TCSSNode *file, const TWriterOptions &options,
+                            const std::function<std::string(std::string_view)> &put);
 // What saving puts in front of an item: the blanks it was read with, or for an item made
 // by a command, the blanks its neighbours were read with.
 std::string ItemBefore(const TCSSNode *node, const TWriterOptions &options);

@@ -1,5 +1,6 @@
 #include "core/text/textutils.h"
 
+#include "core/model/bigmemory.h"
 #include "core/text/cssparser.h"
 
 #include <cerrno>
@@ -222,7 +223,7 @@ namespace {
 // written back around it.
 std::size_t FirstColon(std::string_view text)
 {
-    if (!MayLeaveOpen(text))
+    if (text.find_first_of("\"'\\/([{") == std::string_view::npos)
         return text.find(':');
     // Outside brackets too: a name is never bracketed, and a colon in "a[x:y]" is no
     // declaration's.
@@ -404,8 +405,12 @@ TFileText LoadTextFile(const std::string &path)
         result.Error = "Cannot read file \"" + path + "\": it is a folder";
         return result;
     }
-    if (info.st_size > 0)
+    // The string's pages are marked for huge pages before they are first touched: a big
+    // sheet is read with a few page faults instead of thousands.
+    if (info.st_size > 0) {
         result.Text.reserve(static_cast<std::size_t>(info.st_size));
+        AdviseHugePages(result.Text.data(), result.Text.capacity());
+    }
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
