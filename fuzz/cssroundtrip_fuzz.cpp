@@ -2,11 +2,14 @@
 // as a text that reads back with that value and the rest unchanged; the layout (Format) reads
 // back as the same items and is a fixed point.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
+#include "core/code/codeview.h"
 #include "core/text/cssreader.h"
 #include "core/text/csswriter.h"
 
@@ -113,6 +116,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (Dump(reread, true) != Dump(file, true) || StyleSheetText(reread, options) != edited)
                 Fail({{"/input.css", std::string(input)}, {"/edited.css", edited}, {"/items1.txt", Dump(file)},
                       {"/items2.txt", Dump(reread)}, {"/y", ""}});
+        }
+    }
+
+    // A keystroke in the code view: the items it reads again are those reading the whole
+    // new text gives.
+    if (size > 6) {
+        static const char *const typed[] = {"}", "{", "\"", "/*", "*/", ";", ":", " ", "a", "\n", "\\",
+                                            "@media x{", "@import \"a\";", "a{b:c}", "@x;", "<!--", "url("};
+        const std::size_t at = (std::size_t(data[3]) << 8 | data[4]) % (size + 1);
+        const std::size_t removed = std::min<std::size_t>(data[5] % 4, size - at);
+        const std::string_view inserted = typed[data[6] % std::size(typed)];
+        std::string text(input);
+        text.replace(at, removed, inserted);
+        TProjectTree partial;
+        TCSSNode *file = Read(partial, input);
+        if (ReReadEdit(partial, file, text, at, at + removed, at + inserted.size())) {
+            TProjectTree whole;
+            TCSSNode *reference = Read(whole, text);
+            if (Dump(file) != Dump(reference) || StyleSheetText(file, TWriterOptions()) != text)
+                Fail({{"/input.css", std::string(input)}, {"/edited.css", text}, {"/items1.txt", Dump(file)},
+                      {"/items2.txt", Dump(reference)}, {"/saved.css", StyleSheetText(file, TWriterOptions())}});
         }
     }
 

@@ -138,6 +138,156 @@ void ReReadItem(TProjectTree &tree, TProjectFiles &files, TCSSNode *item, std::s
     tree.EndUpdate();
 }
 
+namespace {
+
+// Items that give text of their own in a style sheet.
+bool WritesCSS(const TCSSNode *node)
+{
+    switch (node->Data.Kind) {
+    case nkProperty:
+    case nkSelector:
+    case nkMedia:
+    case nkComment:
+    case nkAtRule:
+        return true;
+    case nkCSSFile:
+        return IsImportStatement(Trim(node->Data.Name.View()));
+    default:
+        return false;
+    }
+}
+
+// Where a top-level item's text stands in the text last read: its rows (with the comments
+// cut out of its text, which stand before it) and its bytes.
+struct TPlace
+{
+    std::uint32_t FirstRow;
+    std::uint32_t Row;
+    std::size_t From;
+    std::size_t To;
+};
+
+} // namespace
+
+bool ReReadEdit(TProjectTree &tree, TCSSNode *file, std::string_view text, std::size_t start, std::size_t oldEnd,
+                std::size_t newEnd)
+{
+    if (!file || file->IsRoot() || file->Data.Kind != nkCSSFile || IsImportStatement(file->Data.Name.View())
+        || !file->Data.Source || oldEnd < start || newEnd < start || newEnd > text.size())
+        return false;
+    const TCSSData &sheet = file->Data;
+    const std::size_t headLength = sheet.Span.Head - sheet.Span.Own;
+    const std::size_t tailLength = sheet.Span.End - sheet.Span.Tail;
+    const std::size_t oldLength = text.size() - newEnd + oldEnd;
+    if (start < headLength)
+        return false; // the file's first bytes (a byte order mark) changed
+
+    // The items as they were read: each written from its source, one after the other.
+    std::vector<TPlace> places;
+    std::size_t pos = headLength;
+    std::uint32_t runStart = 0;
+    bool inRun = false;
+    for (std::uint32_t row = 0; row < file->ChildCount(); ++row) {
+        const TCSSNode *child = file->Child(row);
+        const TCSSData &d = child->Data;
+        if (!child->Visible() || !WritesCSS(child))
+            continue;
+        if (!d.Source)
+            return false; // made by a command: the text was not read from the editor
+        if (d.HasFlag(sfGrouped))
+            continue;
+        if (d.HasFlag(sfEmbedded)) {
+            if (!inRun)
+                runStart = row;
+            inRun = true;
+            continue;
+        }
+        if (!places.empty() && file->Child(places.back().Row)->Data.HasFlag(sfOpenEnd))
+            return false; // closed by what followed it: its text is not its span
+        const std::size_t length = d.Span.End - d.Span.Start;
+        places.push_back({inRun ? runStart : row, row, pos, pos + length});
+        inRun = false;
+        pos += length;
+    }
+    if (inRun || places.empty() || pos + tailLength != oldLength)
+        return false;
+
+    // The items the edit touched, edges included.
+    std::size_t first = 0;
+    while (first < places.size() && places[first].To < start)
+        ++first;
+    std::size_t last = first;
+    while (last + 1 < places.size() && places[last + 1].From <= oldEnd)
+        ++last;
+    bool toEnd = oldEnd > places.back().To || first == places.size();
+    if (first == places.size())
+        first = last = places.size() - 1;
+    // Declarations outside rules run on into what follows them when nothing closed them.
+    while (first > 0 && file->Child(places[first - 1].Row)->Data.HasFlag(sfNoBraces))
+        --first;
+
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        for (std::size_t i = first; i <= last; ++i) {
+            const TCSSNode *item = file->Child(places[i].Row);
+            if (item->Data.Kind == nkCSSFile && (item->ContentLoaded() || item->ChildCount() > 0))
+                return false; // an import with its sheet read: that stays with the whole reading
+        }
+        const std::size_t from = places[first].From;
+        if (from > 0 && text.substr(from).starts_with("\xEF\xBB\xBF")) {
+            // Read alone it would count as the file's byte order mark.
+            if (first == 0)
+                return false;
+            --first;
+            continue;
+        }
+        const std::size_t oldTo = toEnd ? oldLength : places[last].To;
+        const std::size_t newTo = oldTo - oldEnd + newEnd;
+        TCSSData scratchData;
+        scratchData.Kind = nkCSSFile;
+        TCSSNode *scratch = tree.NewScratch(std::move(scratchData));
+        TCSSReader(tree).ReadSource(scratch, TSourceRef::Make(std::string(text.substr(from, newTo - from))));
+        const TCSSData &read = scratch->Data;
+        const std::string_view tail = read.Source ? read.Source->Slice(read.Span.Tail, read.Span.End) : std::string_view();
+        bool open = false;
+        if (const TCSSNode *lastItem = scratch->LastChild()) {
+            const TCSSData &d = lastItem->Data;
+            const std::string_view own = d.Source ? d.Source->Slice(d.Span.Own, d.Span.End) : std::string_view();
+            // Cut short by the end of the part read: an open text, or declarations that a
+            // "{" further on may still make a rule's selector.
+            open = d.HasFlag(sfOpenEnd) || d.HasFlag(sfNoBraces) || (d.Kind == nkComment && !own.ends_with("*/"));
+        }
+        if (!toEnd && (open || !tail.empty())) {
+            // The new text runs into what follows: read that too, or the whole.
+            tree.DeleteScratch(scratch);
+            if (last + 1 == places.size())
+                toEnd = true;
+            else
+                ++last;
+            continue;
+        }
+        const std::uint32_t firstRow = places[first].FirstRow;
+        const std::uint32_t lastRow = last + 1 < places.size() ? places[last + 1].FirstRow - 1 : file->ChildCount() - 1;
+        std::string newTail;
+        if (toEnd)
+            newTail = tail;
+        tree.DeleteRange(file, firstRow, lastRow);
+        tree.AttachChildren(scratch, file, firstRow);
+        tree.DeleteScratch(scratch);
+        if (toEnd) {
+            // The file's own bytes: its head as it was, the new text after its last item.
+            TCSSData &data = file->Data;
+            std::string own(data.Source->Slice(data.Span.Own, data.Span.Head));
+            own += newTail;
+            data.Source = TSourceRef::Make(std::move(own));
+            data.Span = {0, 0, static_cast<std::uint32_t>(headLength), static_cast<std::uint32_t>(headLength),
+                         static_cast<std::uint32_t>(headLength + newTail.size())};
+        }
+        tree.MarkModified(file);
+        return true;
+    }
+    return false;
+}
+
 TTypedText ReadTypedText(TProjectFiles &files, TProjectTree &tree, TCSSNode *focused, std::string_view text)
 {
     TTypedText result;

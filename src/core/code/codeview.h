@@ -42,6 +42,15 @@ void ReReadItem(TProjectTree &tree, TProjectFiles &files, TCSSNode *item, std::s
 // items that have no text of their own.
 std::optional<std::string> FormattedText(TCSSNode *item, TProjectFiles &files);
 
+// One edit of a style sheet's text in the code view, which replaced the old text's bytes
+// from start to oldEnd by text's bytes from start to newEnd: only the top-level items it
+// touched are read again, so a keystroke in a large sheet costs what those items cost. The
+// items must be as they were read from the old text. False when the edit reaches further
+// (a "{", a string or a comment left open, the file's first bytes, an import with its
+// sheet read): nothing is changed then, and the caller reads the whole text again.
+bool ReReadEdit(TProjectTree &tree, TCSSNode *file, std::string_view text, std::size_t start, std::size_t oldEnd,
+                std::size_t newEnd);
+
 // What typing into a view that shows no item made.
 struct TTypedText
 {

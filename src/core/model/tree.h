@@ -22,6 +22,7 @@ enum TNodeMark : std::uint8_t {
     nmVisible = 4,       // hidden nodes are neither shown nor written
     nmBeingCopied = 8,   // set on the nodes of a drag that copies
     nmExpanded = 16,     // shown expanded; kept here so a view can restore it after a reset
+    nmScratch = 32,      // below a scratch node: built apart, nobody is told of its changes
 };
 
 // Check state of a node in the knowledge trees.
@@ -56,7 +57,8 @@ public:
     {
         return m_parent && m_row > 0 ? m_parent->m_children[m_row - 1] : nullptr;
     }
-    bool IsRoot() const noexcept { return m_parent == nullptr; }
+    // The tree's root: no parent, and no scratch node (which has none either).
+    bool IsRoot() const noexcept { return m_parent == nullptr && !(m_marks & 32); }
 
     bool HasMark(TNodeMark mark) const noexcept { return (m_marks & mark) != 0; }
     void SetMark(TNodeMark mark, bool on) noexcept
@@ -209,6 +211,10 @@ public:
     TTree &operator=(const TTree &) = delete;
     virtual ~TTree()
     {
+        for (TNode *scratch : m_scratch) {
+            DestroyChildren(scratch);
+            DestroyNode(scratch);
+        }
         DestroyChildren(m_root);
         DestroyNode(m_root);
         for (const auto &[block, nodes] : m_blocks)
@@ -275,11 +281,75 @@ public:
         if (row > parent->m_count)
             row = parent->m_count;
         TNode *node = NewNode(std::move(data));
+        if (parent->HasMark(nmScratch)) {
+            node->SetMark(nmScratch, true);
+            Link(parent, row, node);
+            return node;
+        }
         Announce([&](TObserver *o) { o->BeforeInsert(parent, row, row); });
         Link(parent, row, node);
         Announce([&](TObserver *o) { o->AfterInsert(parent, row, row); });
         Changed(parent);
         return node;
+    }
+
+    // A node outside the tree to build a subtree in without telling anybody; its children
+    // go into the tree at once with AttachChildren. The tree deletes it with DeleteScratch,
+    // or when it goes itself.
+    TNode *NewScratch(TData data)
+    {
+        TNode *node = NewNode(std::move(data));
+        node->SetMark(nmScratch, true);
+        m_scratch.push_back(node);
+        return node;
+    }
+    void DeleteScratch(TNode *scratch)
+    {
+        if (!scratch)
+            return;
+        std::erase(m_scratch, scratch);
+        DestroyChildren(scratch);
+        DestroyNode(scratch);
+    }
+    // Moves every child of a scratch node to parent, from row on, as one insertion.
+    void AttachChildren(TNode *scratch, TNode *parent, std::uint32_t row)
+    {
+        const std::uint32_t count = scratch->m_count;
+        if (count == 0)
+            return;
+        row = std::min(row, parent->m_count);
+        Announce([&](TObserver *o) { o->BeforeInsert(parent, row, row + count - 1); });
+        std::vector<TNode *> moved(scratch->m_children, scratch->m_children + count);
+        scratch->m_count = 0;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            Link(parent, row + i, moved[i]);
+            Walk(moved[i], [](TNode *n) {
+                n->SetMark(nmScratch, false);
+                return true;
+            });
+            moved[i]->SetMark(nmScratch, false);
+        }
+        Announce([&](TObserver *o) { o->AfterInsert(parent, row, row + count - 1); });
+        Changed(parent);
+    }
+    // Deletes the children of parent from row first to row last, as one removal.
+    void DeleteRange(TNode *parent, std::uint32_t first, std::uint32_t last)
+    {
+        if (first > last || last >= parent->m_count)
+            return;
+        Announce([&](TObserver *o) { o->BeforeRemove(parent, first, last); });
+        std::vector<TNode *> gone(parent->m_children + first, parent->m_children + last + 1);
+        const std::uint32_t count = last - first + 1;
+        std::copy(parent->m_children + last + 1, parent->m_children + parent->m_count, parent->m_children + first);
+        parent->m_count -= count;
+        Renumber(parent, first);
+        for (TNode *node : gone) {
+            node->m_parent = nullptr;
+            DestroyChildren(node);
+            DestroyNode(node);
+        }
+        Announce([&](TObserver *o) { o->AfterRemove(parent, first, last); });
+        Changed(parent);
     }
 
     // Deletes a node with everything below it.
@@ -289,10 +359,14 @@ public:
             return;
         TNode *parent = node->m_parent;
         const std::uint32_t row = node->m_row;
-        Announce([&](TObserver *o) { o->BeforeRemove(parent, row, row); });
+        const bool quiet = parent->HasMark(nmScratch);
+        if (!quiet)
+            Announce([&](TObserver *o) { o->BeforeRemove(parent, row, row); });
         Unlink(node);
         DestroyChildren(node);
         DestroyNode(node);
+        if (quiet)
+            return;
         Announce([&](TObserver *o) { o->AfterRemove(parent, row, row); });
         Changed(parent);
     }
@@ -522,6 +596,7 @@ private:
     std::size_t m_live = 0;
     std::vector<TObserver *> m_observers;
     std::vector<TNode **> m_watched;
+    std::vector<TNode *> m_scratch;
     int m_updateCount = 0;
     bool m_changedInUpdate = false;
 };

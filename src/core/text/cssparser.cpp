@@ -208,6 +208,13 @@ bool TCSSParser::CustomPropertyValue() const
 
 bool TCSSParser::CommentJoins(std::size_t open, std::size_t end) const
 {
+    // Comments right after it go with it: what joins is the text after the last of them.
+    while (m_text.substr(end).starts_with("/*")) {
+        const std::size_t close = m_text.find("*/", end + 2);
+        if (close == std::string_view::npos)
+            return false;
+        end = close + 2;
+    }
     if (end >= m_text.size())
         return false;
     const char before = open > m_segmentStart ? m_text[open - 1] : (m_pending.empty() ? ' ' : m_pending.back());

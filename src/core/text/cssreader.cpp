@@ -575,10 +575,14 @@ TCSSNode *TCSSReader::ReadFile(TCSSNode *container, std::string_view text)
 TCSSNode *TCSSReader::ReadSource(TCSSNode *container, const TSourceRef &source)
 {
     m_lastRule = nullptr;
-    m_tree.BeginUpdate();
+    // A scratch container is built apart: nobody is told, nothing is marked.
+    const bool quiet = container && container->HasMark(nmScratch);
+    if (!quiet)
+        m_tree.BeginUpdate();
     if (!container)
         container = m_newStyleSheet(nullptr);
-    m_tree.MarkModified(container);
+    if (!quiet)
+        m_tree.MarkModified(container);
     // A style sheet read from its start takes the text as its own; an import keeps the
     // statement it was read from, and a document its markup.
     const bool whole = container->ChildCount() == 0 && container->Data.Kind == nkCSSFile
@@ -601,7 +605,8 @@ TCSSNode *TCSSReader::ReadSource(TCSSNode *container, const TSourceRef &source)
         data.Fingerprint = 0;
     }
     container->SetMark(nmContentLoaded, true);
-    m_tree.EndUpdate();
+    if (!quiet)
+        m_tree.EndUpdate();
     return out;
 }
 

@@ -276,8 +276,11 @@ void AppendImport(std::string &out, const TCSSNode *node)
         out += "\";";
         return;
     }
-    const std::string target = ImportTarget(name);
-    const std::string_view after = Trim(name.substr(7));
+    // Judged closed, as it is written: once closed, a string open to the end is plain.
+    std::string closed(name);
+    closed += Closers(name);
+    const std::string target = ImportTarget(closed);
+    const std::string_view after = Trim(std::string_view(closed).substr(7));
     const bool plain
         = !target.empty() && after.size() == target.size() + 2 && after.front() == '"' && after.back() == '"';
     if (plain) {
@@ -285,8 +288,7 @@ void AppendImport(std::string &out, const TCSSNode *node)
         out += target;
         out += "\";";
     } else {
-        out += name;
-        out += Closers(name);
+        out += closed;
         out += ';';
     }
 }

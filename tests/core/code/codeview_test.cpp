@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
 #include "../text/csstesting.h"
 #include "core/code/codeview.h"
 #include "core/files/projectfiles.h"
+#include "core/text/csswriter.h"
 #include "core/text/textutils.h"
 
 namespace vemora {
@@ -180,6 +182,88 @@ TEST(ReadTypedText, SelectorIntoNewSheet)
     EXPECT_EQ(pasted.Focus->Data.Kind, nkCSSFile);
     EXPECT_EQ(testing::Dump(pasted.Focus), "1 a\n  0 b: c\n1 d\n  0 e: f\n");
     EXPECT_EQ(ReadTypedText(p.Files, p.Tree, nullptr, " \n").Focus, nullptr);
+}
+
+} // namespace
+} // namespace vemora
+
+namespace vemora {
+namespace {
+
+// Replays one edit both ways: read again in part (when ReReadEdit takes it) and read whole.
+// Returns whether the part was read; the items and the text must then be the whole reading's.
+bool CheckEdit(const std::string &sheet, std::size_t at, std::size_t removed, std::string_view inserted)
+{
+    std::string text = sheet;
+    text.replace(at, removed, inserted);
+    TProjectTree partial;
+    TCSSNode *file = testing::ReadSheet(partial, sheet);
+    if (!ReReadEdit(partial, file, text, at, at + removed, at + inserted.size())) {
+        EXPECT_TRUE(StyleSheetText(file, TWriterOptions()) == sheet) << "a refused edit changed the items";
+        return false;
+    }
+    TProjectTree whole;
+    EXPECT_EQ(testing::Dump(file), testing::Dump(testing::ReadSheet(whole, text))) << "items differ";
+    EXPECT_TRUE(StyleSheetText(file, TWriterOptions()) == text) << "text differs";
+    // A second keystroke works from the items the first made.
+    std::string again = text;
+    again.insert(at, " ");
+    TProjectTree secondWhole;
+    if (ReReadEdit(partial, file, again, at, at, at + 1)) {
+        EXPECT_EQ(testing::Dump(file), testing::Dump(testing::ReadSheet(secondWhole, again)))
+            << "items differ after a second edit";
+        EXPECT_TRUE(StyleSheetText(file, TWriterOptions()) == again) << "text differs after a second edit";
+    } else {
+        EXPECT_TRUE(StyleSheetText(file, TWriterOptions()) == text) << "a refused edit changed the text";
+    }
+    return true;
+}
+
+// A keystroke in a large sheet reads again only the items it touched; the result must be
+// what reading the whole new text gives, whatever the edit. Edits that reach further (an
+// open block or string) may be turned down and read whole.
+TEST(ReReadEdit, GivesWhatReadingTheWholeTextGives)
+{
+    const std::string sheet = LoadTextFile(std::string(VEMORA_CORPUS) + "/normalize-8.0.1.css").Text + "\n"
+                              + LoadTextFile(std::string(VEMORA_CORPUS) + "/pure-3.1.0.css").Text;
+    ASSERT_GT(sheet.size(), 10000u);
+    struct TEdit { std::size_t At; std::size_t Removed; const char *Inserted; bool Partial; };
+    const std::size_t middle = sheet.find("color", sheet.size() / 2);
+    const std::size_t brace = sheet.find('}', sheet.size() / 3);
+    const TEdit edits[] = {
+        {middle, 0, "x", true},                      // a letter in a name
+        {middle, 5, "background-color", true},       // a word replaced
+        {brace + 1, 0, "\n\np { margin: 0 }", true}, // a rule typed between two
+        {brace, 1, "", false},                       // a "}" taken away: the rest changes
+        {middle, 0, "{", false},                     // a block opened
+        {middle, 0, "\"", false},                    // a string opened
+        {brace + 1, 0, "/* note", false},            // a comment that never ends
+        {sheet.size(), 0, "\na { b: c }", true},      // typed at the end
+        {sheet.size() - 1, 1, "", true},             // the last byte taken away
+        {0, 0, "  ", true},                          // before the first item
+        {brace + 1, 0, "}", true},                   // a stray "}" joins the next selector
+    };
+    for (const TEdit &edit : edits) {
+        SCOPED_TRACE(std::string("at ") + std::to_string(edit.At) + " insert \"" + edit.Inserted + "\"");
+        const bool done = CheckEdit(sheet, edit.At, edit.Removed, edit.Inserted);
+        if (edit.Partial) {
+            EXPECT_TRUE(done) << "read whole";
+        }
+    }
+}
+
+// Small sheets where a part read alone reads otherwise than in the whole text.
+TEST(ReReadEdit, EditsThatChangeHowTheirNeighboursRead)
+{
+    struct TEdit { const char *Sheet; std::size_t At; std::size_t Removed; const char *Inserted; };
+    const TEdit edits[] = {
+        {"a /**,px }", 2, 0, "*/"},         // a comment closed before an open one
+        {"a{}\xEF\xBB\xBF{}b{}", 6, 0, "x"}, // a byte order mark that is not the file's
+    };
+    for (const TEdit &edit : edits) {
+        SCOPED_TRACE(std::string(edit.Sheet) + " at " + std::to_string(edit.At) + " insert " + edit.Inserted);
+        CheckEdit(edit.Sheet, edit.At, edit.Removed, edit.Inserted);
+    }
 }
 
 } // namespace

@@ -47,6 +47,9 @@ TEST(TCSSParser, CutsAtDelimitersCommentsAndMarkers)
         {"@media/*c*/print{}", "0:@media/*c*/print\n3:\n3:\n"},
         {"a{margin:1px/**/2px}", "0:a\n2:margin:1px/**/2px\n3:\n"},
         {"a { b: /* c */ d }", "0:a\n4:/* c */\n2:b:  d\n3:\n"},
+        // Comments side by side are judged by what follows the last of them.
+        {"a{b:c/*1*//*2*/\n}", "0:a\n4:/*1*/\n4:/*2*/\n2:b:c\n3:\n"},
+        {"a{b:1px/*1*//*2*/2px}", "0:a\n2:b:1px/*1*//*2*/2px\n3:\n"},
         {"a /* open", "2:a\n4:/* open\n3:\n"}, // a comment that never ends comes last
         {"<!-- a{} -->", "5:\n0:a\n3:\n5:\n3:\n"},
         {"@charset \"x\"; @import \"y\";", "1:@charset \"x\"\n1:@import \"y\"\n3:\n"},
