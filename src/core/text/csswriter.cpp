@@ -1273,6 +1273,18 @@ std::string_view ByteOrderMark(const TCSSNode *file)
     return head == "\xEF\xBB\xBF" ? head : std::string_view();
 }
 
+// What a sheet without a byte order mark writes first when its first item's text starts
+// with one: a line end, or reading it again would take the mark for the file's.
+std::string_view StrayMarkGuard(const TCSSNode *file, std::string_view lineBreak)
+{
+    if (file->IsRoot() || file->Data.Kind != nkCSSFile || !ByteOrderMark(file).empty())
+        return {};
+    for (const TCSSNode *child : file->Children())
+        if (child->Visible())
+            return child->Data.Name.View().starts_with("\xEF\xBB\xBF") ? lineBreak : std::string_view();
+    return {};
+}
+
 bool IsWholeText(const TCSSNode *node)
 {
     return node && !node->IsRoot() && node->Data.Kind == nkCSSFile && !IsImportStatement(node->Data.Name.View());
@@ -1318,6 +1330,7 @@ std::string BodyText(const TCSSNode *node, const TWriterOptions &options)
     if (options.Format || (!node->IsRoot() && node->Data.Kind == nkProperty)) {
         TLayoutWriter writer(node, options, LineBreakOf(node, options));
         writer.Put(ByteOrderMark(node));
+        writer.Put(StrayMarkGuard(node, LineBreakOf(node, options)));
         writer.ReserveFor(node);
         writer.Body(node);
         return writer.Take();
@@ -1348,6 +1361,7 @@ std::string WriteStyleSheet(const TCSSNode *file, const TWriterOptions &options,
     TLayoutWriter writer(file, options, LineBreakOf(file, options));
     writer.SetSink(&put);
     writer.Put(ByteOrderMark(file));
+    writer.Put(StrayMarkGuard(file, LineBreakOf(file, options)));
     writer.Body(file);
     writer.FlushAll();
     return writer.SinkError();

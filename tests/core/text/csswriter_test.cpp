@@ -44,6 +44,9 @@ TEST(CSSWriter, LayoutsOfEachKind)
         {"import with more kept as written", "@import url(\"a.css\") screen and (x) layer(y);", false,
          "@import url(\"a.css\") screen and (x) layer(y);"},
         {"single-quoted import kept", "@import 'a.css';", false, "@import 'a.css';"},
+        {"import open to the end closed and rebuilt", "@import\r\"a.css", false, "@import \"a.css\";"},
+        {"a mark in the first selector is not the file's", "\n\xEF\xBB\xBF a{}", true,
+         "\n\xEF\xBB\xBF a{}"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
