@@ -147,6 +147,49 @@ private Q_SLOTS:
         QCOMPARE(m_window->StatusText(1), QStringLiteral("Modified"));
     }
 
+    void TypingInASheetReadsOnlyTheRulesItTouched()
+    {
+        const QByteArray css = "a { color: red }\nb { margin: 0 }\nc { top: 1px }\n";
+        TCSSNode *sheet = Open(QStringLiteral("k.css"), css);
+        QVERIFY(sheet && sheet->ChildCount() == 3);
+        m_window->CSSTree()->FocusNode(sheet);
+        ShowCodePage();
+        QCOMPARE(EditorBytes(m_editor), css);
+        TCSSNode *first = sheet->Child(0);
+        TCSSNode *last = sheet->Child(2);
+        const int at = static_cast<int>(css.indexOf("0 }"));
+        m_editor->setFocus();
+        m_editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(at));
+        QSignalSpy resets(m_window->CSSTree()->model(), &QAbstractItemModel::modelReset);
+        Type(QStringLiteral("1"));
+        QCOMPARE(sheet->ChildCount(), 3u);
+        QCOMPARE(resets.count(), 0); // the rules the keystroke did not touch stay as they are
+        QCOMPARE(sheet->Child(0), first);
+        QCOMPARE(sheet->Child(2), last);
+        QCOMPARE(sheet->Child(1)->Child(0)->Data.Value.Str(), std::string("10"));
+        QCOMPARE(m_window->StatusText(1), QStringLiteral("Modified"));
+        // A "}" taken away joins the next rule; undo brings it back.
+        const int brace = static_cast<int>(EditorBytes(m_editor).indexOf("}\nc"));
+        m_editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(brace + 1));
+        QTest::keyClick(m_editor, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        QCOMPARE(sheet->ChildCount(), 2u);
+        QTest::keyClick(m_editor, Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(sheet->ChildCount(), 3u);
+        QCOMPARE(sheet->Child(2)->Child(0)->Data.Name.Str(), std::string("top"));
+        // A change made through the tree is followed by the next keystroke too.
+        sheet->Child(0)->Child(0)->Data.Value = "blue";
+        m_window->Tree().NotifyDataChanged(sheet->Child(0)->Child(0));
+        QCoreApplication::processEvents();
+        m_editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0);
+        Type(QStringLiteral("p "));
+        QCOMPARE(sheet->Child(0)->Data.Name.Str(), std::string("p a"));
+        QCOMPARE(sheet->Child(0)->Child(0)->Data.Value.Str(), std::string("blue"));
+        m_window->Action(QStringLiteral("CSSSaveFile"))->trigger();
+        QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("k.css"))), EditorBytes(m_editor));
+    }
+
     void BytesThatAreNotUtf8SurviveEditAndSave()
     {
         const QByteArray page = "<html><head><title>caf\xE9</title></head>\r\n<body><p>\x93quoted\x94 \xA0 na\xEFve</p>"

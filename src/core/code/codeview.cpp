@@ -288,6 +288,21 @@ bool ReReadEdit(TProjectTree &tree, TCSSNode *file, std::string_view text, std::
     return false;
 }
 
+bool ItemsInStepWith(const TCSSNode *file, std::string_view text)
+{
+    if (!file || file->IsRoot() || file->Data.Kind != nkCSSFile || IsImportStatement(file->Data.Name.View())
+        || !file->Data.Source)
+        return false;
+    const TCSSData &sheet = file->Data;
+    if (sheet.Span.Own != 0 || sheet.Span.End != text.size() || sheet.Source->View() != text)
+        return false;
+    // Every item still holds a piece of that reading: none was made or read since.
+    for (const TCSSNode *child : file->Children())
+        if (child->Visible() && WritesCSS(child) && (!child->Data.Source || !(child->Data.Source == sheet.Source)))
+            return false;
+    return true;
+}
+
 TTypedText ReadTypedText(TProjectFiles &files, TProjectTree &tree, TCSSNode *focused, std::string_view text)
 {
     TTypedText result;

@@ -50,6 +50,9 @@ std::optional<std::string> FormattedText(TCSSNode *item, TProjectFiles &files);
 // sheet read): nothing is changed then, and the caller reads the whole text again.
 bool ReReadEdit(TProjectTree &tree, TCSSNode *file, std::string_view text, std::size_t start, std::size_t oldEnd,
                 std::size_t newEnd);
+// Whether a style sheet's items are as reading text gives them, so that ReReadEdit may work
+// from them: the sheet was read from this very text and nothing was changed since.
+bool ItemsInStepWith(const TCSSNode *file, std::string_view text);
 
 // What typing into a view that shows no item made.
 struct TTypedText

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
+#include <algorithm>
 #include <vector>
 
 #include "core/code/htmlexport.h"
@@ -55,6 +56,10 @@ TCodeEditor::TCodeEditor(QWidget *parent) : QsciScintilla(parent), m_lexer(new T
             },
             Qt::QueuedConnection);
     });
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char *, int length, int, int, int, int, int, int) {
+                NoteChange(position, type, length);
+            });
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         if (updated & (Base::SC_UPDATE_CONTENT | Base::SC_UPDATE_SELECTION))
             Q_EMIT PlaceChanged();
@@ -66,6 +71,49 @@ std::string_view TCodeEditor::TextView() const
     const auto *text = static_cast<const char *>(SendScintillaPtrResult(Base::SCI_GETCHARACTERPOINTER));
     const auto length = static_cast<std::size_t>(Send(Base::SCI_GETLENGTH));
     return text ? std::string_view(text, length) : std::string_view();
+}
+
+void TCodeEditor::NoteChange(int position, int type, int length)
+{
+    if (!(type & (Base::SC_MOD_INSERTTEXT | Base::SC_MOD_DELETETEXT)) || position < 0 || length < 0)
+        return;
+    if (m_settingText) {
+        ForgetEdits();
+        return;
+    }
+    // Positions are bytes, as the text is; the notice comes after the change.
+    const auto size = static_cast<std::size_t>(Send(Base::SCI_GETLENGTH));
+    const auto at = static_cast<std::size_t>(position);
+    const std::size_t after = type & Base::SC_MOD_INSERTTEXT ? at + static_cast<std::size_t>(length) : at;
+    const std::size_t tail = after <= size ? size - after : 0;
+    if (!m_edited) {
+        m_edited = true;
+        m_editStart = at;
+        m_editTail = tail;
+    } else {
+        m_editStart = std::min(m_editStart, at);
+        m_editTail = std::min(m_editTail, tail);
+    }
+}
+
+void TCodeEditor::ForgetEdits()
+{
+    m_edited = false;
+    m_editBaseLength = static_cast<std::size_t>(Send(Base::SCI_GETLENGTH));
+}
+
+TCodeEditor::TEditRange TCodeEditor::TakeEdit()
+{
+    TEditRange range;
+    const auto size = static_cast<std::size_t>(Send(Base::SCI_GETLENGTH));
+    if (m_edited && m_editStart + m_editTail <= size && m_editStart + m_editTail <= m_editBaseLength) {
+        range.Valid = true;
+        range.Start = m_editStart;
+        range.NewEnd = size - m_editTail;
+        range.OldEnd = m_editBaseLength - m_editTail;
+    }
+    ForgetEdits();
+    return range;
 }
 
 bool TCodeEditor::FlushEdit()
@@ -95,6 +143,7 @@ void TCodeEditor::SetBytes(std::string_view text)
     Send(Base::SCI_SETSAVEPOINT);
     Send(Base::SCI_GOTOPOS, 0);
     m_settingText = false;
+    ForgetEdits();
 }
 
 void TCodeEditor::ReplaceBytes(std::string_view text)
@@ -112,6 +161,7 @@ void TCodeEditor::ReplaceBytes(std::string_view text)
     Send(Base::SCI_ENDUNDOACTION);
     Send(Base::SCI_GOTOPOS, 0);
     m_settingText = false;
+    ForgetEdits();
 }
 
 void TCodeEditor::SetCaret(int line, std::size_t byteColumn)

@@ -33,6 +33,16 @@ public:
     bool Utf8() const { return m_utf8; }
     // Announces a user edit still waiting for its event at once; false when none waits.
     bool FlushEdit();
+    // The bytes the user's edits changed since the last call (or since the text was set):
+    // the old text's bytes from Start to OldEnd became the new text's from Start to NewEnd.
+    struct TEditRange
+    {
+        bool Valid = false;
+        std::size_t Start = 0;
+        std::size_t OldEnd = 0;
+        std::size_t NewEnd = 0;
+    };
+    TEditRange TakeEdit();
     // Puts the caret on a line (0-based) at a byte of it.
     void SetCaret(int line, std::size_t byteColumn);
 
@@ -72,6 +82,8 @@ private:
         return SendScintilla(message, wParam, lParam);
     }
     TCaretPlace Place(long position, long virtualSpace) const;
+    void NoteChange(int position, int type, int length);
+    void ForgetEdits();
     void TrimLineEnd(long line);
 
     TCodeLexer *m_lexer;
@@ -79,6 +91,12 @@ private:
     bool m_utf8 = true;
     bool m_settingText = false;
     bool m_editPosted = false;
+    // The edits since TakeEdit: the first byte they touched, the bytes at the end they left
+    // alone, and the length of the text before them.
+    std::size_t m_editStart = 0;
+    std::size_t m_editTail = 0;
+    std::size_t m_editBaseLength = 0;
+    bool m_edited = false;
 };
 
 } // namespace vemora

@@ -345,9 +345,11 @@ void TCodePage::Refresh()
     const bool same = focused == m_shown && m_shownWasItem == (focused != nullptr) && m_editor->TextView() == content.Text;
     if (!same)
         m_editor->SetBytes(content.Text);
+    m_editor->TakeEdit();
     m_shown = focused;
     m_shownWasItem = focused != nullptr;
     m_stale = false;
+    m_inStep = ItemsInStepWith(focused, m_editor->TextView());
     if (!content.Error.empty())
         ShowMessage(QString::fromStdString(content.Error));
 }
@@ -357,11 +359,23 @@ void TCodePage::ReReadShown()
     if (m_shownWasItem && !m_shown)
         return; // its item is gone; the text stays in the editor and changes nothing
     TCSSNode *item = m_shownWasItem ? m_shown : nullptr;
+    const TCodeEditor::TEditRange edit = m_editor->TakeEdit();
+    if (item && edit.Valid && m_inStep && !m_stale && item->Data.Kind == nkCSSFile) {
+        // A keystroke in a sheet reads again only the items it touched.
+        m_busy = true;
+        const bool done = ReReadEdit(m_tree, item, m_editor->TextView(), edit.Start, edit.OldEnd, edit.NewEnd);
+        m_busy = false;
+        if (done) {
+            Q_EMIT TreeEdited();
+            return;
+        }
+    }
     if (item && item->Data.Kind != nkDirectory) {
         m_busy = true;
         ReReadItem(m_tree, m_files, item, m_editor->TextView());
         m_busy = false;
         m_stale = false;
+        m_inStep = item->Data.Kind == nkCSSFile; // read from the text just now
         m_cssTree.ExpandNode(item);
         m_cssTree.RefreshNode(item);
         Q_EMIT TreeEdited();
@@ -417,6 +431,7 @@ void TCodePage::ShownChanged(TCSSNode *node, bool data)
     if (!below && !itself)
         return;
     m_stale = true;
+    m_inStep = false;
     if (IsActive() && !m_refreshQueued) {
         m_refreshQueued = true;
         QTimer::singleShot(0, this, [this] {
@@ -435,8 +450,10 @@ void TCodePage::DataChanged(TCSSNode *node) { ShownChanged(node, true); }
 void TCodePage::EndUpdate(bool changed)
 {
     // A batch may have changed anything: the tree's text is the safe one to save.
-    if (changed && !m_busy && m_shown)
+    if (changed && !m_busy && m_shown) {
         m_stale = true;
+        m_inStep = false;
+    }
 }
 
 void TCodePage::ShowMessage(const QString &message)

@@ -129,6 +129,7 @@ private:
     TCSSNode *m_shown = nullptr; // watched: null once its item goes
     bool m_shownWasItem = false;  // the shown item existed (null above then means it went)
     bool m_stale = false;         // the tree under the shown item changed by other means
+    bool m_inStep = false;        // the shown sheet's items are as reading the editor's text gives them
     bool m_busy = false;          // our own change of the tree is running
     bool m_refreshQueued = false;
 

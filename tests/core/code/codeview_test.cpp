@@ -198,6 +198,8 @@ bool CheckEdit(const std::string &sheet, std::size_t at, std::size_t removed, st
     text.replace(at, removed, inserted);
     TProjectTree partial;
     TCSSNode *file = testing::ReadSheet(partial, sheet);
+    EXPECT_TRUE(ItemsInStepWith(file, sheet));
+    EXPECT_FALSE(ItemsInStepWith(file, text));
     if (!ReReadEdit(partial, file, text, at, at + removed, at + inserted.size())) {
         EXPECT_TRUE(StyleSheetText(file, TWriterOptions()) == sheet) << "a refused edit changed the items";
         return false;
