@@ -1,11 +1,14 @@
-// One keystroke in the code view of a focused style sheet: the re-read of the whole sheet
-// from the editor's text (delete the children, read, end the tree update). CodeReRead is the
-// core alone; with the GUI built, CodeKeystroke is a key on the real page: the editor
-// inserts a character and the page reads the sheet back, with the Qt model reset and the
-// tree view laid out again, on Qt's offscreen platform.
+// One keystroke in the code view of a focused style sheet. CodeReRead is the whole sheet
+// read again from the editor's text (what an edit that reaches too far costs); CodeReReadEdit
+// reads again only the items the keystroke touched (two keystrokes an iteration: a blank
+// typed and taken away). With the GUI built, CodeKeystroke is a
+// key on the real page: the editor inserts a character, the page reads back what it
+// touched, and the tree view is laid out again, on Qt's offscreen platform.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -37,7 +40,8 @@ std::string Corpus(const char *name)
     return LoadTextFile((std::filesystem::path(VEMORA_CORPUS) / name).string()).Text;
 }
 
-// bootstrap.css, and a sheet of a little over 1 MB made of the corpus' larger sheets.
+// bootstrap.css, a sheet of a little over 1 MB made of the corpus' larger sheets, and one
+// of 20 MB made of every sheet of the corpus over and over.
 const std::string &Sheet(int which)
 {
     static const std::string bootstrap = Corpus("bootstrap-5.3.9.css");
@@ -45,7 +49,24 @@ const std::string &Sheet(int which)
         std::string text = Corpus("bulma-1.0.4.css") + Corpus("bootstrap-5.3.9.css");
         return text;
     }();
-    return which == 0 ? bootstrap : big;
+    if (which < 2)
+        return which == 0 ? bootstrap : big;
+    static const std::string huge = [] {
+        std::vector<std::filesystem::path> files;
+        if (std::filesystem::is_directory(VEMORA_CORPUS))
+            for (const auto &entry : std::filesystem::directory_iterator(VEMORA_CORPUS))
+                if (entry.path().extension() == ".css")
+                    files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        std::string all;
+        for (const auto &path : files)
+            all += LoadTextFile(path.string()).Text + '\n';
+        std::string text;
+        while (all.size() > 1 && text.size() < 20u * 1000 * 1000)
+            text += all;
+        return text;
+    }();
+    return huge;
 }
 
 struct TProject
@@ -84,7 +105,29 @@ void BM_CodeReRead(benchmark::State &state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * project.Text.size()));
     state.counters["items"] = static_cast<double>(project.Tree.NodeCount());
 }
-BENCHMARK(BM_CodeReRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodeReRead)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_CodeReReadEdit(benchmark::State &state)
+{
+    const std::string &css = Sheet(static_cast<int>(state.range(0)));
+    if (css.empty()) {
+        state.SkipWithError("corpus missing");
+        return;
+    }
+    TProject project(css);
+    const std::size_t middle = project.Text.find(';', project.Text.size() / 2) + 1;
+    bool partial = true;
+    for (auto _ : state) {
+        project.Text.insert(middle, 1, ' ');
+        partial = ReReadEdit(project.Tree, project.Sheet, project.Text, middle, middle, middle + 1) && partial;
+        project.Text.erase(middle, 1);
+        partial = ReReadEdit(project.Tree, project.Sheet, project.Text, middle, middle + 1, middle) && partial;
+    }
+    if (!partial)
+        state.SkipWithError("the edit was not read in part");
+    state.counters["items"] = static_cast<double>(project.Tree.NodeCount());
+}
+BENCHMARK(BM_CodeReReadEdit)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_CodeStyleText(benchmark::State &state)
 {
@@ -122,19 +165,30 @@ void BM_CodeKeystroke(benchmark::State &state)
     page->Refresh();
     TCodeEditor *editor = page->Editor();
     const unsigned long middle = static_cast<unsigned long>(editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) / 2);
+    double tInsert = 0, tFlush = 0, tLayout = 0;
     for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
         editor->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, middle, " ");
+        auto t1 = std::chrono::steady_clock::now();
         editor->FlushEdit();
+        auto t2 = std::chrono::steady_clock::now();
         view.doItemsLayout();
+        auto t3 = std::chrono::steady_clock::now();
+        tInsert += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        tFlush += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        tLayout += std::chrono::duration<double, std::milli>(t3 - t2).count();
         state.PauseTiming();
         editor->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, middle, 1L);
         editor->FlushEdit();
         state.ResumeTiming();
     }
     state.counters["items"] = static_cast<double>(project.Tree.NodeCount());
+    state.counters["insert"] = tInsert / state.iterations();
+    state.counters["flush"] = tFlush / state.iterations();
+    state.counters["layout"] = tLayout / state.iterations();
     delete page;
 }
-BENCHMARK(BM_CodeKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodeKeystroke)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 #endif
 

@@ -190,6 +190,31 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("k.css"))), EditorBytes(m_editor));
     }
 
+    void ALargeUtf8TextTakesTypedCharactersAsUtf8()
+    {
+        QByteArray css = "/* caf\xC3\xA9 */\n";
+        while (css.size() < 3 * 1024 * 1024)
+            css += "a { b: c }\n";
+        TCSSNode *sheet = Open(QStringLiteral("large.css"), css);
+        QVERIFY(sheet);
+        m_window->CSSTree()->FocusNode(sheet);
+        ShowCodePage();
+        QCOMPARE(EditorBytes(m_editor).size(), css.size());
+        QVERIFY(m_editor->Utf8());
+        QVERIFY(!m_editor->ShownAsUtf8()); // byte by byte, so a keystroke stays cheap
+        m_editor->setFocus();
+        m_editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\xC3\xBC"));
+        QApplication::sendEvent(m_editor, &typed);
+        QGuiApplication::clipboard()->setText(QString::fromUtf8("\xE2\x86\x92"));
+        QTest::keyClick(m_editor, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QVERIFY2(EditorBytes(m_editor).startsWith("\xC3\xBC\xE2\x86\x92/* caf\xC3\xA9"),
+                 EditorBytes(m_editor).left(20).toHex().constData());
+        // The typed text joins the first rule's selector, its comment cut out before it.
+        QVERIFY(sheet->Child(1)->Data.Name.View().starts_with("\xC3\xBC\xE2\x86\x92"));
+    }
+
     void BytesThatAreNotUtf8SurviveEditAndSave()
     {
         const QByteArray page = "<html><head><title>caf\xE9</title></head>\r\n<body><p>\x93quoted\x94 \xA0 na\xEFve</p>"

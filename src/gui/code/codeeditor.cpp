@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
@@ -17,6 +18,22 @@
 namespace vemora {
 
 using Base = QsciScintillaBase;
+
+namespace {
+
+// From this size on a UTF-8 text is shown byte by byte, so that a keystroke costs no walk
+// over the characters before it.
+constexpr std::size_t kLargeText = 2u * 1024 * 1024;
+
+bool Ascii(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
 
 TCodeEditor::TCodeEditor(QWidget *parent) : QsciScintilla(parent), m_lexer(new TCodeLexer(this))
 {
@@ -131,10 +148,11 @@ void TCodeEditor::SetBytes(std::string_view text)
     m_editPosted = false;
     Send(Base::SCI_SETUNDOCOLLECTION, 0);
     Send(Base::SCI_CLEARALL);
-    const bool utf8 = IsValidUtf8(text);
-    if (utf8 != m_utf8) {
-        m_utf8 = utf8;
-        setUtf8(utf8);
+    m_utf8 = IsValidUtf8(text);
+    const bool display = m_utf8 && text.size() < kLargeText;
+    if (display != m_displayUtf8) {
+        m_displayUtf8 = display;
+        setUtf8(display);
     }
     if (!text.empty())
         SendScintilla(Base::SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
@@ -148,7 +166,7 @@ void TCodeEditor::SetBytes(std::string_view text)
 
 void TCodeEditor::ReplaceBytes(std::string_view text)
 {
-    if (IsValidUtf8(text) != m_utf8) {
+    if (IsValidUtf8(text) != m_utf8 || (m_utf8 && (text.size() < kLargeText) != m_displayUtf8)) {
         // The editor reads bytes one way for the whole text; a new way is a new text.
         SetBytes(text);
         return;
@@ -178,7 +196,7 @@ TCaretPlace TCodeEditor::Place(long position, long virtualSpace) const
     const long lineStart = Send(Base::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
     long column = position - lineStart;
     long offset = position;
-    if (m_utf8) {
+    if (m_displayUtf8) {
         column = Send(Base::SCI_COUNTCHARACTERS, static_cast<unsigned long>(lineStart), position);
         offset = Send(Base::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
                       Base::SC_LINECHARACTERINDEX_UTF32)
@@ -290,8 +308,40 @@ void TCodeEditor::TrimLineEnd(long line)
     SendScintilla(Base::SCI_REPLACETARGET, static_cast<uintptr_t>(0), "");
 }
 
+bool TCodeEditor::TypeAsUtf8(const QString &text)
+{
+    // A UTF-8 text shown byte by byte would take the characters as Latin-1.
+    if (!m_utf8 || m_displayUtf8 || isReadOnly() || Ascii(text))
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    SendScintilla(Base::SCI_REPLACESEL, static_cast<uintptr_t>(0), bytes.constData());
+    return true;
+}
+
+void TCodeEditor::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!TypeAsUtf8(event->commitString())) {
+        QsciScintilla::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent rest(event->preeditString(), event->attributes());
+    QsciScintilla::inputMethodEvent(&rest);
+}
+
+QByteArray TCodeEditor::fromMimeData(const QMimeData *source, bool &rectangular) const
+{
+    QByteArray bytes = QsciScintilla::fromMimeData(source, rectangular);
+    if (m_utf8 && !m_displayUtf8 && source->hasText())
+        bytes = source->text().toUtf8();
+    return bytes;
+}
+
 void TCodeEditor::keyPressEvent(QKeyEvent *event)
 {
+    if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && TypeAsUtf8(event->text())) {
+        event->accept();
+        return;
+    }
     const bool lineEnd = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !isReadOnly()
                       && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (!lineEnd) {

@@ -1,0 +1,197 @@
+// The 20 MB sheet from a cold start, as a user meets it. ColdFormatProcess runs
+// "vemora-css format" as a fresh process per iteration (wall time, and its peak memory per
+// input byte from the kernel's accounting); with VEMORA_BENCH_LIGHTNINGCSS naming the
+// lightningcss command-line tool, ColdLightningCSSProcess runs it on the same file the same
+// way, for comparison. ColdReadWrite and ColdOpen run in this process on fresh memory: all
+// the memory of the iteration before is handed back to the system first, so every page is
+// touched for the first time again.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <malloc.h>
+#include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "core/files/projectfiles.h"
+#include "core/files/safewrite.h"
+#include "core/text/cssreader.h"
+#include "core/text/csswriter.h"
+#include "core/text/textutils.h"
+
+extern char **environ;
+
+using namespace vemora;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The corpus' sheets one after the other until there are 20 MB, in a folder of its own
+// that goes when the benchmarks end.
+struct TBigSheet
+{
+    std::string Path;
+    TBigSheet()
+    {
+        std::vector<fs::path> files;
+        if (fs::is_directory(VEMORA_CORPUS))
+            for (const auto &entry : fs::directory_iterator(VEMORA_CORPUS))
+                if (entry.path().extension() == ".css")
+                    files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        std::string all;
+        for (const auto &file : files)
+            all += LoadTextFile(file.string()).Text + '\n';
+        if (all.size() <= 1)
+            return;
+        std::string big;
+        while (big.size() < 20u * 1000 * 1000)
+            big += all;
+        const fs::path folder = fs::temp_directory_path() / ("vemora-bench-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        const std::string target = (folder / "big.css").string();
+        if (WriteFileWithoutBackup(target, big).empty())
+            Path = target;
+    }
+    ~TBigSheet()
+    {
+        std::error_code ignored;
+        if (!Path.empty())
+            fs::remove_all(fs::path(Path).parent_path(), ignored);
+    }
+};
+
+const std::string &BigSheetPath()
+{
+    static const TBigSheet sheet;
+    return sheet.Path;
+}
+
+std::string OutputPath() { return (fs::path(BigSheetPath()).parent_path() / "out.css").string(); }
+
+// Hands the freed memory of the process back to the system.
+void ForgetMemory() { malloc_trim(0); }
+
+// Runs a program to its end; its peak resident memory in bytes, or -1 when it failed.
+long RunProcess(const std::vector<std::string> &args)
+{
+    std::vector<char *> argv;
+    for (const std::string &arg : args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    struct rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss * 1024L;
+}
+
+void RunProcessBenchmark(benchmark::State &state, const std::vector<std::string> &args)
+{
+    long peak = 0;
+    for (auto _ : state) {
+        peak = std::max(peak, RunProcess(args));
+        if (peak < 0) {
+            state.SkipWithError("the process failed");
+            return;
+        }
+    }
+    const auto size = static_cast<double>(fs::file_size(BigSheetPath()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * static_cast<std::int64_t>(size)));
+    state.counters["peak_bytes_per_input_byte"] = static_cast<double>(peak) / size;
+}
+
+void BM_ColdFormatProcess(benchmark::State &state)
+{
+    if (BigSheetPath().empty()) {
+        state.SkipWithError("corpus missing");
+        return;
+    }
+    RunProcessBenchmark(state, {VEMORA_CLI, "format", BigSheetPath(), "-o", OutputPath()});
+}
+BENCHMARK(BM_ColdFormatProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_ColdLightningCSSProcess(benchmark::State &state)
+{
+    const char *tool = std::getenv("VEMORA_BENCH_LIGHTNINGCSS");
+    if (!tool || !*tool || BigSheetPath().empty()) {
+        state.SkipWithError("set VEMORA_BENCH_LIGHTNINGCSS to the lightningcss command-line tool");
+        return;
+    }
+    RunProcessBenchmark(state, {tool, "--error-recovery", BigSheetPath(), "-o", OutputPath()});
+}
+BENCHMARK(BM_ColdLightningCSSProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Read the file, read it into items, write it out in the layout, as "format" does.
+void BM_ColdReadWrite(benchmark::State &state)
+{
+    if (BigSheetPath().empty()) {
+        state.SkipWithError("corpus missing");
+        return;
+    }
+    TWriterOptions options;
+    options.Format = true;
+    for (auto _ : state) {
+        auto tree = std::make_unique<TProjectTree>();
+        TFileText input = LoadTextFile(BigSheetPath());
+        TCSSData data;
+        data.Kind = nkCSSFile;
+        data.Name = "big.css";
+        TCSSNode *file = tree->AddChild(nullptr, std::move(data));
+        TCSSReader(*tree).ReadSource(file, TSourceRef::Make(std::move(input.Text)));
+        const std::string error = WriteFileWithoutBackup(
+            OutputPath(), [&](const TPut &put) { return WriteStyleSheet(file, options, put); });
+        benchmark::DoNotOptimize(error.data());
+        state.PauseTiming();
+        tree.reset();
+        ForgetMemory();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * static_cast<std::int64_t>(fs::file_size(BigSheetPath()))));
+}
+BENCHMARK(BM_ColdReadWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Opening the file as the editor's "Open..." does: a file item in a project, its content read.
+void BM_ColdOpen(benchmark::State &state)
+{
+    if (BigSheetPath().empty()) {
+        state.SkipWithError("corpus missing");
+        return;
+    }
+    std::size_t items = 0;
+    for (auto _ : state) {
+        auto host = std::make_unique<IProjectHost>();
+        auto tree = std::make_unique<TProjectTree>();
+        auto files = std::make_unique<TProjectFiles>(*tree, *host);
+        TCSSNode *item = files->AddFileItem(BigSheetPath(), nullptr).Item;
+        const std::string error = item ? files->LoadFileContent(item) : "no item";
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.PauseTiming();
+        items = tree->NodeCount();
+        files.reset();
+        tree.reset();
+        ForgetMemory();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * static_cast<std::int64_t>(fs::file_size(BigSheetPath()))));
+    state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_ColdOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
