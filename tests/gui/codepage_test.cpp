@@ -190,7 +190,7 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("k.css"))), EditorBytes(m_editor));
     }
 
-    void ALargeUtf8TextTakesTypedCharactersAsUtf8()
+    void EditsInALargeTextAreFollowed()
     {
         QByteArray css = "/* caf\xC3\xA9 */\n";
         while (css.size() < 3 * 1024 * 1024)
@@ -201,7 +201,6 @@ private Q_SLOTS:
         ShowCodePage();
         QCOMPARE(EditorBytes(m_editor).size(), css.size());
         QVERIFY(m_editor->Utf8());
-        QVERIFY(!m_editor->ShownAsUtf8()); // byte by byte, so a keystroke stays cheap
         m_editor->setFocus();
         m_editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
         QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\xC3\xBC"));
@@ -213,6 +212,11 @@ private Q_SLOTS:
                  EditorBytes(m_editor).left(20).toHex().constData());
         // The typed text joins the first rule's selector, its comment cut out before it.
         QVERIFY(sheet->Child(1)->Data.Name.View().starts_with("\xC3\xBC\xE2\x86\x92"));
+        QTest::keyClick(m_editor, Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QVERIFY(EditorBytes(m_editor).startsWith("\xC3\xBC/* caf\xC3\xA9"));
+        QVERIFY(sheet->Child(1)->Data.Name.View().starts_with("\xC3\xBC a"));
+        QCOMPARE(m_window->StatusText(1), QStringLiteral("Modified"));
     }
 
     void BytesThatAreNotUtf8SurviveEditAndSave()

@@ -4,7 +4,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
-#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
@@ -21,17 +20,12 @@ using Base = QsciScintillaBase;
 
 namespace {
 
-// From this size on a UTF-8 text is shown byte by byte, so that a keystroke costs no walk
-// over the characters before it.
+// From this size on the editor component is told of changes before they happen only.
 constexpr std::size_t kLargeText = 2u * 1024 * 1024;
-
-bool Ascii(const QString &text)
-{
-    for (const QChar c : text)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
-}
+// The mask is matched against every flag of a notice: the flags saying who made the change
+// would let the notices after the change through.
+constexpr long kLargeTextEvents = Base::SC_MOD_BEFOREINSERT | Base::SC_MOD_BEFOREDELETE | Base::SC_MOD_CHANGESTYLE
+                                  | Base::SC_MOD_CHANGEFOLD | Base::SC_MOD_CHANGEMARKER | Base::SC_MOD_CHANGELINESTATE;
 
 } // namespace
 
@@ -59,20 +53,7 @@ TCodeEditor::TCodeEditor(QWidget *parent) : QsciScintilla(parent), m_lexer(new T
     setEdgeColumn(80);
     setAcceptDrops(true);
 
-    connect(this, &QsciScintilla::textChanged, this, [this] {
-        if (m_settingText || m_editPosted)
-            return;
-        m_editPosted = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!m_editPosted)
-                    return; // the text was set anew since
-                m_editPosted = false;
-                Q_EMIT UserEdited();
-            },
-            Qt::QueuedConnection);
-    });
+    connect(this, &QsciScintilla::textChanged, this, &TCodeEditor::PostEdit);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char *, int length, int, int, int, int, int, int) {
                 NoteChange(position, type, length);
@@ -90,18 +71,40 @@ std::string_view TCodeEditor::TextView() const
     return text ? std::string_view(text, length) : std::string_view();
 }
 
+void TCodeEditor::PostEdit()
+{
+    if (m_settingText || m_editPosted)
+        return;
+    m_editPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_editPosted)
+                return; // the text was set anew since
+            m_editPosted = false;
+            Q_EMIT UserEdited();
+        },
+        Qt::QueuedConnection);
+}
+
 void TCodeEditor::NoteChange(int position, int type, int length)
 {
-    if (!(type & (Base::SC_MOD_INSERTTEXT | Base::SC_MOD_DELETETEXT)) || position < 0 || length < 0)
+    const int kinds = m_large ? Base::SC_MOD_BEFOREINSERT | Base::SC_MOD_BEFOREDELETE
+                              : Base::SC_MOD_INSERTTEXT | Base::SC_MOD_DELETETEXT;
+    if (!(type & kinds) || position < 0 || length < 0)
         return;
     if (m_settingText) {
         ForgetEdits();
         return;
     }
-    // Positions are bytes, as the text is; the notice comes after the change.
-    const auto size = static_cast<std::size_t>(Send(Base::SCI_GETLENGTH));
+    // Positions are bytes, as the text is; the size is taken as it is after the change.
+    const bool insert = type & (Base::SC_MOD_INSERTTEXT | Base::SC_MOD_BEFOREINSERT);
+    const auto count = static_cast<std::size_t>(length);
+    auto size = static_cast<std::size_t>(Send(Base::SCI_GETLENGTH));
+    if (m_large)
+        size = insert ? size + count : (size >= count ? size - count : 0);
     const auto at = static_cast<std::size_t>(position);
-    const std::size_t after = type & Base::SC_MOD_INSERTTEXT ? at + static_cast<std::size_t>(length) : at;
+    const std::size_t after = insert ? at + count : at;
     const std::size_t tail = after <= size ? size - after : 0;
     if (!m_edited) {
         m_edited = true;
@@ -111,6 +114,8 @@ void TCodeEditor::NoteChange(int position, int type, int length)
         m_editStart = std::min(m_editStart, at);
         m_editTail = std::min(m_editTail, tail);
     }
+    if (m_large)
+        PostEdit(); // the component says nothing more of it
 }
 
 void TCodeEditor::ForgetEdits()
@@ -148,12 +153,13 @@ void TCodeEditor::SetBytes(std::string_view text)
     m_editPosted = false;
     Send(Base::SCI_SETUNDOCOLLECTION, 0);
     Send(Base::SCI_CLEARALL);
-    m_utf8 = IsValidUtf8(text);
-    const bool display = m_utf8 && text.size() < kLargeText;
-    if (display != m_displayUtf8) {
-        m_displayUtf8 = display;
-        setUtf8(display);
+    const bool utf8 = IsValidUtf8(text);
+    if (utf8 != m_utf8) {
+        m_utf8 = utf8;
+        setUtf8(utf8);
     }
+    m_large = text.size() >= kLargeText;
+    Send(Base::SCI_SETMODEVENTMASK, m_large ? kLargeTextEvents : long{Base::SC_MODEVENTMASKALL});
     if (!text.empty())
         SendScintilla(Base::SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
     Send(Base::SCI_SETUNDOCOLLECTION, 1);
@@ -166,7 +172,7 @@ void TCodeEditor::SetBytes(std::string_view text)
 
 void TCodeEditor::ReplaceBytes(std::string_view text)
 {
-    if (IsValidUtf8(text) != m_utf8 || (m_utf8 && (text.size() < kLargeText) != m_displayUtf8)) {
+    if (IsValidUtf8(text) != m_utf8) {
         // The editor reads bytes one way for the whole text; a new way is a new text.
         SetBytes(text);
         return;
@@ -177,6 +183,8 @@ void TCodeEditor::ReplaceBytes(std::string_view text)
     Send(Base::SCI_TARGETWHOLEDOCUMENT);
     SendScintilla(Base::SCI_REPLACETARGET, static_cast<uintptr_t>(text.size()), text.data());
     Send(Base::SCI_ENDUNDOACTION);
+    m_large = text.size() >= kLargeText;
+    Send(Base::SCI_SETMODEVENTMASK, m_large ? kLargeTextEvents : long{Base::SC_MODEVENTMASKALL});
     Send(Base::SCI_GOTOPOS, 0);
     m_settingText = false;
     ForgetEdits();
@@ -196,7 +204,7 @@ TCaretPlace TCodeEditor::Place(long position, long virtualSpace) const
     const long lineStart = Send(Base::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
     long column = position - lineStart;
     long offset = position;
-    if (m_displayUtf8) {
+    if (m_utf8) {
         column = Send(Base::SCI_COUNTCHARACTERS, static_cast<unsigned long>(lineStart), position);
         offset = Send(Base::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
                       Base::SC_LINECHARACTERINDEX_UTF32)
@@ -308,40 +316,8 @@ void TCodeEditor::TrimLineEnd(long line)
     SendScintilla(Base::SCI_REPLACETARGET, static_cast<uintptr_t>(0), "");
 }
 
-bool TCodeEditor::TypeAsUtf8(const QString &text)
-{
-    // A UTF-8 text shown byte by byte would take the characters as Latin-1.
-    if (!m_utf8 || m_displayUtf8 || isReadOnly() || Ascii(text))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    SendScintilla(Base::SCI_REPLACESEL, static_cast<uintptr_t>(0), bytes.constData());
-    return true;
-}
-
-void TCodeEditor::inputMethodEvent(QInputMethodEvent *event)
-{
-    if (!TypeAsUtf8(event->commitString())) {
-        QsciScintilla::inputMethodEvent(event);
-        return;
-    }
-    QInputMethodEvent rest(event->preeditString(), event->attributes());
-    QsciScintilla::inputMethodEvent(&rest);
-}
-
-QByteArray TCodeEditor::fromMimeData(const QMimeData *source, bool &rectangular) const
-{
-    QByteArray bytes = QsciScintilla::fromMimeData(source, rectangular);
-    if (m_utf8 && !m_displayUtf8 && source->hasText())
-        bytes = source->text().toUtf8();
-    return bytes;
-}
-
 void TCodeEditor::keyPressEvent(QKeyEvent *event)
 {
-    if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && TypeAsUtf8(event->text())) {
-        event->accept();
-        return;
-    }
     const bool lineEnd = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !isReadOnly()
                       && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (!lineEnd) {

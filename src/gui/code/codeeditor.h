@@ -14,9 +14,9 @@ class TCodeLexer;
 
 // The source editor of the code page, "CodeEditor". It holds the text as bytes: valid UTF-8
 // is shown as UTF-8, any other text byte by byte (as Latin-1), and what is given comes back
-// unchanged whatever it holds. A large UTF-8 text is shown byte by byte too, as the editor
-// component turns every edit into a count of the characters before it; what is typed or
-// pasted into it still goes in as UTF-8. Text set from the program is no user edit; the user's
+// unchanged whatever it holds. In a large text the editor component is told of changes
+// only before they happen: told after, it counts the characters before every change for the
+// accessibility interface, a walk over the text at each keystroke. Text set from the program is no user edit; the user's
 // changes are announced once per event, however many steps one key makes.
 class TCodeEditor : public QsciScintilla
 {
@@ -33,8 +33,6 @@ public:
     void SetBytes(std::string_view text);
     void ReplaceBytes(std::string_view text);
     bool Utf8() const { return m_utf8; }
-    // Whether the text is shown as UTF-8 characters (false: byte by byte).
-    bool ShownAsUtf8() const { return m_displayUtf8; }
     // Announces a user edit still waiting for its event at once; false when none waits.
     bool FlushEdit();
     // The bytes the user's edits changed since the last call (or since the text was set):
@@ -74,8 +72,6 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void inputMethodEvent(QInputMethodEvent *event) override;
-    QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -89,16 +85,16 @@ private:
     }
     TCaretPlace Place(long position, long virtualSpace) const;
     void NoteChange(int position, int type, int length);
-    bool TypeAsUtf8(const QString &text);
+    void PostEdit();
     void ForgetEdits();
     void TrimLineEnd(long line);
 
     TCodeLexer *m_lexer;
     QMenu *m_menu = nullptr;
     bool m_utf8 = true;
-    bool m_displayUtf8 = true;
     bool m_settingText = false;
     bool m_editPosted = false;
+    bool m_large = false; // told of changes before they happen only
     // The edits since TakeEdit: the first byte they touched, the bytes at the end they left
     // alone, and the length of the text before them.
     std::size_t m_editStart = 0;
