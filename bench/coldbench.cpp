@@ -4,11 +4,13 @@
 // lightningcss command-line tool, ColdLightningCSSProcess runs it on the same file the same
 // way, for comparison. ColdReadWrite and ColdOpen run in this process on fresh memory: all
 // the memory of the iteration before is handed back to the system first, so every page is
-// touched for the first time again.
+// touched for the first time again. With the GUI built, ColdOpenInEditor adds the tree view
+// and the code page showing the file.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <malloc.h>
@@ -25,6 +27,16 @@
 #include "core/text/cssreader.h"
 #include "core/text/csswriter.h"
 #include "core/text/textutils.h"
+
+#ifdef VEMORA_BENCH_GUI
+#include <QStackedWidget>
+
+#include "gui/code/codepage.h"
+#include "gui/model/csstree.h"
+#include "gui/model/csstreemodel.h"
+#include "gui/themes/iconlist.h"
+#endif
+#include "benchapp.h"
 
 extern char **environ;
 
@@ -193,5 +205,67 @@ void BM_ColdOpen(benchmark::State &state)
     state.counters["items"] = static_cast<double>(items);
 }
 BENCHMARK(BM_ColdOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+#ifdef VEMORA_BENCH_GUI
+
+// Opening the file in the editor: its items read, the project tree's view showing the file,
+// and the code page showing its text, on Qt's offscreen platform.
+void BM_ColdOpenInEditor(benchmark::State &state)
+{
+    BenchApp();
+    if (BigSheetPath().empty()) {
+        state.SkipWithError("corpus missing");
+        return;
+    }
+    double read = 0, tree_view = 0, code_page = 0;
+    for (auto _ : state) {
+        auto host = std::make_unique<IProjectHost>();
+        auto tree = std::make_unique<TProjectTree>();
+        auto files = std::make_unique<TProjectFiles>(*tree, *host);
+        auto icons = std::make_unique<TIconList>();
+        auto model = std::make_unique<TCSSTreeModel>(*tree);
+        auto view = std::make_unique<TCSSTree>(*model, *icons);
+        view->resize(400, 800);
+        auto pages = std::make_unique<QStackedWidget>();
+        auto *page = new TCodePage(*tree, *files, *view);
+        pages->addWidget(page);
+        pages->setCurrentWidget(page);
+        pages->resize(800, 800);
+        const auto t0 = std::chrono::steady_clock::now();
+        TCSSNode *item = files->AddFileItem(BigSheetPath(), nullptr).Item;
+        const std::string error = item ? files->LoadFileContent(item) : "no item";
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        view->FocusNode(item);
+        view->ExpandNode(item);
+        view->doItemsLayout();
+        const auto t2 = std::chrono::steady_clock::now();
+        page->Refresh();
+        const auto t3 = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        read += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        tree_view += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        code_page += std::chrono::duration<double, std::milli>(t3 - t2).count();
+        pages.reset();
+        view.reset();
+        model.reset();
+        files.reset();
+        tree.reset();
+        ForgetMemory();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * static_cast<std::int64_t>(fs::file_size(BigSheetPath()))));
+    // Milliseconds an iteration in each step.
+    state.counters["read_ms"] = read / static_cast<double>(state.iterations());
+    state.counters["tree_view_ms"] = tree_view / static_cast<double>(state.iterations());
+    state.counters["code_page_ms"] = code_page / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ColdOpenInEditor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+#endif
 
 } // namespace

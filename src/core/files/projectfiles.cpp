@@ -327,7 +327,7 @@ std::string TProjectFiles::LoadContent(TCSSNode *item, std::string &problems)
         status = fsLoaded;
         const std::uint8_t kind = item->Data.Kind;
         if (kind != nkOtherFile) {
-            const TLoadedText file = LoadProjectFile(path);
+            TLoadedText file = LoadProjectFile(path);
             if (!file.Ok())
                 return file.Error;
             item->Data.Encoding = file.Encoding;
@@ -338,7 +338,7 @@ std::string TProjectFiles::LoadContent(TCSSNode *item, std::string &problems)
                     item->Data.LineBreak = lineBreak == "\r\n" ? TLineBreak::lbCRLF : TLineBreak::lbLF;
                 TCSSReader reader(m_tree);
                 ConfigureReader(reader);
-                reader.ReadFile(item, file.Text);
+                reader.ReadSource(item, TSourceRef::Make(std::move(file.Text))); // the items' source, not a copy
             } else {
                 problems = ReadDocumentText(item, file.Text, false);
             }
@@ -359,6 +359,11 @@ std::optional<std::string> TProjectFiles::DocumentText(TCSSNode *item, std::stri
         return std::nullopt;
     const std::uint8_t kind = item->Data.Kind;
     if (kind == nkCSSFile) {
+        // A sheet untouched since it was read from its file is that text: no walk over its
+        // items (which would write each of them as read).
+        const TCSSData &d = item->Data;
+        if (d.Status == fsLoaded && !m_options.Format && d.Source && d.Span.Own == 0 && d.Span.End == d.Source->Size())
+            return std::string(d.Source->View());
         std::string text = StyleSheetText(item, m_options);
         // A sheet read from a file ends as the file did; one written in the layout ends
         // with a line break.

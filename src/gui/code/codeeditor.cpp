@@ -160,8 +160,10 @@ void TCodeEditor::SetBytes(std::string_view text)
     }
     m_large = text.size() >= kLargeText;
     Send(Base::SCI_SETMODEVENTMASK, m_large ? kLargeTextEvents : long{Base::SC_MODEVENTMASKALL});
-    if (!text.empty())
+    if (!text.empty()) {
+        Send(Base::SCI_ALLOCATE, static_cast<unsigned long>(text.size() + 1)); // one block, no growing by copies
         SendScintilla(Base::SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
+    }
     Send(Base::SCI_SETUNDOCOLLECTION, 1);
     Send(Base::SCI_EMPTYUNDOBUFFER);
     Send(Base::SCI_SETSAVEPOINT);
