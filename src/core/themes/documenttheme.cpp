@@ -23,7 +23,7 @@ TThemeNode *DocumentThemeRoot(TThemeTree &tree, TCSSNode *style, const TItemIcon
         return nullptr;
     for (TThemeNode *root : tree.Root()->Children()) {
         if (ItemKind(root) == tkGroup && EqualsNoCase(root->Data.Name.View(), name)) {
-            if (style->Data.ImageIndex != kNoImage) {
+            if (style->Data.ImageIndex != kNoImage && root->Data.ImageIndex != style->Data.ImageIndex) {
                 root->Data.ImageIndex = style->Data.ImageIndex;
                 tree.NotifyDataChanged(root);
             }
