@@ -203,9 +203,6 @@ TCSSNode *DropInProject(TProjectTree &tree, TCSSNode *dragged, TCSSNode *target,
     if (!AcceptsProjectDrop(dragged, target, position))
         return nullptr;
     const TDropOperation operation = ProjectDropOperation(dragged, target, position);
-    // A moved item leaves its own file changed as well as the target's.
-    TCSSNode *sourceFile = operation == TDropOperation::doMove ? FindOwner(dragged, FileKinds) : nullptr;
-    tree.Watch(&sourceFile);
     TCSSNode *focus = nullptr;
     tree.BeginUpdate();
     switch (operation) {
@@ -226,10 +223,8 @@ TCSSNode *DropInProject(TProjectTree &tree, TCSSNode *dragged, TCSSNode *target,
         break;
     }
     tree.EndUpdate();
+    // Moves stay among siblings, so only the target's file changed.
     tree.MarkModified(target);
-    if (sourceFile && sourceFile != FindOwner(target, FileKinds))
-        tree.MarkModified(sourceFile);
-    tree.Unwatch(&sourceFile);
     return focus;
 }
 

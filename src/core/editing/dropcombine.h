@@ -55,7 +55,7 @@ TCSSNode *CopyProjectItem(TProjectTree &tree, const TCSSNode *source, TCSSNode *
 TCSSNode *CopyProjectContent(TProjectTree &tree, const TCSSNode *source, TCSSNode *target, TDropPosition position);
 
 // Runs a drop of a project item inside the project tree in one update of the tree and
-// marks the files it changed "Modified". Returns the item to focus (null: the focus stays).
+// marks the target's file "Modified". Returns the item to focus (null: the focus stays).
 TCSSNode *DropInProject(TProjectTree &tree, TCSSNode *dragged, TCSSNode *target, TDropPosition position);
 
 // Applies a chosen combination to a dropped-on rule or declaration: "(B:)" renames a
