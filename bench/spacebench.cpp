@@ -23,7 +23,7 @@ class TBenchHost : public ISpaceHost
 {
 public:
     TCSSNode *Focused = nullptr;
-    TFocusContext Context() override { return DeriveFocusContext(Focused); }
+    TCSSNode *FocusedItem() override { return Focused; }
     void FocusItem(TCSSNode *item) override { Focused = item; }
     TCSSNode *EnsureCurrentStyle() override { return Context().Style; }
 };

@@ -14,8 +14,9 @@ class ISpaceHost
 {
 public:
     virtual ~ISpaceHost() = default;
-    // The current items of the project tree's focus.
-    virtual TFocusContext Context() = 0;
+    // The project tree's focused item, and the current items derived from it.
+    virtual TCSSNode *FocusedItem() = 0;
+    virtual TFocusContext Context() { return DeriveFocusContext(FocusedItem()); }
     // Focuses a project item; Context() follows at once.
     virtual void FocusItem(TCSSNode *item) = 0;
     // The current style container; without one a new style sheet is made, loaded, focused

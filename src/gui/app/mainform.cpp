@@ -26,11 +26,18 @@
 #include "gui/app/datafolder.h"
 #include "gui/code/codepage.h"
 #include "gui/editing/confirmforms.h"
+#include "gui/editing/csstreedrops.h"
 #include "gui/model/csstree.h"
 #include "gui/model/csstreemodel.h"
 #include "gui/settings/desktopoptions.h"
 #include "gui/settings/optionsexform.h"
+#include "gui/themes/propertypage.h"
+#include "gui/themes/selectorpage.h"
+#include "gui/themes/spacehost.h"
+#include "gui/themes/spacetree.h"
 #include "gui/themes/toolimages.h"
+#include "gui/themes/valuescommands.h"
+#include "gui/themes/valuesetspage.h"
 
 namespace vemora {
 
@@ -86,6 +93,7 @@ TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, 
     CreateStatusBar();
     ConnectCommands();
     ConnectCodePage();
+    ConnectSpaces();
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("MainSplitter"));
@@ -170,6 +178,8 @@ void TMainForm::SetFromOptions()
     look.LineShow = m_options.Trees.LineShow;
     look.Font = FontOptionToQFont(m_options.Fonts.DefaultFont);
     m_cssTree->ApplyLook();
+    for (TSpacePage *page : std::initializer_list<TSpacePage *>{m_selectorPage, m_propertyPage, m_setsPage})
+        page->SetLook(look);
     // Tool tips in the hint colour, framed and written in the text colour.
     QPalette tips = QToolTip::palette();
     tips.setColor(QPalette::ToolTipBase, look.Hint);
@@ -212,6 +222,10 @@ TMainForm::~TMainForm()
     // The view and the model point into the tree, a member that goes before the widgets
     // the base class deletes; so does the code page.
     delete std::exchange(m_codePage, nullptr);
+    // The spaces watch the trees, which go before the widgets the base class deletes.
+    delete std::exchange(m_selectorPage, nullptr);
+    delete std::exchange(m_propertyPage, nullptr);
+    delete std::exchange(m_setsPage, nullptr);
     delete m_cssTree;
     delete m_model;
     for (TCSSNode **slot : {&m_context.Directory, &m_context.File, &m_context.Document, &m_context.Style,
@@ -424,17 +438,20 @@ void TMainForm::CreatePages()
         layout->addWidget(label);
         return page;
     };
-    m_pages->addTab(placeholder(QStringLiteral("SelectorsPage"), QStringLiteral("The selector space: selectors to tick.")),
-                    QStringLiteral("Selectors"));
-    m_pages->addTab(placeholder(QStringLiteral("PropertiesPage"), QStringLiteral("The property space: properties and values to tick.")),
-                    QStringLiteral("Properties"));
+    m_spaceHost = new TSpaceHost(*m_cssTree, m_files, this);
+    m_valuesCommands = new TValuesCommands(this);
+    m_selectorPage = new TSelectorPage(m_selectorThemes, m_tree, *m_spaceHost, m_icons, this);
+    m_pages->addTab(m_selectorPage, QStringLiteral("Selectors"));
+    m_propertyPage = new TPropertyPage(m_propertyThemes, m_tree, *m_spaceHost, m_icons, *m_valuesCommands, this);
+    m_pages->addTab(m_propertyPage, QStringLiteral("Properties"));
     auto *values = new QWidget(this);
     values->setObjectName(QStringLiteral("ValuesPage"));
     auto *valuesLayout = new QVBoxLayout(values);
     valuesLayout->setContentsMargins(0, 0, 0, 0);
     m_valuePages = new QTabWidget(values);
     m_valuePages->setObjectName(QStringLiteral("ValuesPageControl"));
-    m_valuePages->addTab(placeholder(QStringLiteral("SetsPage"), QStringLiteral("Value sets.")), QStringLiteral("Sets"));
+    m_setsPage = new TValueSetsPage(m_valueThemes, m_tree, *m_spaceHost, m_icons, *m_valuesCommands, this);
+    m_valuePages->addTab(m_setsPage, QStringLiteral("Sets"));
     m_valuePages->addTab(placeholder(QStringLiteral("ColorsPage"), QStringLiteral("Colours.")), QStringLiteral("Colors"));
     m_valuePages->addTab(placeholder(QStringLiteral("FilesPage"), QStringLiteral("Files.")), QStringLiteral("Files"));
     m_valuePages->addTab(placeholder(QStringLiteral("FontsPage"), QStringLiteral("Fonts.")), QStringLiteral("Fonts"));
@@ -931,6 +948,88 @@ void TMainForm::ConnectCodePage()
     });
 }
 
+void TMainForm::ConnectSpaces()
+{
+    // The spaces follow the focus; what they change is shown in the status and the tree.
+    connect(this, &TMainForm::FocusContextChanged, this, [this] {
+        m_selectorPage->Refresh();
+        m_propertyPage->Refresh();
+        const TCSSNode *property = m_context.Property;
+        m_setsPage->SetValueField(property != nullptr, property ? ToQ(property->Data.Value.View()) : QString());
+    });
+    m_spaceHost->Load = [this](TCSSNode *item) { LoadContent(item); };
+    connect(m_spaceHost, &TSpaceHost::ErrorReported, this, [this](const QString &text) { ReportError(FromQ(text)); });
+    connect(m_spaceHost, &TSpaceHost::ValueEditWanted, this, [this](const QString &text) {
+        // Until the edit bar takes the value, it goes into the current declaration here.
+        TCSSNode *property = m_context.Property;
+        if (!property) {
+            TCSSNode *rule = m_commands.CurrentSelectorOrNew(m_cssTree->FocusedNode());
+            if (!rule)
+                return;
+            TCSSData data;
+            data.Kind = nkProperty;
+            property = m_tree.AddChild(rule, std::move(data));
+        }
+        property->Data.Value = FromQ(text);
+        property->Data.ImageIndex = kImageNotComputed;
+        m_tree.NotifyDataChanged(property);
+        m_tree.MarkModified(property);
+        m_cssTree->FocusNode(property);
+        RebuildFocusContext(true);
+    });
+    for (TSpacePage *page : std::initializer_list<TSpacePage *>{m_selectorPage, m_propertyPage, m_setsPage}) {
+        connect(page, &TSpacePage::ProjectChanged, this, &TMainForm::UpdateStatusBar);
+        connect(page, &TSpacePage::StatusMessage, m_status[2], &QLabel::setText);
+        connect(page, &TSpacePage::ErrorReported, this, [this](const QString &text) { ReportError(FromQ(text)); });
+    }
+    connect(m_setsPage, &TValueSetsPage::Edited, m_propertyPage, &TPropertyPage::Refresh);
+    connect(m_valuesCommands, &TValuesCommands::ValuesChanged, this, [this](TSpaceTree *tree) {
+        if (tree == m_propertyPage->Tree())
+            m_propertyPage->Refresh();
+        else
+            m_setsPage->Refresh();
+    });
+    connect(m_valuesCommands, &TValuesCommands::ErrorReported, this,
+            [this](const QString &text) { ReportError(FromQ(text)); });
+
+    m_treeDrops = new TCSSTreeDrops(*m_cssTree, m_files, this);
+    m_treeDrops->DraggedThemeItem = [this](TDragSource source) -> TThemeNode * {
+        switch (source) {
+        case TDragSource::dsSelectors: return m_selectorPage->Tree()->FocusedNode();
+        case TDragSource::dsProperties: return m_propertyPage->Tree()->FocusedNode();
+        case TDragSource::dsValues: return m_setsPage->Tree()->FocusedNode();
+        default: return nullptr;
+        }
+    };
+    connect(m_treeDrops, &TCSSTreeDrops::Dropped, this, [this] { RebuildFocusContext(true); });
+    connect(m_treeDrops, &TCSSTreeDrops::ErrorReported, this, [this](const QString &text) { ReportError(FromQ(text)); });
+
+    // Find First and Find Next look for the focused item in the space shown; showing a
+    // space's page looks for it at once.
+    connect(m_actions[QStringLiteral("CSSFindFirst")], &QAction::triggered, this, [this] { FindInSpace(true, false); });
+    connect(m_actions[QStringLiteral("CSSFindItem")], &QAction::triggered, this, [this] { FindInSpace(false, true); });
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] { FindInSpace(true, false); });
+}
+
+void TMainForm::FindInSpace(bool fromStart, bool next)
+{
+    std::optional<QString> text;
+    QWidget *page = m_pages->currentWidget();
+    if (page == m_selectorPage)
+        text = m_selectorPage->Find(fromStart, next, true);
+    else if (page == m_propertyPage)
+        text = m_propertyPage->Find(fromStart, next, true);
+    else if (page == m_valuePages->parentWidget() && m_valuePages->currentWidget() == m_setsPage)
+        m_setsPage->Find(fromStart, next, true);
+    else
+        return;
+    if (text && !text->isEmpty()) {
+        m_searchEdit->setEditText(*text);
+        if (m_searchEdit->findText(*text) < 0)
+            m_searchEdit->addItem(*text);
+    }
+}
+
 bool TMainForm::Confirm(std::string_view) { return m_clearForm->exec() == QDialog::Accepted; }
 
 std::int32_t TMainForm::ItemIcon(const TCSSNode *) { return kImageNotComputed; }
@@ -974,7 +1073,7 @@ void TMainForm::SaveThemeIndexes()
         return;
     if (!SaveThemeIndex(m_propertyThemes, TThemeSpace::tsProperties).empty())
         return;
-    if (m_valueThemesLoaded)
+    if (m_setsPage && m_setsPage->Loaded())
         (void)SaveThemeIndex(m_valueThemes, TThemeSpace::tsValues);
 }
 
@@ -999,6 +1098,8 @@ void TMainForm::FirstActivation()
     if (TCSSNode *focused = m_cssTree->FocusedNode())
         LoadContent(focused);
     m_cssTree->viewport()->update();
+    m_selectorPage->Refresh();
+    m_propertyPage->Refresh();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

@@ -30,6 +30,12 @@ class TCutForm;
 class TDeleteForm;
 class TMediaForm;
 class TPasteForm;
+class TCSSTreeDrops;
+class TPropertyPage;
+class TSelectorPage;
+class TSpaceHost;
+class TValueSetsPage;
+class TValuesCommands;
 
 // The main window: the project tree beside the pages of spaces, pickers, code and
 // preview, the toolbar, menus and status bar. It runs the commands of the core on the
@@ -46,6 +52,10 @@ public:
     TProjectTree &Tree() { return m_tree; }
     TCSSTree *CSSTree() const { return m_cssTree; }
     TCodePage *CodePage() const { return m_codePage; }
+    TSelectorPage *SelectorPage() const { return m_selectorPage; }
+    TPropertyPage *PropertyPage() const { return m_propertyPage; }
+    TValueSetsPage *SetsPage() const { return m_setsPage; }
+    TCSSTreeDrops *TreeDrops() const { return m_treeDrops; }
     QAction *Action(const QString &name) const { return m_actions.Get(name); }
     const TFocusContext &Context() const { return m_context; }
     TIconList &Icons() { return m_icons; }
@@ -107,6 +117,8 @@ private:
     void CreateStatusBar();
     void ConnectCommands();
     void ConnectCodePage();
+    void ConnectSpaces();
+    void FindInSpace(bool fromStart, bool next);
     void FirstActivation();
     void LoadThemes();
     void SaveThemeIndexes();
@@ -141,7 +153,6 @@ private:
     TThemeTree m_selectorThemes;
     TThemeTree m_propertyThemes;
     TThemeTree m_valueThemes;
-    bool m_valueThemesLoaded = false;
     TIconList m_icons;
     TCSSTreeModel *m_model = nullptr;
     TCSSTree *m_cssTree = nullptr;
@@ -159,6 +170,12 @@ private:
 
     QTabWidget *m_pages = nullptr;
     TCodePage *m_codePage = nullptr;
+    TSpaceHost *m_spaceHost = nullptr;
+    TValuesCommands *m_valuesCommands = nullptr;
+    TSelectorPage *m_selectorPage = nullptr;
+    TPropertyPage *m_propertyPage = nullptr;
+    TValueSetsPage *m_setsPage = nullptr;
+    TCSSTreeDrops *m_treeDrops = nullptr;
     QTabWidget *m_valuePages = nullptr;
     QToolBar *m_mainToolBar = nullptr;
     QMenu *m_addMenu = nullptr;

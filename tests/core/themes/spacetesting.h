@@ -26,7 +26,7 @@ public:
     int Previews = 0;
     int StylesMade = 0;
 
-    TFocusContext Context() override { return DeriveFocusContext(Focused); }
+    TCSSNode *FocusedItem() override { return Focused; }
     void FocusItem(TCSSNode *item) override { Focused = item; }
     TCSSNode *EnsureCurrentStyle() override
     {
