@@ -32,6 +32,10 @@ std::string DocumentThemeName(const TCSSNode *style)
 {
     if (!style || style->IsRoot())
         return {};
+    // A file by its file name; an @media block by its own text, which is no path: cut at
+    // its last ":" it would be named "1200px)".
+    if (!IsFileKind(style->Data.Kind))
+        return std::string(Trim(style->Data.Name.View()));
     return FileNamePart(ImportTarget(style->Data.Name.View()));
 }
 

@@ -50,7 +50,8 @@ struct TNoCaseEqual
     bool operator()(std::string_view a, std::string_view b) const noexcept;
 };
 
-// The name of a style container's document theme: the file name of its (import) target.
+// The name of a style container's document theme: the file name of a file (or of an
+// import's target), the text of an @media block.
 std::string DocumentThemeName(const TCSSNode *style);
 
 // The current rule, made first when there is none: an empty rule appended to the current

@@ -184,3 +184,16 @@ TEST(SelectorSpace, DroppedRuleIsRecordedUnchecked)
 
 } // namespace
 } // namespace vemora
+
+namespace vemora {
+namespace {
+
+TEST(SelectorSpace, AMediaBlockThemeIsNamedByItsText)
+{
+    TSpaceFixture f("@media (min-width: 1200px){p{}}");
+    f.Focus(f.sheet->FirstChild()->FirstChild());
+    EXPECT_EQ(f.themes.Root()->LastChild()->Data.Name, "@media (min-width: 1200px)");
+}
+
+} // namespace
+} // namespace vemora
