@@ -3,15 +3,20 @@
 // XHTML, XML and SVG documents (known by their file names) give their linked sheets and
 // style items, and are written as saving them would write them.
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "core/files/projectfiles.h"
 #include "core/files/safewrite.h"
+#include "core/files/textencoding.h"
 #include "core/model/projecttree.h"
 #include "core/text/cssreader.h"
 #include "core/text/csswriter.h"
@@ -27,7 +32,9 @@ constexpr const char *kUsage =
     "                         [--uppercase-properties] [-o OUT | --in-place] FILE...\n"
     "       vemora-css tree FILE\n"
     "A FILE or OUT of \"-\" is standard input or output. Files named .html, .htm, .xhtml,\n"
-    "... are read as HTML documents, .xml and .svg as XML documents, all others as CSS.\n";
+    "... are read as HTML documents, .xml and .svg as XML documents, all others as CSS.\n"
+    "A file with a UTF-16 or UTF-32 byte order mark is written back in its own encoding;\n"
+    "the bytes of any other file are kept as they are.\n";
 
 int Fail(const std::string &message)
 {
@@ -35,33 +42,70 @@ int Fail(const std::string &message)
     return 1;
 }
 
-TFileText ReadInput(const std::string &path)
+// Reads a file (or standard input) and decodes it by its byte order mark. Named pipes are
+// read as they come: "format <(...)" is an ordinary use.
+TLoadedText ReadInput(const std::string &path)
 {
-    if (path != "-")
-        return LoadTextFile(path);
-    TFileText result;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(0, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            result.Error = "Cannot read standard input: " + std::string(std::strerror(errno));
-            break;
+    TFileText input;
+    if (path != "-") {
+        input = LoadTextFile(path);
+    } else {
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(0, buffer, sizeof buffer);
+            if (n == 0)
+                break;
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                input.Error = "Cannot read standard input: " + std::string(std::strerror(errno));
+                break;
+            }
+            input.Text.append(buffer, static_cast<std::size_t>(n));
         }
-        result.Text.append(buffer, static_cast<std::size_t>(n));
     }
-    return result;
+    if (!input.Ok()) {
+        TLoadedText failed;
+        failed.Error = std::move(input.Error);
+        return failed;
+    }
+    return DecodeText(std::move(input.Text), path == "-" ? std::string("standard input") : path);
 }
 
+std::string WriteStandardOutput(std::string_view text)
+{
+    std::cout.flush();
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(1, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return "Cannot write standard output: " + std::string(std::strerror(errno));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+// OUT is written through OUT.temp, so a full disk leaves the old OUT whole. A named pipe or
+// a device (/dev/null) cannot be replaced and is written straight into.
 std::string WriteOutput(const std::string &path, std::string_view text)
 {
-    if (path == "-") {
-        std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
-        std::cout.flush();
-        return std::cout ? std::string() : "Cannot write standard output";
-    }
-    return WriteWholeFile(path, text);
+    if (path == "-")
+        return WriteStandardOutput(text);
+    struct stat info{};
+    if (::stat(path.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)))
+        return WriteWholeFile(path, text);
+    return WriteFileWithoutBackup(path, text);
+}
+
+// A whole number, nothing before or after it.
+bool ParseNumber(const std::string &text, int &value)
+{
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end && !text.empty();
 }
 
 // Reads text into a new style sheet item of its own tree.
@@ -126,11 +170,15 @@ const char *KindName(std::uint8_t kind, std::string_view name)
     }
 }
 
+// Items are indented two blanks a level down to this depth; deeper ones stay at its indent
+// and show their level, so the output grows with the input and not with its square.
+constexpr std::size_t kDeepestIndent = 32;
+
 int Tree(const std::vector<std::string> &args)
 {
     if (args.size() != 1)
         return Fail("tree takes one FILE\n" + std::string(kUsage));
-    const TFileText input = ReadInput(args[0]);
+    const TLoadedText input = ReadInput(args[0]);
     if (!input.Ok())
         return Fail(input.Error);
     TProjectTree tree;
@@ -144,9 +192,25 @@ int Tree(const std::vector<std::string> &args)
     if (!problems.empty())
         std::cerr << "vemora-css: " << problems << '\n';
     std::string out;
+    // The items from the top to the one visited: its level without a walk up the tree.
+    std::vector<const TCSSNode *> path;
+    const auto flush = [&out]() {
+        std::string error = WriteStandardOutput(out);
+        out.clear();
+        return error;
+    };
+    std::string error;
     TProjectTree::Walk(tree.Root(), [&](TCSSNode *node) {
+        if (!error.empty())
+            return false;
+        while (!path.empty() && path.back() != node->Parent())
+            path.pop_back();
+        path.push_back(node);
+        const std::size_t level = path.size();
         const TCSSData &d = node->Data;
-        out.append(static_cast<std::size_t>(2 * (node->Level() - 1)), ' ');
+        out.append(2 * (std::min(level, kDeepestIndent) - 1), ' ');
+        if (level > kDeepestIndent)
+            out += "[" + std::to_string(level) + "] ";
         out += KindName(d.Kind, d.Name.View());
         out += ' ';
         out += d.Name.View();
@@ -157,9 +221,12 @@ int Tree(const std::vector<std::string> &args)
                 out += " ! important";
         }
         out += '\n';
+        if (out.size() >= (1u << 20))
+            error = flush();
         return true;
     });
-    const std::string error = WriteOutput("-", out);
+    if (error.empty())
+        error = flush();
     return error.empty() ? 0 : Fail(error);
 }
 
@@ -176,11 +243,8 @@ int Format(const std::vector<std::string> &args)
         } else if (a == "--indent") {
             if (i + 1 >= args.size())
                 return Fail("--indent needs a number");
-            try {
-                options.IndentWidth = std::stoi(args[++i]);
-            } catch (...) {
+            if (!ParseNumber(args[++i], options.IndentWidth))
                 return Fail("--indent needs a number, not \"" + args[i] + "\"");
-            }
             if (options.IndentWidth < 0 || options.IndentWidth > 64)
                 return Fail("--indent must be between 0 and 64");
         } else if (a == "--uppercase-selectors") {
@@ -207,7 +271,7 @@ int Format(const std::vector<std::string> &args)
     int status = 0;
     std::string collected;
     for (const std::string &path : files) {
-        const TFileText input = ReadInput(path);
+        const TLoadedText input = ReadInput(path);
         if (!input.Ok()) {
             status = Fail(input.Error);
             continue;
@@ -230,6 +294,11 @@ int Format(const std::vector<std::string> &args)
             if (!text.empty())
                 text += DetectLineBreak(input.Text).empty() ? options.LineBreak
                                                             : std::string(DetectLineBreak(input.Text));
+        }
+        // Each file is written in the encoding it was read in.
+        if (std::string error = EncodeText(text, input.Encoding, path); !error.empty()) {
+            status = Fail(error);
+            continue;
         }
         if (inPlace && path != "-") {
             if (std::string error = WriteFileWithBackup(path, text); !error.empty())

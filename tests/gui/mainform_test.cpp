@@ -199,6 +199,51 @@ private Q_SLOTS:
         QCOMPARE(first->Data.Status, std::uint8_t(fsModified));
     }
 
+    // Reload drops unsaved changes only after the close query's question: Cancel keeps them,
+    // No drops them, Yes saves them first.
+    void ReloadAsksBeforeDroppingChanges()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("r.css"));
+        TCSSNode *sheet = OpenSheet(QStringLiteral("r.css"), "a { b: c }\nd { e: f }\n");
+        QVERIFY(sheet);
+        const auto deleteFirstRule = [&] {
+            m_window->CSSTree()->FocusNode(Child(sheet, "a"));
+            m_window->Action(QStringLiteral("CSSDeleteItem"))->trigger();
+            QVERIFY(!Child(sheet, "a")->Visible());
+        };
+        deleteFirstRule();
+        QStringList asked;
+        int answer = QMessageBox::Cancel;
+        m_window->AskSaveChanges = [&](const QString &asking) {
+            asked.append(asking);
+            return answer;
+        };
+        QAction *reload = m_window->Action(QStringLiteral("CSSReloadFile"));
+        reload->trigger();
+        QCOMPARE(asked, QStringList{path});
+        QVERIFY(!Child(sheet, "a")->Visible());
+        QCOMPARE(m_window->StatusText(1), QStringLiteral("Modified"));
+
+        answer = QMessageBox::No;
+        reload->trigger();
+        QCOMPARE(asked.size(), 2);
+        QVERIFY(Child(sheet, "a")->Visible());
+        QCOMPARE(m_window->StatusText(1), QStringLiteral("Loaded"));
+        QCOMPARE(ReadFile(path), QByteArray("a { b: c }\nd { e: f }\n"));
+
+        // Nothing unsaved: no question.
+        reload->trigger();
+        QCOMPARE(asked.size(), 2);
+
+        deleteFirstRule();
+        answer = QMessageBox::Yes;
+        reload->trigger();
+        QCOMPARE(asked.size(), 3);
+        QVERIFY(!Child(sheet, "a"));
+        QVERIFY(!ReadFile(path).contains("b: c"));
+        QCOMPARE(m_window->StatusText(1), QStringLiteral("Loaded"));
+    }
+
     void OptionsReachTheTree()
     {
         TOptions &options = m_window->Options();

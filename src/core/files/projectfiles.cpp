@@ -8,6 +8,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "core/files/textencoding.h"
 #include "core/model/paths.h"
 #include "core/text/cssreader.h"
 #include "core/text/markupdocument.h"
@@ -326,9 +327,10 @@ std::string TProjectFiles::LoadContent(TCSSNode *item, std::string &problems)
         status = fsLoaded;
         const std::uint8_t kind = item->Data.Kind;
         if (kind != nkOtherFile) {
-            const TFileText file = LoadTextFile(path);
+            const TLoadedText file = LoadProjectFile(path);
             if (!file.Ok())
                 return file.Error;
+            item->Data.Encoding = file.Encoding;
             m_tree.BeginUpdate();
             if (kind == nkCSSFile) {
                 const std::string_view lineBreak = DetectLineBreak(file.Text);
@@ -370,7 +372,7 @@ std::optional<std::string> TProjectFiles::DocumentText(TCSSNode *item, std::stri
         const std::string path = ItemPath(item);
         std::string fileText;
         if (FileExists(path)) {
-            TFileText file = LoadTextFile(path);
+            TLoadedText file = LoadProjectFile(path);
             if (!file.Ok()) {
                 error = std::move(file.Error);
                 return std::nullopt;
@@ -395,7 +397,9 @@ TSaveResult TProjectFiles::SaveFileItem(TCSSNode *item, bool skipSaved)
         result.Error = "Cannot save \"" + item->Data.Name.Str() + "\": it names no file";
         return result;
     }
-    if (!FileExists(path)) {
+    // A file that did not exist gets no ".bak": there is no old text of the user's to keep.
+    const bool created = !FileExists(path);
+    if (created) {
         if (FolderExists(path)) {
             result.Error = "Cannot save \"" + path + "\": it is a folder";
             return result;
@@ -428,7 +432,11 @@ TSaveResult TProjectFiles::SaveFileItem(TCSSNode *item, bool skipSaved)
         if (!text)
             return result; // a file of another kind has no text of ours to write
     }
-    result.Error = WriteFileWithBackup(path, *text, *m_fileSystem);
+    result.Error = EncodeText(*text, item->Data.Encoding, path);
+    if (!result.Error.empty())
+        return result;
+    result.Error = created ? WriteFileWithoutBackup(path, *text, *m_fileSystem)
+                           : WriteFileWithBackup(path, *text, *m_fileSystem);
     if (!result.Error.empty())
         return result;
     item->Data.Status = fsSaved;
@@ -437,20 +445,53 @@ TSaveResult TProjectFiles::SaveFileItem(TCSSNode *item, bool skipSaved)
     return result;
 }
 
-std::string TProjectFiles::CSSReloadFile(TCSSNode *file)
+bool TProjectFiles::MayDropChanges(TCSSNode *file, std::string &error)
 {
-    if (!file || file->IsRoot() || !IsFileKind(file->Data.Kind))
-        return {};
+    std::vector<TCSSNode *> modified;
+    if (file->Data.Status == fsModified)
+        modified.push_back(file);
+    // Files linked or imported below it lose their items too.
+    TProjectTree::Walk(file, [&](TCSSNode *node) {
+        if (IsFileKind(node->Data.Kind) && node->Data.Status == fsModified)
+            modified.push_back(node);
+        return true;
+    });
+    for (TCSSNode *node : modified) {
+        const TSaveAnswer answer = m_host.AskSaveFile(node);
+        if (answer == TSaveAnswer::saCancel)
+            return false;
+        if (answer == TSaveAnswer::saYes) {
+            error = SaveFileItem(node, false).Error;
+            if (!error.empty())
+                return false;
+        }
+    }
+    return true;
+}
+
+std::string TProjectFiles::Reload(TCSSNode *file)
+{
     m_host.Select(file);
     m_tree.BeginUpdate();
     m_tree.DeleteChildren(file);
     file->SetMark(nmContentLoaded, false);
-    file->Data.Status = fsAdded; // unsaved changes are dropped
+    file->Data.Status = fsAdded;
     std::string problems;
     std::string error = LoadContent(file, problems);
     m_tree.EndUpdate();
     m_host.Expand(file);
     return error.empty() ? problems : error;
+}
+
+std::string TProjectFiles::CSSReloadFile(TCSSNode *file)
+{
+    if (!file || file->IsRoot() || !IsFileKind(file->Data.Kind))
+        return {};
+    m_host.Select(file);
+    std::string error;
+    if (!MayDropChanges(file, error))
+        return error;
+    return Reload(file);
 }
 
 std::string TProjectFiles::ReloadFromBakCopy(TCSSNode *file)
@@ -461,9 +502,12 @@ std::string TProjectFiles::ReloadFromBakCopy(TCSSNode *file)
     const std::string path = ItemPath(file);
     if (FileNamePart(path).empty() || !FileExists(path + ".bak"))
         return {};
-    if (std::string error = SwapWithBackup(path, *m_fileSystem); !error.empty())
+    std::string error;
+    if (!MayDropChanges(file, error))
         return error;
-    return CSSReloadFile(file);
+    if (error = SwapWithBackup(path, *m_fileSystem); !error.empty())
+        return error;
+    return Reload(file);
 }
 
 void TProjectFiles::CSSReplaceFile(TCSSNode *file, std::string_view chosenPath)

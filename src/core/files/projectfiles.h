@@ -15,6 +15,9 @@ namespace vemora {
 
 class TCSSReader;
 
+// The answer to "Save changes to ...?".
+enum class TSaveAnswer : std::uint8_t { saYes, saNo, saCancel };
+
 // What the file commands ask of the window around them: dialogs, the code view, the
 // desktop's folders and the views to keep in step. The GUI answers with its widgets; tests
 // fake what they need. Every default asks nobody and changes nothing.
@@ -29,6 +32,9 @@ public:
     virtual std::optional<std::string> EditorText(const TCSSNode * /*item*/) { return std::nullopt; }
     // A question with OK and Cancel ("Clear Project?"); true is OK.
     virtual bool Confirm(std::string_view /*question*/) { return true; }
+    // "Save changes to "path"?" about a modified file whose unsaved changes a command is
+    // about to drop.
+    virtual TSaveAnswer AskSaveFile(TCSSNode * /*file*/) { return TSaveAnswer::saNo; }
     // The icon of a project item, or kImageNotComputed to leave it to the view.
     virtual std::int32_t ItemIcon(const TCSSNode * /*item*/) { return kImageNotComputed; }
     virtual std::int32_t SelectorIcon(std::string_view /*name*/) { return kImageNotComputed; }
@@ -110,9 +116,12 @@ public:
     TSaveResult SaveFileItem(TCSSNode *item, bool skipSaved);
     // "Save": SaveFileItem without skipping.
     TSaveResult CSSSaveFile(TCSSNode *file) { return SaveFileItem(file, false); }
-    // Drops the file's items and reads it again; unsaved changes are lost.
+    // Drops the file's items and reads it again. First each modified file among them is
+    // asked about, as closing the window does: Yes saves it, No lets its changes go, and
+    // Cancel (or a save that fails) stops the reload with nothing changed.
     std::string CSSReloadFile(TCSSNode *file);
-    // Swaps the file with its ".bak" copy and reads it again; nothing without a ".bak".
+    // Swaps the file with its ".bak" copy and reads it again, asking first as a reload
+    // does; nothing without a ".bak".
     std::string ReloadFromBakCopy(TCSSNode *file);
     // Points a file item at another file; its loaded content stays. An "@import" item stays
     // an import of the new path.
@@ -133,6 +142,9 @@ public:
 
 private:
     TCSSNode *TopFolderFor(const std::string &folder);
+    // Asks about the modified files among file and the files below it; false stops.
+    bool MayDropChanges(TCSSNode *file, std::string &error);
+    std::string Reload(TCSSNode *file);
     // Loads whatever start-up has done so far; the read error, or problems of a document.
     std::string LoadContent(TCSSNode *item, std::string &problems);
 

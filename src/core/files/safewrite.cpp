@@ -2,15 +2,17 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
-#include <stdio.h>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/model/paths.h"
+#include "core/text/textutils.h"
 
 namespace vemora {
 
@@ -21,14 +23,22 @@ std::string Failure(std::string_view step, const std::string &path, int error)
     return "Cannot " + std::string(step) + " \"" + path + "\": " + std::strerror(error);
 }
 
-void SyncFolder(const std::string &path)
+// Writes all of text at offset (-1: where the file is), going on after interruptions.
+std::string WriteAll(int fd, const std::string &path, std::string_view text, off_t offset)
 {
-    const std::string folder = FolderPart(path);
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = offset < 0 ? ::write(fd, text.data() + done, text.size() - done)
+                                     : ::pwrite(fd, text.data() + done, text.size() - done,
+                                                offset + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return Failure("write", path, errno);
+        }
+        done += static_cast<std::size_t>(n);
     }
+    return {};
 }
 
 // A path that is a symbolic link is saved through to its file, so the link stays a link.
@@ -45,11 +55,118 @@ std::string ResolveLink(const std::string &path)
     return out;
 }
 
+// What a save needs to know of the file it replaces.
+struct TTarget
+{
+    bool Exists = false;
+    TFileOwner Owner;
+    nlink_t Links = 0; // names of the file other than its ".bak"
+};
+
+std::string Inspect(const std::string &path, const std::string &bak, TTarget &target)
+{
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return {};
+        return Failure("save", path, errno);
+    }
+    if (S_ISDIR(info.st_mode))
+        return "Cannot save \"" + path + "\": it is a folder";
+    // A named pipe would block the save, and a device or socket would become a plain file.
+    if (!S_ISREG(info.st_mode))
+        return "Cannot save \"" + path + "\": it is not a regular file (a named pipe, device or socket)";
+    // Replacing the file needs only the folder's permission; the file's own one counts.
+    // Without any write bit the file is read-only even for the administrator.
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return "Cannot save \"" + path + "\": " + std::strerror(errno) + " (the file is read-only)";
+    if ((info.st_mode & 0222) == 0)
+        return "Cannot save \"" + path + "\": the file is read-only";
+    target.Exists = true;
+    target.Owner = {info.st_uid, info.st_gid, info.st_mode & 07777};
+    target.Links = info.st_nlink;
+    // A .bak that is still a second name of the file (a save died after making it) is no
+    // link of the user's.
+    struct stat copy{};
+    if (target.Links > 1 && ::lstat(bak.c_str(), &copy) == 0 && copy.st_dev == info.st_dev
+        && copy.st_ino == info.st_ino)
+        --target.Links;
+    return {};
+}
+
+// Makes bak a copy of the old text, with the file's owner and permissions.
+std::string CopyToBackup(const std::string &bak, std::string_view oldText, const TFileOwner &owner,
+                         IFileSystem &fileSystem)
+{
+    if (std::string error = fileSystem.Remove(bak); !error.empty())
+        return error;
+    return fileSystem.WriteNewFile(bak, oldText, &owner);
+}
+
 } // namespace
 
-std::string IFileSystem::WriteWholeFile(const std::string &path, std::string_view text)
+std::string IFileSystem::WriteNewFile(const std::string &path, std::string_view text, const TFileOwner *owner)
 {
-    return vemora::WriteWholeFile(path, text);
+    if (path.find('\0') != std::string::npos)
+        return "Cannot create \"" + path + "\": invalid file name";
+    // Private until it has the owner and permissions it is to keep.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, owner ? 0600 : 0666);
+    if (fd < 0)
+        return Failure("create", path, errno);
+    std::string error;
+    if (owner) {
+        struct stat info{};
+        if (::fstat(fd, &info) != 0) {
+            error = Failure("create", path, errno);
+        } else if ((info.st_uid != owner->User || info.st_gid != owner->Group)
+                   && ::fchown(fd, owner->User, owner->Group) != 0) {
+            error = "Cannot give \"" + path + "\" the owner of the file it replaces (user "
+                    + std::to_string(owner->User) + ", group " + std::to_string(owner->Group)
+                    + "): " + std::strerror(errno);
+        } else if (::fchmod(fd, owner->Mode & 07777) != 0) {
+            error = Failure("set the permissions of", path, errno);
+        }
+    }
+    if (error.empty())
+        error = WriteAll(fd, path, text, 0);
+    if (error.empty() && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        error = Failure("write", path, errno);
+    if (::close(fd) != 0 && error.empty())
+        error = Failure("write", path, errno);
+    if (!error.empty())
+        ::unlink(path.c_str());
+    return error;
+}
+
+std::string IFileSystem::WriteInPlace(const std::string &path, std::string_view text)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return Failure("open", path, errno);
+    struct stat info{};
+    std::string error;
+    if (::fstat(fd, &info) != 0)
+        error = Failure("open", path, errno);
+    if (error.empty() && static_cast<std::uint64_t>(info.st_size) < text.size()
+        && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(text.size())) != 0
+        && errno != EOPNOTSUPP && errno != ENOSYS)
+        error = Failure("write", path, errno);
+    if (error.empty())
+        error = WriteAll(fd, path, text, 0);
+    if (error.empty() && ::ftruncate(fd, static_cast<off_t>(text.size())) != 0)
+        error = Failure("write", path, errno);
+    if (error.empty() && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        error = Failure("write", path, errno);
+    if (::close(fd) != 0 && error.empty())
+        error = Failure("write", path, errno);
+    return error;
+}
+
+std::string IFileSystem::Link(const std::string &from, const std::string &to)
+{
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return Failure("link", from, errno) + " (to \"" + to + "\")";
+    return {};
 }
 
 std::string IFileSystem::Rename(const std::string &from, const std::string &to)
@@ -78,11 +195,16 @@ std::string IFileSystem::Remove(const std::string &path)
     return {};
 }
 
-void IFileSystem::CopyMode(const std::string &model, const std::string &path)
+std::string IFileSystem::SyncFolder(const std::string &path)
 {
-    struct stat info{};
-    if (::stat(model.c_str(), &info) == 0)
-        ::chmod(path.c_str(), info.st_mode & 07777);
+    const std::string folder = FolderPart(path);
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return Failure("open folder", folder, errno);
+    // Some file systems cannot flush a folder; the rename is done all the same.
+    ::fsync(fd);
+    ::close(fd);
+    return {};
 }
 
 IFileSystem &RealFileSystem()
@@ -98,56 +220,85 @@ std::string WriteWholeFile(const std::string &path, std::string_view text)
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return Failure("create", path, errno);
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            return Failure("write", path, error);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-        const int error = errno;
-        ::close(fd);
-        return Failure("write", path, error);
-    }
-    if (::close(fd) != 0)
-        return Failure("write", path, errno);
-    return {};
+    std::string error = WriteAll(fd, path, text, -1);
+    if (error.empty() && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        error = Failure("write", path, errno);
+    if (::close(fd) != 0 && error.empty())
+        error = Failure("write", path, errno);
+    return error;
 }
 
-std::string WriteFileWithBackup(const std::string &target, std::string_view text, IFileSystem &fileSystem)
+namespace {
+
+std::string Save(const std::string &target, std::string_view text, IFileSystem &fileSystem, bool keepBackup)
 {
     const std::string path = ResolveLink(target);
     const std::string temp = path + ".temp";
     const std::string bak = path + ".bak";
+    TTarget old;
+    if (std::string error = Inspect(path, bak, old); !error.empty())
+        return error;
+
+    if (old.Exists && old.Links > 1) {
+        // Another name shares this file: a new file in its place would leave that name
+        // with the old text. So the old text is copied aside and the file written over.
+        const TFileText previous = LoadTextFile(path);
+        if (!previous.Ok())
+            return previous.Error;
+        if (keepBackup) {
+            if (std::string error = CopyToBackup(bak, previous.Text, old.Owner, fileSystem); !error.empty())
+                return error;
+            fileSystem.SyncFolder(bak); // the copy must outlast a power cut during the write
+        }
+        std::string error = fileSystem.WriteInPlace(path, text);
+        if (!error.empty()) {
+            if (fileSystem.WriteInPlace(path, previous.Text).empty())
+                error += "; the file keeps its old text";
+            else if (keepBackup)
+                error += "; the old text is in \"" + bak + "\"";
+        }
+        return error;
+    }
+
     // A .temp left by a save that died, or a link planted there, must not take the text.
     if (std::string error = fileSystem.Remove(temp); !error.empty())
         return error;
-    if (std::string error = fileSystem.WriteWholeFile(temp, text); !error.empty()) {
+    if (std::string error = fileSystem.WriteNewFile(temp, text, old.Exists ? &old.Owner : nullptr); !error.empty()) {
         fileSystem.Remove(temp);
         return error;
     }
-    const bool exists = FileExists(path);
-    if (exists) {
-        fileSystem.CopyMode(path, temp);
-        // The old .bak goes only when the new text is safely on disk.
-        if (std::string error = fileSystem.Remove(bak); !error.empty())
+    if (old.Exists && keepBackup) {
+        // The old .bak goes only when the new text is safely on disk; the file itself keeps
+        // its name all the while.
+        std::string error = fileSystem.Remove(bak);
+        if (error.empty() && !fileSystem.Link(path, bak).empty()) {
+            // A file system without hard links: a copy of the old text serves.
+            const TFileText previous = LoadTextFile(path);
+            error = previous.Ok() ? CopyToBackup(bak, previous.Text, old.Owner, fileSystem) : previous.Error;
+        }
+        if (!error.empty()) {
+            fileSystem.Remove(temp);
             return error;
-        if (std::string error = fileSystem.Rename(path, bak); !error.empty())
-            return error;
+        }
     }
     if (std::string error = fileSystem.Rename(temp, path); !error.empty()) {
-        if (exists)
-            fileSystem.Rename(bak, path); // put the old file back where it was
+        fileSystem.Remove(temp);
         return error;
     }
-    SyncFolder(path);
+    fileSystem.SyncFolder(path);
     return {};
+}
+
+} // namespace
+
+std::string WriteFileWithBackup(const std::string &path, std::string_view text, IFileSystem &fileSystem)
+{
+    return Save(path, text, fileSystem, true);
+}
+
+std::string WriteFileWithoutBackup(const std::string &path, std::string_view text, IFileSystem &fileSystem)
+{
+    return Save(path, text, fileSystem, false);
 }
 
 std::string SwapWithBackup(const std::string &path, IFileSystem &fileSystem)
@@ -157,7 +308,7 @@ std::string SwapWithBackup(const std::string &path, IFileSystem &fileSystem)
     bool unsupported = false;
     if (std::string error = fileSystem.Exchange(path, bak, unsupported); !error.empty() || !unsupported) {
         if (error.empty())
-            SyncFolder(path);
+            fileSystem.SyncFolder(path);
         return error;
     }
     if (std::string error = fileSystem.Remove(temp); !error.empty())
@@ -178,7 +329,7 @@ std::string SwapWithBackup(const std::string &path, IFileSystem &fileSystem)
             return error + "; the file is now \"" + temp + "\"";
         return error;
     }
-    SyncFolder(path);
+    fileSystem.SyncFolder(path);
     return {};
 }
 

@@ -1,39 +1,64 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace vemora {
 
+// The user, group and permission bits of a file, which a save keeps.
+struct TFileOwner
+{
+    std::uint32_t User = 0;
+    std::uint32_t Group = 0;
+    std::uint32_t Mode = 0;
+};
+
 // The file-system steps of a save. The real one calls the system; a test puts in one that
-// fails at the step it wants to see fail. Each returns an error text naming the file and
-// the step, empty on success.
+// fails at the step it wants to see fail, or that does nothing more after some step, as if
+// the process had been killed there. Each returns an error text naming the file and the
+// step, empty on success.
 class IFileSystem
 {
 public:
     virtual ~IFileSystem() = default;
-    // Creates or truncates path, writes text and flushes it to disk.
-    virtual std::string WriteWholeFile(const std::string &path, std::string_view text);
+    // Creates path, which must not exist yet, writes text and flushes it to disk. With an
+    // owner the new file gets its user, group and permission bits before any text goes in;
+    // when the system does not allow that, nothing is written and the new file is removed.
+    virtual std::string WriteNewFile(const std::string &path, std::string_view text, const TFileOwner *owner);
+    // Writes text over an existing file, which stays the same file (its other names, owner
+    // and permissions stay with it), and flushes it to disk. The room for a longer text is
+    // taken first, so a full disk is found before a byte changes.
+    virtual std::string WriteInPlace(const std::string &path, std::string_view text);
+    // Gives the file at from a second name (a hard link).
+    virtual std::string Link(const std::string &from, const std::string &to);
+    // Puts from in the place of to in one step; an existing to is replaced.
     virtual std::string Rename(const std::string &from, const std::string &to);
     // Swaps two files in one step. unsupported is set when the file system cannot, and
     // nothing has changed then.
     virtual std::string Exchange(const std::string &a, const std::string &b, bool &unsupported);
     // A file that is not there is no error.
     virtual std::string Remove(const std::string &path);
-    // Gives path the permission bits of model, when model exists.
-    virtual void CopyMode(const std::string &model, const std::string &path);
+    // Flushes the folder that holds path, so that a rename in it lasts through a power cut.
+    virtual std::string SyncFolder(const std::string &path);
 };
 
 IFileSystem &RealFileSystem();
 
-// Writes text to path so that a failure never loses the file: the text goes to
-// path + ".temp" and is flushed to disk, the old file becomes path + ".bak", then the new
-// one takes its name. The new file keeps the old one's permission bits, and a path that is
-// a symbolic link is written through to the file it names. Returns an error text naming
-// the file and the step, empty on success. When it fails, the old content is still on disk
-// as the file or as its ".bak".
+// Saves text to path so that the path always holds the old text or the new one, whenever
+// the process dies: the text goes to path + ".temp", is flushed to disk and then takes the
+// file's name in one step; the old text stays as path + ".bak" (a second name of the old
+// file, or a copy where the file system has no hard links). The new file keeps the old
+// one's user, group and permission bits, or the save is refused. A file with other hard
+// links is copied to its ".bak" and then written in place, so every name sees the new text;
+// a symbolic link is written through to the file it names. Anything that is not a regular
+// file, and a file the user may not write, is refused. Returns an error text naming the
+// file and the step, empty on success; on failure the old text is still at path.
 std::string WriteFileWithBackup(const std::string &path, std::string_view text,
                                 IFileSystem &fileSystem = RealFileSystem());
+// The same without the ".bak": for a file made just now, and for output files.
+std::string WriteFileWithoutBackup(const std::string &path, std::string_view text,
+                                   IFileSystem &fileSystem = RealFileSystem());
 
 // Writes a whole file in place (created or truncated), flushed to disk.
 std::string WriteWholeFile(const std::string &path, std::string_view text);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/pickers/colorfunctions.h"
 #include "core/text/textutils.h"
 
 namespace vemora {
@@ -59,7 +60,7 @@ constexpr std::array<TColorName, 28> CSSSystemColors = {{
 }};
 
 // Values as hexadecimal texts read them, red first.
-constexpr std::array<TColorName, 140> NamedColors = {{
+constexpr std::array<TColorName, 141> NamedColors = {{
     {"Aliceblue", 0xF0F8FF}, {"Antiquewhite", 0xFAEBD7}, {"Aqua", 0x00FFFF},
     {"Aquamarine", 0x7FFFD4}, {"Azure", 0xF0FFFF}, {"Beige", 0xF5F5DC}, {"Bisque", 0xFFE4C4},
     {"Black", 0x000000}, {"Blanchedalmond", 0xFFEBCD}, {"Blue", 0x0000FF}, {"Blueviolet", 0x8A2BE2},
@@ -93,7 +94,8 @@ constexpr std::array<TColorName, 140> NamedColors = {{
     {"Orangered", 0xFF4500}, {"Orchid", 0xDA70D6}, {"Palegoldenrod", 0xEEE8AA},
     {"Palegreen", 0x98FB98}, {"Paleturquoise", 0xAFEEEE}, {"Palevioletred", 0xDB7093},
     {"Papayawhip", 0xFFEFD5}, {"Peachpuff", 0xFFDAB9}, {"Peru", 0xCD853F}, {"Pink", 0xFFC0CB},
-    {"Plum", 0xDDA0DD}, {"Powderblue", 0xB0E0E6}, {"Purple", 0x800080}, {"Red", 0xFF0000},
+    {"Plum", 0xDDA0DD}, {"Powderblue", 0xB0E0E6}, {"Purple", 0x800080},
+    {"Rebeccapurple", 0x663399}, {"Red", 0xFF0000},
     {"Rosybrown", 0xBC8F8F}, {"Royalblue", 0x4169E1}, {"Saddlebrown", 0x8B4513},
     {"Salmon", 0xFA8072}, {"Sandybrown", 0xF4A460}, {"Seagreen", 0x2E8B57}, {"Seashell", 0xFFF5EE},
     {"Sienna", 0xA0522D}, {"Silver", 0xC0C0C0}, {"Skyblue", 0x87CEEB}, {"Slateblue", 0x6A5ACD},
@@ -122,8 +124,66 @@ constexpr std::array<TColorName, 47> ColorKeywordIndex = {{
     {"yellow", Rgb(0xFFFF00)},
 }};
 
+constexpr std::array<TColorName, 148> CSSNamedColors = {{
+    {"aliceblue", Rgb(0xF0F8FF)}, {"antiquewhite", Rgb(0xFAEBD7)}, {"aqua", Rgb(0x00FFFF)},
+    {"aquamarine", Rgb(0x7FFFD4)}, {"azure", Rgb(0xF0FFFF)}, {"beige", Rgb(0xF5F5DC)},
+    {"bisque", Rgb(0xFFE4C4)}, {"black", Rgb(0x000000)}, {"blanchedalmond", Rgb(0xFFEBCD)},
+    {"blue", Rgb(0x0000FF)}, {"blueviolet", Rgb(0x8A2BE2)}, {"brown", Rgb(0xA52A2A)},
+    {"burlywood", Rgb(0xDEB887)}, {"cadetblue", Rgb(0x5F9EA0)}, {"chartreuse", Rgb(0x7FFF00)},
+    {"chocolate", Rgb(0xD2691E)}, {"coral", Rgb(0xFF7F50)}, {"cornflowerblue", Rgb(0x6495ED)},
+    {"cornsilk", Rgb(0xFFF8DC)}, {"crimson", Rgb(0xDC143C)}, {"cyan", Rgb(0x00FFFF)},
+    {"darkblue", Rgb(0x00008B)}, {"darkcyan", Rgb(0x008B8B)}, {"darkgoldenrod", Rgb(0xB8860B)},
+    {"darkgray", Rgb(0xA9A9A9)}, {"darkgreen", Rgb(0x006400)}, {"darkgrey", Rgb(0xA9A9A9)},
+    {"darkkhaki", Rgb(0xBDB76B)}, {"darkmagenta", Rgb(0x8B008B)}, {"darkolivegreen", Rgb(0x556B2F)},
+    {"darkorange", Rgb(0xFF8C00)}, {"darkorchid", Rgb(0x9932CC)}, {"darkred", Rgb(0x8B0000)},
+    {"darksalmon", Rgb(0xE9967A)}, {"darkseagreen", Rgb(0x8FBC8F)},
+    {"darkslateblue", Rgb(0x483D8B)}, {"darkslategray", Rgb(0x2F4F4F)},
+    {"darkslategrey", Rgb(0x2F4F4F)}, {"darkturquoise", Rgb(0x00CED1)},
+    {"darkviolet", Rgb(0x9400D3)}, {"deeppink", Rgb(0xFF1493)}, {"deepskyblue", Rgb(0x00BFFF)},
+    {"dimgray", Rgb(0x696969)}, {"dimgrey", Rgb(0x696969)}, {"dodgerblue", Rgb(0x1E90FF)},
+    {"firebrick", Rgb(0xB22222)}, {"floralwhite", Rgb(0xFFFAF0)}, {"forestgreen", Rgb(0x228B22)},
+    {"fuchsia", Rgb(0xFF00FF)}, {"gainsboro", Rgb(0xDCDCDC)}, {"ghostwhite", Rgb(0xF8F8FF)},
+    {"gold", Rgb(0xFFD700)}, {"goldenrod", Rgb(0xDAA520)}, {"gray", Rgb(0x808080)},
+    {"green", Rgb(0x008000)}, {"greenyellow", Rgb(0xADFF2F)}, {"grey", Rgb(0x808080)},
+    {"honeydew", Rgb(0xF0FFF0)}, {"hotpink", Rgb(0xFF69B4)}, {"indianred", Rgb(0xCD5C5C)},
+    {"indigo", Rgb(0x4B0082)}, {"ivory", Rgb(0xFFFFF0)}, {"khaki", Rgb(0xF0E68C)},
+    {"lavender", Rgb(0xE6E6FA)}, {"lavenderblush", Rgb(0xFFF0F5)}, {"lawngreen", Rgb(0x7CFC00)},
+    {"lemonchiffon", Rgb(0xFFFACD)}, {"lightblue", Rgb(0xADD8E6)}, {"lightcoral", Rgb(0xF08080)},
+    {"lightcyan", Rgb(0xE0FFFF)}, {"lightgoldenrodyellow", Rgb(0xFAFAD2)},
+    {"lightgray", Rgb(0xD3D3D3)}, {"lightgreen", Rgb(0x90EE90)}, {"lightgrey", Rgb(0xD3D3D3)},
+    {"lightpink", Rgb(0xFFB6C1)}, {"lightsalmon", Rgb(0xFFA07A)}, {"lightseagreen", Rgb(0x20B2AA)},
+    {"lightskyblue", Rgb(0x87CEFA)}, {"lightslategray", Rgb(0x778899)},
+    {"lightslategrey", Rgb(0x778899)}, {"lightsteelblue", Rgb(0xB0C4DE)},
+    {"lightyellow", Rgb(0xFFFFE0)}, {"lime", Rgb(0x00FF00)}, {"limegreen", Rgb(0x32CD32)},
+    {"linen", Rgb(0xFAF0E6)}, {"magenta", Rgb(0xFF00FF)}, {"maroon", Rgb(0x800000)},
+    {"mediumaquamarine", Rgb(0x66CDAA)}, {"mediumblue", Rgb(0x0000CD)},
+    {"mediumorchid", Rgb(0xBA55D3)}, {"mediumpurple", Rgb(0x9370DB)},
+    {"mediumseagreen", Rgb(0x3CB371)}, {"mediumslateblue", Rgb(0x7B68EE)},
+    {"mediumspringgreen", Rgb(0x00FA9A)}, {"mediumturquoise", Rgb(0x48D1CC)},
+    {"mediumvioletred", Rgb(0xC71585)}, {"midnightblue", Rgb(0x191970)},
+    {"mintcream", Rgb(0xF5FFFA)}, {"mistyrose", Rgb(0xFFE4E1)}, {"moccasin", Rgb(0xFFE4B5)},
+    {"navajowhite", Rgb(0xFFDEAD)}, {"navy", Rgb(0x000080)}, {"oldlace", Rgb(0xFDF5E6)},
+    {"olive", Rgb(0x808000)}, {"olivedrab", Rgb(0x6B8E23)}, {"orange", Rgb(0xFFA500)},
+    {"orangered", Rgb(0xFF4500)}, {"orchid", Rgb(0xDA70D6)}, {"palegoldenrod", Rgb(0xEEE8AA)},
+    {"palegreen", Rgb(0x98FB98)}, {"paleturquoise", Rgb(0xAFEEEE)},
+    {"palevioletred", Rgb(0xDB7093)}, {"papayawhip", Rgb(0xFFEFD5)}, {"peachpuff", Rgb(0xFFDAB9)},
+    {"peru", Rgb(0xCD853F)}, {"pink", Rgb(0xFFC0CB)}, {"plum", Rgb(0xDDA0DD)},
+    {"powderblue", Rgb(0xB0E0E6)}, {"purple", Rgb(0x800080)}, {"rebeccapurple", Rgb(0x663399)},
+    {"red", Rgb(0xFF0000)}, {"rosybrown", Rgb(0xBC8F8F)}, {"royalblue", Rgb(0x4169E1)},
+    {"saddlebrown", Rgb(0x8B4513)}, {"salmon", Rgb(0xFA8072)}, {"sandybrown", Rgb(0xF4A460)},
+    {"seagreen", Rgb(0x2E8B57)}, {"seashell", Rgb(0xFFF5EE)}, {"sienna", Rgb(0xA0522D)},
+    {"silver", Rgb(0xC0C0C0)}, {"skyblue", Rgb(0x87CEEB)}, {"slateblue", Rgb(0x6A5ACD)},
+    {"slategray", Rgb(0x708090)}, {"slategrey", Rgb(0x708090)}, {"snow", Rgb(0xFFFAFA)},
+    {"springgreen", Rgb(0x00FF7F)}, {"steelblue", Rgb(0x4682B4)}, {"tan", Rgb(0xD2B48C)},
+    {"teal", Rgb(0x008080)}, {"thistle", Rgb(0xD8BFD8)}, {"tomato", Rgb(0xFF6347)},
+    {"turquoise", Rgb(0x40E0D0)}, {"violet", Rgb(0xEE82EE)}, {"wheat", Rgb(0xF5DEB3)},
+    {"white", Rgb(0xFFFFFF)}, {"whitesmoke", Rgb(0xF5F5F5)}, {"yellow", Rgb(0xFFFF00)},
+    {"yellowgreen", Rgb(0x9ACD32)},
+}};
+
 static_assert(SortedNoCase(ColorKeywordIndex), "the keyword search is a binary search");
 static_assert(SortedNoCase(NamedColors));
+static_assert(SortedNoCase(CSSNamedColors), "the name search is a binary search");
 
 namespace {
 
@@ -186,30 +246,33 @@ int HexValue(char c)
     return -1;
 }
 
-// Text after "#", already lower case: exactly 3 or 6 hexadecimal digits, anything after.
-TColor ParseHexDigits(std::string_view text, TColorKind &kind)
+// Text after "#", already lower case: 3, 4, 6 or 8 hexadecimal digits, anything after.
+// The fourth and the eighth digits are the opacity.
+bool ParseHexDigits(std::string_view text, TCSSColorValue &out)
 {
     std::size_t count = 0;
     while (count < text.size() && HexValue(text[count]) >= 0)
         ++count;
-    std::uint8_t c[3];
-    if (count == 3) {
-        for (int i = 0; i < 3; ++i)
+    std::uint8_t c[4] = {0, 0, 0, 255};
+    if (count == 3 || count == 4) {
+        for (std::size_t i = 0; i < count; ++i)
             c[i] = static_cast<std::uint8_t>(HexValue(text[i]) * 17);
-    } else if (count == 6) {
-        for (int i = 0; i < 3; ++i)
-            c[i] = static_cast<std::uint8_t>(HexValue(text[2 * i]) * 16
-                + HexValue(text[2 * i + 1]));
+    } else if (count == 6 || count == 8) {
+        for (std::size_t i = 0; i < count / 2; ++i)
+            c[i] = static_cast<std::uint8_t>(HexValue(text[2 * i]) * 16 + HexValue(text[2 * i + 1]));
     } else {
-        return 0;
+        return false;
     }
-    kind = TColorKind::ckHex;
-    return ColorFromRGB(c[0], c[1], c[2]);
+    out.Color = ColorFromRGB(c[0], c[1], c[2]);
+    out.Alpha = c[3];
+    out.Kind = TColorKind::ckHex;
+    return true;
 }
 
-// Text after "rgb(": three components up to ",", "," and ")". Only blanks, signs, dots,
-// digits and "%" may stand in a component, so "rgb(0 0 0 / 50%)" is no colour.
-TColor ParseRgbComponents(std::string_view text, std::string_view whole, TColorKind &kind)
+// Text after "rgb(" in the form the editor writes: three components up to ",", "," and
+// ")". Only blanks, signs, dots, digits and "%" may stand in a component; any other form
+// is left to the colour functions.
+bool ParseRgbComponents(std::string_view text, std::string_view whole, TCSSColorValue &out)
 {
     std::uint8_t c[3];
     std::size_t at = 0;
@@ -219,16 +282,57 @@ TColor ParseRgbComponents(std::string_view text, std::string_view whole, TColorK
         while (at < text.size() && text[at] != delimiter) {
             const char ch = text[at];
             if (ch != ' ' && ch != '%' && ch != '-' && ch != '.' && !IsDigit(ch))
-                return 0;
+                return false;
             ++at;
         }
         if (at == text.size() || !ParseColorComponent(text.substr(start, at - start), c[i]))
-            return 0;
+            return false;
         ++at;
     }
-    kind = whole.find('%') != std::string_view::npos ? TColorKind::ckPercent
-                                                      : TColorKind::ckDecimal;
-    return ColorFromRGB(c[0], c[1], c[2]);
+    out.Kind = whole.find('%') != std::string_view::npos ? TColorKind::ckPercent
+                                                          : TColorKind::ckDecimal;
+    out.Color = ColorFromRGB(c[0], c[1], c[2]);
+    return true;
+}
+
+bool IsNameChar(char c) { return (c >= 'a' && c <= 'z') || IsDigit(c) || c == '-' || c == '_'; }
+
+// The function name that ends just before the "(" at position open.
+std::string_view FunctionNameBefore(std::string_view text, std::size_t open)
+{
+    std::size_t start = open;
+    while (start > 0 && IsNameChar(text[start - 1]))
+        --start;
+    return text.substr(start, open - start);
+}
+
+// Functions whose colour is not known from the text: what stands inside them never decides.
+bool HidesColor(std::string_view name)
+{
+    for (std::string_view hiding : {"url", "var", "env", "attr", "color-mix", "light-dark"})
+        if (name == hiding)
+            return true;
+    return false;
+}
+
+// The position of the ")" that closes the "(" at open, or the end of the text.
+std::size_t ClosingParenthesis(std::string_view text, std::size_t open)
+{
+    int depth = 0;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            const std::size_t close = text.find(c, i + 1);
+            if (close == std::string_view::npos)
+                return text.size();
+            i = close;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth == 0) {
+            return i;
+        }
+    }
+    return text.size();
 }
 
 std::uint8_t ClampToByte(double value)
@@ -331,23 +435,64 @@ bool FindColorKeyword(std::string_view name, bool resolveSystem, TColor &color)
     return false;
 }
 
-TColor ParseCSSColor(std::string_view text, TColorKind &kind, bool resolveSystem)
+bool FindNamedColor(std::string_view name, TColor &color)
 {
-    kind = TColorKind::ckNone;
+    const auto at = std::lower_bound(CSSNamedColors.begin(), CSSNamedColors.end(), name,
+        [](const TColorName &entry, std::string_view key) { return CompareTextSign(entry.Name, key) < 0; });
+    if (at == CSSNamedColors.end() || CompareTextSign(at->Name, name) != 0)
+        return false;
+    color = at->Color;
+    return true;
+}
+
+TCSSColorValue ReadCSSColor(std::string_view text, bool resolveSystem)
+{
+    TCSSColorValue out;
     const std::string lower = ToLowerAscii(TrimControls(text));
     const std::string_view view = lower;
-    // The first "#" or "rgb(" decides, wherever it stands: "1px solid #f00" is red.
+    // The first "#" or colour function decides, wherever it stands: "1px solid #f00" is red.
     for (std::size_t i = 0; i < view.size(); ++i) {
-        if (view[i] == '#')
-            return ParseHexDigits(view.substr(i + 1), kind);
-        if (view[i] == '(' && i >= 3 && view.substr(i - 3, 3) == "rgb")
-            return ParseRgbComponents(view.substr(i + 1), view, kind);
+        const char c = view[i];
+        if (c == '#') {
+            if (!ParseHexDigits(view.substr(i + 1), out))
+                out = {};
+            return out;
+        }
+        if (c == '"' || c == '\'') {
+            // A string is never a colour, whatever it holds.
+            const std::size_t close = view.find(c, i + 1);
+            if (close == std::string_view::npos)
+                break;
+            i = close;
+            continue;
+        }
+        if (c != '(')
+            continue;
+        const std::string_view name = FunctionNameBefore(view, i);
+        if (name == "rgb" && ParseRgbComponents(view.substr(i + 1), view, out))
+            return out;
+        if (IsColorFunctionName(name)) {
+            const std::size_t close = ClosingParenthesis(view, i);
+            if (close == view.size() || !ReadColorFunction(name, view.substr(i + 1, close - i - 1), out))
+                out = {};
+            return out;
+        }
+        if (HidesColor(name))
+            i = ClosingParenthesis(view, i);
     }
     TColor color = 0;
-    if (!FindColorKeyword(view, resolveSystem, color))
-        return 0;
-    kind = TColorKind::ckKeyword;
-    return color;
+    if (!FindColorKeyword(view, resolveSystem, color) && !FindNamedColor(view, color))
+        return out;
+    out.Color = color;
+    out.Kind = TColorKind::ckKeyword;
+    return out;
+}
+
+TColor ParseCSSColor(std::string_view text, TColorKind &kind, bool resolveSystem)
+{
+    const TCSSColorValue value = ReadCSSColor(text, resolveSystem);
+    kind = value.Kind;
+    return value.Color;
 }
 
 std::string ColorToHex(TColor color)
@@ -357,6 +502,14 @@ std::string ColorToHex(TColor color)
     AppendHexByte(out, RedOf(color));
     AppendHexByte(out, GreenOf(color));
     AppendHexByte(out, BlueOf(color));
+    return out;
+}
+
+std::string ColorToHexAlpha(TColor color, std::uint8_t alpha)
+{
+    std::string out = ColorToHex(color);
+    if (alpha != 255)
+        AppendHexByte(out, alpha);
     return out;
 }
 

@@ -23,7 +23,11 @@ enum class TColorKind : std::uint8_t
     ckKeyword = 1,
     ckHex = 2,
     ckDecimal = 3,
-    ckPercent = 4
+    ckPercent = 4,
+    // Any other colour syntax of today's style sheets: "#rgba", rgba(), the space-separated
+    // rgb(), hsl(), hwb(), lab(), lch(), oklab(), oklch() and color(). The editor reads
+    // these for swatches and marks only; it never writes them.
+    ckFunction = 5
 };
 
 struct TColorName
@@ -36,11 +40,16 @@ struct TColorName
 extern const std::array<TColorName, 17> CSSKeywordColors;
 // The 28 system colour keywords, each a system reference.
 extern const std::array<TColorName, 28> CSSSystemColors;
-// The extended colour names, shown only. Their values are written like a hexadecimal text
-// (red in the highest byte): pass them through SwapRedBlue to get a TColor.
-extern const std::array<TColorName, 140> NamedColors;
-// Every name a value text may use as a colour, sorted without case for a binary search.
+// The extended colour names as the colour page lists them, one spelling each. Their values
+// are written like a hexadecimal text (red in the highest byte): pass them through
+// SwapRedBlue to get a TColor.
+extern const std::array<TColorName, 141> NamedColors;
+// The keywords the editor writes itself and the system colours, sorted without case for a
+// binary search.
 extern const std::array<TColorName, 47> ColorKeywordIndex;
+// Every named colour a browser knows today, both grey spellings among them; lower case,
+// sorted.
+extern const std::array<TColorName, 148> CSSNamedColors;
 
 constexpr TColor ColorFromRGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
@@ -67,14 +76,33 @@ void SetSystemColorSource(TSystemColorSource source);
 // A fixed light desktop palette, used while no source is set; unknown indexes give black.
 TColor DefaultSystemColor(int index);
 
-// Reads the first "#" or "rgb(" anywhere in the text, else the whole text as a keyword.
-// On no colour, kind is ckNone and the result 0.
+// A colour read from a value text. Color is the sRGB colour of a swatch: colours of wider
+// spaces are converted and their channels clipped to sRGB (Clipped tells). Alpha is the
+// opacity, 255 for an opaque colour.
+struct TCSSColorValue
+{
+    TColor Color = 0;
+    TColorKind Kind = TColorKind::ckNone;
+    std::uint8_t Alpha = 255;
+    bool Clipped = false;
+};
+
+// Reads the first "#" or colour function anywhere in the text, else the whole text as a
+// keyword or colour name. What stands inside url(), var(), env(), attr(), color-mix() and
+// light-dark() never decides: its colour is not the value's. On no colour, Kind is ckNone
+// and Color 0.
+TCSSColorValue ReadCSSColor(std::string_view text, bool resolveSystem);
+
+// ReadCSSColor without the opacity: the colour and the notation it was written in.
 TColor ParseCSSColor(std::string_view text, TColorKind &kind, bool resolveSystem);
 
 // One rgb() component: an integer clamped to 0..255 or a percentage of 255.
 bool ParseColorComponent(std::string_view text, std::uint8_t &component);
 
+// The keywords of ColorKeywordIndex only: those the colour page writes as they stand.
 bool FindColorKeyword(std::string_view name, bool resolveSystem, TColor &color);
+// Any name of CSSNamedColors, in any case.
+bool FindNamedColor(std::string_view name, TColor &color);
 
 // The current RGB of a system reference; any other value unchanged.
 TColor ResolveSystemColor(TColor color);
@@ -82,6 +110,8 @@ TColor ResolveSystemColor(TColor color);
 std::string ColorToHex(TColor color);        // "#0A0B0C"
 std::string ColorToDecimalRGB(TColor color); // "rgb(255,0,0)"
 std::string ColorToPercentRGB(TColor color); // "rgb(100%,0%,50%)"
+// "#0A0B0C" for an opaque colour, "#0A0B0C80" for a translucent one: the key of a swatch.
+std::string ColorToHexAlpha(TColor color, std::uint8_t alpha);
 
 // Nearest integer, halves to even, whatever the floating-point rounding mode is.
 long RoundHalfEven(double value);

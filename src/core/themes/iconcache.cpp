@@ -46,11 +46,12 @@ std::int32_t TIconCache::FindIcon(std::string_view name) const
 
 std::int32_t TIconCache::ColorIcon(std::string_view text)
 {
-    TColorKind kind = TColorKind::ckNone;
-    const TColor color = ParseCSSColor(text, kind, false);
-    if (kind == TColorKind::ckNone)
+    const TCSSColorValue read = ReadCSSColor(text, false);
+    // "transparent" and "inherit" are no colour to paint; their named icons stand for them.
+    if (read.Kind == TColorKind::ckNone || read.Color == kTransparentColor || read.Color == kInheritColor)
         return -1;
-    const std::string key = ColorToHex(color);
+    // A translucent colour has a swatch of its own, keyed with its opacity.
+    const std::string key = ColorToHexAlpha(read.Color, read.Alpha);
     if (const std::int32_t found = FindIcon(key); found >= 0)
         return found;
     if (!m_makeSwatch)

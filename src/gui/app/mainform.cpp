@@ -1032,6 +1032,18 @@ void TMainForm::FindInSpace(bool fromStart, bool next)
 
 bool TMainForm::Confirm(std::string_view) { return m_clearForm->exec() == QDialog::Accepted; }
 
+TSaveAnswer TMainForm::AskSaveFile(TCSSNode *file)
+{
+    // The file asked about is the current one while the question shows.
+    m_cssTree->FocusNode(file);
+    RebuildFocusContext(true);
+    QCoreApplication::processEvents();
+    const int answer = AskSaveChanges(ToQ(ItemPath(file)));
+    return answer == QMessageBox::Yes  ? TSaveAnswer::saYes
+           : answer == QMessageBox::No ? TSaveAnswer::saNo
+                                       : TSaveAnswer::saCancel;
+}
+
 std::int32_t TMainForm::ItemIcon(const TCSSNode *) { return kImageNotComputed; }
 
 std::int32_t TMainForm::SelectorIcon(std::string_view name)
@@ -1112,15 +1124,12 @@ void TMainForm::closeEvent(QCloseEvent *event)
         return true;
     });
     for (TCSSNode *node : modified) {
-        m_cssTree->FocusNode(node);
-        RebuildFocusContext(true);
-        QCoreApplication::processEvents();
-        const int answer = AskSaveChanges(ToQ(ItemPath(node)));
-        if (answer == QMessageBox::Cancel) {
+        const TSaveAnswer answer = AskSaveFile(node);
+        if (answer == TSaveAnswer::saCancel) {
             event->ignore();
             return;
         }
-        if (answer == QMessageBox::Yes && !SaveItem(node)) {
+        if (answer == TSaveAnswer::saYes && !SaveItem(node)) {
             event->ignore();
             return;
         }

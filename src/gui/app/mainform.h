@@ -103,6 +103,7 @@ private:
     std::string DocumentsFolder() override;
     std::optional<std::string> EditorText(const TCSSNode *item) override;
     bool Confirm(std::string_view question) override;
+    TSaveAnswer AskSaveFile(TCSSNode *file) override;
     std::int32_t ItemIcon(const TCSSNode *item) override;
     std::int32_t SelectorIcon(std::string_view name) override;
     void ContentLoaded(TCSSNode *item) override;

@@ -16,6 +16,14 @@ QIcon MakeSwatchIcon(const QColor &color)
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
+    if (color.alpha() < 255) {
+        // A checkerboard shows through a translucent colour.
+        painter.fillRect(2, 2, 12, 12, Qt::white);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                if ((x + y) % 2)
+                    painter.fillRect(2 + 3 * x, 2 + 3 * y, 3, 3, QColor(0xC0, 0xC0, 0xC0));
+    }
     painter.fillRect(2, 2, 12, 12, color);
     painter.setPen(QColor(0, 0, 0, 90));
     painter.drawRect(2, 2, 11, 11);
@@ -25,7 +33,8 @@ QIcon MakeSwatchIcon(const QColor &color)
 TIconList::TIconList()
 {
     m_cache.SetSwatchMaker([this](std::string_view key) {
-        return Append(MakeSwatchIcon(QColor(QString::fromUtf8(key.data(), static_cast<int>(key.size())))));
+        const TCSSColorValue read = ReadCSSColor(key, true); // "#RRGGBBAA": Qt would read the alpha first
+        return Append(MakeSwatchIcon(QColor(RedOf(read.Color), GreenOf(read.Color), BlueOf(read.Color), read.Alpha)));
     });
     m_cache.SetFileIconMaker([this](std::string_view path) {
         const QIcon icon = m_provider.icon(QFileInfo(QString::fromStdString(std::string(path))));

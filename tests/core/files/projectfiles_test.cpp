@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "../text/csstesting.h"
+#include "filestesting.h"
 #include "core/files/projectfiles.h"
+#include "core/files/textencoding.h"
 #include "core/text/textutils.h"
 
 namespace vemora {
@@ -19,40 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Dump;
-
-// A folder of its own for one case, with the build's data folder for the templates.
-class TTempFolder
-{
-public:
-    TTempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "vemora-files-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-        SetDataFolder(VEMORA_DATA_FOLDER);
-    }
-    ~TTempFolder()
-    {
-        SetDataFolder({});
-        std::error_code ignored;
-        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(m_path, ignored);
-    }
-    // The absolute path of a relative one; a final "/" is kept.
-    std::string Path(const std::string &relative = {}) const { return m_path.string() + "/" + relative; }
-    void Write(const std::string &relative, std::string_view text) const
-    {
-        fs::create_directories(fs::path(Path(relative)).parent_path());
-        FILE *file = std::fopen(Path(relative).c_str(), "wb");
-        ASSERT_NE(file, nullptr) << relative;
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-    }
-    std::string Read(const std::string &relative) const { return LoadTextFile(Path(relative)).Text; }
-    bool Exists(const std::string &relative) const { return fs::exists(Path(relative)); }
-
-private:
-    fs::path m_path;
-};
+using testing::TTempFolder;
 
 class TFakeHost : public IProjectHost
 {
@@ -62,6 +31,8 @@ public:
     std::string Asked;
     std::map<const TCSSNode *, std::string> Editor;
     std::vector<TCSSNode *> Selected;
+    std::vector<TSaveAnswer> Answers; // to "Save changes to ...?", in turn; then No
+    std::vector<std::string> AskedFiles;
 
     std::string DocumentsFolder() override { return Documents; }
     bool Confirm(std::string_view question) override
@@ -75,6 +46,15 @@ public:
         return it == Editor.end() ? std::nullopt : std::optional<std::string>(it->second);
     }
     void Select(TCSSNode *item) override { Selected.push_back(item); }
+    TSaveAnswer AskSaveFile(TCSSNode *file) override
+    {
+        AskedFiles.push_back(file->Data.Name.Str());
+        if (Answers.empty())
+            return TSaveAnswer::saNo;
+        const TSaveAnswer answer = Answers.front();
+        Answers.erase(Answers.begin());
+        return answer;
+    }
 };
 
 // A project over a temporary folder.
@@ -229,8 +209,10 @@ TEST(ProjectFiles, SavingMakesMissingFilesFromTemplatesAndKeepsABackup)
     const std::string templateText = LoadTextFile(std::string(VEMORA_DATA_FOLDER) + "/Templates/template.css").Text;
     ASSERT_FALSE(templateText.empty());
     EXPECT_EQ(fresh->Data.Status, fsSaved);
-    EXPECT_EQ(p.Folder.Read("new/deep/fresh.css.bak"), templateText);
+    // The template joined the item; the user never saw it as a file, so there is no .bak.
     const std::string first = p.Folder.Read("new/deep/fresh.css");
+    EXPECT_FALSE(first.empty());
+    EXPECT_FALSE(p.Folder.Exists("new/deep/fresh.css.bak"));
 
     TCSSData rule;
     rule.Kind = nkSelector;
@@ -254,13 +236,15 @@ TEST(ProjectFiles, SavingMakesMissingFilesFromTemplatesAndKeepsABackup)
     EXPECT_EQ(p.Folder.Read("new/data.bin"), std::string("\0\xFF", 2));
     EXPECT_FALSE(p.Files.SaveFileItem(p.Tree.Root()->Child(0), false).IsFile);
 
-    // A file whose template is missing starts empty.
+    // A file whose template is missing starts empty; a .bak that was there already is
+    // someone's and stays.
     TCSSNode *page = p.Add("new/x.htm");
+    p.Folder.Write("new/x.htm.bak", "keep");
     EXPECT_EQ(p.Files.SaveFileItem(page, false).Error, "");
-    EXPECT_EQ(p.Folder.Read("new/x.htm.bak"), "");
+    EXPECT_TRUE(p.Folder.Exists("new/x.htm"));
+    EXPECT_EQ(p.Folder.Read("new/x.htm.bak"), "keep");
 }
 
-// A file system that fails at one step.
 // A file system that fails once at one step, and cannot swap two files in one step.
 class TFailingFileSystem : public IFileSystem
 {
@@ -268,11 +252,11 @@ public:
     std::string FailAt; // "write", "remove", "rename to .bak", "rename into place"
     int Failures = 1;
 
-    std::string WriteWholeFile(const std::string &path, std::string_view text) override
+    std::string WriteNewFile(const std::string &path, std::string_view text, const TFileOwner *owner) override
     {
         if (Fails(FailAt == "write"))
             return "Cannot write \"" + path + "\": No space left on device";
-        return IFileSystem::WriteWholeFile(path, text);
+        return IFileSystem::WriteNewFile(path, text, owner);
     }
     std::string Remove(const std::string &path) override
     {
@@ -300,10 +284,7 @@ private:
 TEST(ProjectFiles, FailedSavesLoseNothing)
 {
     struct Row { const char *step; const char *names; };
-    const Row rows[] = {{"write", "a.css.temp"},
-                        {"remove", "a.css.bak"},
-                        {"rename to .bak", "a.css"},
-                        {"rename into place", "a.css.temp"}};
+    const Row rows[] = {{"write", "a.css.temp"}, {"remove", "a.css.bak"}, {"rename into place", "a.css.temp"}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.step);
         TProject p;
@@ -319,6 +300,7 @@ TEST(ProjectFiles, FailedSavesLoseNothing)
         EXPECT_NE(saved.Error.find(p.Folder.Path(row.names) + "\""), std::string::npos) << saved.Error;
         EXPECT_EQ(sheet->Data.Status, fsModified);
         EXPECT_EQ(p.Folder.Read("a.css"), "a{color:red}");
+        EXPECT_FALSE(p.Folder.Exists("a.css.temp"));
     }
 
     // The real file system: a .bak that cannot be deleted (a folder with something in it),
@@ -433,6 +415,131 @@ TEST(ProjectFiles, ReloadAndSwapWithTheBackup)
     EXPECT_EQ(p.Folder.Read("a.css"), "");
     EXPECT_EQ(p.Folder.Read("a.css.bak"), "a{}");
     EXPECT_FALSE(p.Folder.Exists("a.css.temp"));
+}
+
+// Reload drops the items of the file and of the files below it; each modified one is asked
+// about first, as closing the window does.
+TEST(ProjectFiles, ReloadAsksBeforeDroppingUnsavedChanges)
+{
+    TProject p;
+    p.Folder.Write("page.html", "<head><link rel=stylesheet type=text/css href=a.css><style>p{}</style></head>");
+    p.Folder.Write("a.css", "a{}");
+    TCSSNode *page = p.Open("page.html");
+    TCSSNode *sheet = page->Child(0);
+    ASSERT_EQ(p.Files.LoadFileContent(sheet), "");
+    const auto edit = [&](TCSSNode *file, const char *name) {
+        TCSSData rule;
+        rule.Kind = nkSelector;
+        rule.Name = name;
+        p.Tree.AddChild(file, rule);
+        file->Data.Status = fsModified;
+    };
+    edit(page, "h1");
+    edit(sheet, "b");
+    const std::string before = Dump(page);
+
+    p.Host.Answers = {TSaveAnswer::saCancel};
+    EXPECT_EQ(p.Files.CSSReloadFile(page), "");
+    EXPECT_EQ(p.Host.AskedFiles, std::vector<std::string>{"page.html"});
+    EXPECT_EQ(Dump(page), before);
+    EXPECT_EQ(page->Data.Status, fsModified);
+
+    // No for the page, Yes for its sheet: the sheet's change is saved, the page's dropped.
+    p.Host.AskedFiles.clear();
+    p.Host.Answers = {TSaveAnswer::saNo, TSaveAnswer::saYes};
+    EXPECT_EQ(p.Files.CSSReloadFile(page), "");
+    EXPECT_EQ(p.Host.AskedFiles, (std::vector<std::string>{"page.html", "a.css"}));
+    EXPECT_EQ(Dump(page), "3 a.css\n1 p\n");
+    EXPECT_EQ(page->Data.Status, fsLoaded);
+    sheet = page->Child(0);
+    ASSERT_EQ(p.Files.LoadFileContent(sheet), "");
+    EXPECT_EQ(Dump(sheet), "1 a\n1 b\n");
+
+    // Reload from the .bak asks the same before it swaps; a save that fails (a read-only
+    // file) stops it with the change kept.
+    edit(sheet, "c");
+    p.Host.Answers = {TSaveAnswer::saCancel};
+    EXPECT_EQ(p.Files.ReloadFromBakCopy(sheet), "");
+    EXPECT_EQ(p.Folder.Read("a.css.bak"), "a{}");
+    ASSERT_EQ(::chmod(p.Folder.Path("a.css").c_str(), 0444), 0);
+    p.Host.Answers = {TSaveAnswer::saYes};
+    EXPECT_NE(p.Files.ReloadFromBakCopy(sheet).find("read-only"), std::string::npos);
+    EXPECT_EQ(Dump(sheet), "1 a\n1 b\n1 c\n");
+    EXPECT_EQ(sheet->Data.Status, fsModified);
+    EXPECT_EQ(p.Folder.Read("a.css.bak"), "a{}");
+    ASSERT_EQ(::chmod(p.Folder.Path("a.css").c_str(), 0644), 0);
+    p.Host.Answers = {TSaveAnswer::saNo};
+    EXPECT_EQ(p.Files.ReloadFromBakCopy(sheet), "");
+    EXPECT_EQ(Dump(sheet), "1 a\n");
+}
+
+// A file with a UTF-16 or UTF-32 mark is read as text and written back in its encoding with
+// its mark; untouched, byte for byte.
+TEST(ProjectFiles, MarkedFilesAreSavedInTheirOwnEncoding)
+{
+    for (const testing::TEncodedFixture &row : testing::kEncodedFixtures) {
+        SCOPED_TRACE(row.File);
+        TProject p;
+        const std::string bytes = testing::TestData(row.File);
+        p.Folder.Write("a.css", bytes);
+        TCSSNode *sheet = p.Open("a.css");
+        EXPECT_EQ(sheet->Data.Encoding, row.Encoding);
+        EXPECT_EQ(sheet->Data.LineBreak, TLineBreak::lbCRLF);
+        EXPECT_EQ(Dump(sheet), "1 a\n  0 content: \"\xC3\xA9\xF0\x9F\x98\x80\"\n10 /* \xC3\xBC */\n");
+        ASSERT_EQ(p.Files.CSSSaveFile(sheet).Error, "");
+        EXPECT_EQ(p.Folder.Read("a.css"), bytes);
+        EXPECT_EQ(p.Folder.Read("a.css.bak"), bytes);
+
+        // New text goes in the same encoding, from the tree or from the code view.
+        TCSSData rule;
+        rule.Kind = nkSelector;
+        rule.Name = "\xC3\xA9m";
+        p.Tree.AddChild(sheet, rule);
+        ASSERT_EQ(p.Files.CSSSaveFile(sheet).Error, "");
+        TLoadedText saved = DecodeText(p.Folder.Read("a.css"), "a.css");
+        EXPECT_EQ(saved.Encoding, row.Encoding);
+        EXPECT_NE(saved.Text.find("\xC3\xA9m \r\n{"), std::string::npos) << saved.Text;
+        p.Host.Editor[sheet] = "i{}";
+        ASSERT_EQ(p.Files.CSSSaveFile(sheet).Error, "");
+        saved = DecodeText(p.Folder.Read("a.css"), "a.css");
+        EXPECT_EQ(saved.Encoding, row.Encoding);
+        EXPECT_EQ(saved.Text, "i{}");
+        // Bytes that have no place in it are refused; the file stays.
+        const std::string before = p.Folder.Read("a.css");
+        p.Host.Editor[sheet] = "i{content:'\xE9'}";
+        EXPECT_EQ(p.Files.CSSSaveFile(sheet).Error,
+                  "Cannot save \"" + p.Folder.Path("a.css") + "\" as " + std::string(EncodingName(row.Encoding))
+                      + ": byte 11 of its text is not UTF-8");
+        EXPECT_EQ(p.Folder.Read("a.css"), before);
+    }
+}
+
+// Single-byte and UTF-8 files keep every byte; a file whose mark lies is never saved over.
+TEST(ProjectFiles, BytesStayAndBrokenTextIsRefused)
+{
+    TProject p;
+    const std::string latin1 = "a \n{\n content: \"\xE9\";\n}\n";
+    const std::string utf8 = "\xEF\xBB\xBF" "a \n{\n content: \"\xC3\xA9\";\n}\n";
+    p.Folder.Write("latin1.css", latin1);
+    p.Folder.Write("utf8.css", utf8);
+    for (const char *name : {"latin1.css", "utf8.css"}) {
+        TCSSNode *sheet = p.Open(name);
+        EXPECT_EQ(sheet->Data.Encoding, TTextEncoding::teBytes);
+        ASSERT_EQ(p.Files.CSSSaveFile(sheet).Error, "");
+    }
+    EXPECT_EQ(p.Folder.Read("latin1.css"), latin1);
+    EXPECT_EQ(p.Folder.Read("utf8.css"), utf8);
+
+    const std::string broken("\xFF\xFE" "a\0{\0\x3D\xD8}\0", 10);
+    p.Folder.Write("broken.css", broken);
+    TCSSNode *sheet = p.Add("broken.css");
+    const std::string error = "Cannot read \"" + p.Folder.Path("broken.css")
+                              + "\": it is marked as UTF-16 LE text, but byte 6 is not (a lone surrogate)";
+    EXPECT_EQ(p.Files.LoadFileContent(sheet), error);
+    EXPECT_FALSE(sheet->ContentLoaded());
+    EXPECT_EQ(p.Files.CSSSaveFile(sheet).Error, error);
+    EXPECT_EQ(p.Folder.Read("broken.css"), broken);
+    EXPECT_FALSE(p.Folder.Exists("broken.css.bak"));
 }
 
 TEST(ProjectFiles, ReplacingFilesAndFolders)

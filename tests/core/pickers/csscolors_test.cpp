@@ -28,7 +28,7 @@ TEST(ParseCSSColor, ReadsHexRgbAndKeywords)
         {" #ffffff ", TColorKind::ckHex, kWhite},
         {"#f80", TColorKind::ckHex, ColorFromRGB(255, 136, 0)},
         {"#0a0B0c", TColorKind::ckHex, ColorFromRGB(10, 11, 12)},
-        {"#ffff", TColorKind::ckNone, 0},
+        {"#ffff", TColorKind::ckHex, kWhite}, // with its opacity
         {"#fffffff", TColorKind::ckNone, 0},
         {"#f00g", TColorKind::ckHex, kRed}, // what follows the digits is ignored
         // The first "#" or "rgb(" decides, wherever it stands.
@@ -37,8 +37,8 @@ TEST(ParseCSSColor, ReadsHexRgbAndKeywords)
         {"#ab rgb(0,0,255)", TColorKind::ckNone, 0},
         {"url(#a)", TColorKind::ckNone, 0},
         {"1px solid red", TColorKind::ckNone, 0},
-        {"rgba(1,2,3,0.5)", TColorKind::ckNone, 0},
-        {"hsl(0,0%,0%)", TColorKind::ckNone, 0},
+        {"rgba(1,2,3,0.5)", TColorKind::ckFunction, ColorFromRGB(1, 2, 3)},
+        {"hsl(0,0%,0%)", TColorKind::ckFunction, 0},
         {"RGB(10,20,30)", TColorKind::ckDecimal, ColorFromRGB(10, 20, 30)},
         {"rgb(10, 20, 30)", TColorKind::ckDecimal, ColorFromRGB(10, 20, 30)},
         {"rgb(10,20,30) x", TColorKind::ckDecimal, ColorFromRGB(10, 20, 30)},
@@ -46,8 +46,9 @@ TEST(ParseCSSColor, ReadsHexRgbAndKeywords)
         {"rgb(10,20)", TColorKind::ckNone, 0},
         {"rgb(10,20,30", TColorKind::ckNone, 0},
         {"rgb(,20,30)", TColorKind::ckNone, 0},
-        {"rgb(1.5,20,30)", TColorKind::ckNone, 0},
-        {"rgb(0 0 0 / 50%)", TColorKind::ckNone, 0},
+        {"rgb(1.5,20,30)", TColorKind::ckFunction, ColorFromRGB(2, 20, 30)},
+        {"rgb(0 0 0 / 50%)", TColorKind::ckFunction, 0},
+        {"rgb(10,20,30%)", TColorKind::ckPercent, ColorFromRGB(10, 20, 76)}, // as it always read
         {"rgb(100%,0,0)", TColorKind::ckPercent, kRed},
         {"rgb(50%,50%,50%)", TColorKind::ckPercent, ColorFromRGB(128, 128, 128)},
         {"rgb(1,2,3) 10%", TColorKind::ckPercent, ColorFromRGB(1, 2, 3)},
@@ -58,7 +59,8 @@ TEST(ParseCSSColor, ReadsHexRgbAndKeywords)
         {"transparent", TColorKind::ckKeyword, kTransparentColor},
         {"Inherit", TColorKind::ckKeyword, kInheritColor},
         {"ButtonFace", TColorKind::ckKeyword, 0xFF00000F},
-        {"aliceblue", TColorKind::ckNone, 0},
+        {"aliceblue", TColorKind::ckKeyword, ColorFromRGB(240, 248, 255)},
+        {"grey", TColorKind::ckKeyword, ColorFromRGB(128, 128, 128)},
         {"red blue", TColorKind::ckNone, 0},
         {"", TColorKind::ckNone, 0},
     };
@@ -91,6 +93,97 @@ TEST(ParseCSSColor, OddBytesAndHugeTextsGiveAnAnswer)
         TColorKind kind;
         EXPECT_EQ(ParseCSSColor(row.text, kind, false), row.color);
     }
+}
+
+// Converted colours are compared within one step per channel: the conversions go through
+// floating point and several published matrices.
+::testing::AssertionResult NearColor(TColor actual, TColor expected)
+{
+    const auto off = [](int a, int b) { return std::abs(a - b) > 1; };
+    if (off(RedOf(actual), RedOf(expected)) || off(GreenOf(actual), GreenOf(expected))
+        || off(BlueOf(actual), BlueOf(expected)))
+        return ::testing::AssertionFailure() << ColorToHex(actual) << " is not near " << ColorToHex(expected);
+    return ::testing::AssertionSuccess();
+}
+
+TEST(ReadCSSColor, ReadsTodaysColourSyntax)
+{
+    struct Row
+    {
+        const char *text;
+        TColor color;
+        int alpha;
+        bool clipped;
+    };
+    const Row rows[] = {
+        {"oklch(62.8% 0.2577 29.23)", kRed, 255, false},
+        {"rgb(0 0 0 / 50%)", 0, 128, false},
+        {"hsl(120deg 100% 25%)", ColorFromRGB(0, 128, 0), 255, false},
+        {"#0f08", ColorFromRGB(0, 255, 0), 0x88, false},
+        {"#11223344", ColorFromRGB(0x11, 0x22, 0x33), 0x44, false},
+        {"color(display-p3 1 0 0)", kRed, 255, true},
+        {"rgba(255, 0, 0, .5)", kRed, 128, false},
+        {"RGBA(255 0 0 / 0.25)", kRed, 64, false},
+        {"rgb(127.5 0 0)", ColorFromRGB(128, 0, 0), 255, false},
+        {"rgb(300 0 0)", kRed, 255, true},
+        {"hsla(240, 100%, 50%, 0.25)", ColorFromRGB(0, 0, 255), 64, false},
+        {"hsl(0.5turn 100 50)", ColorFromRGB(0, 255, 255), 255, false},
+        {"hsl(none 0% 100%)", kWhite, 255, false},
+        {"hwb(0 0% 0%)", kRed, 255, false},
+        {"hwb(90 60% 60%)", ColorFromRGB(128, 128, 128), 255, false},
+        {"lab(54.29 80.82 69.91)", kRed, 255, false},
+        {"lch(54.29 106.84 40.85)", kRed, 255, false},
+        {"oklab(0.62796 0.22486 0.12585)", kRed, 255, false},
+        {"oklab(100% 0 0)", kWhite, 255, false},
+        {"color(srgb 1 0.5 0 / 10%)", ColorFromRGB(255, 128, 0), 26, false},
+        {"color(srgb-linear 1 1 1)", kWhite, 255, false},
+        {"color(xyz-d65 0.9505 1 1.089)", kWhite, 255, false},
+        {"color(xyz-d50 0.9642 1 0.8252)", kWhite, 255, false},
+        {"color(rec2020 1 1 1)", kWhite, 255, false},
+        {"color(a98-rgb 0 0 0)", 0, 255, false},
+        {"color(prophoto-rgb 1 1 1)", kWhite, 255, false},
+        {"1px solid hsl(0 100% 50%)", kRed, 255, false},
+        {"var(--a) #fff", kWhite, 255, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        const TCSSColorValue value = ReadCSSColor(row.text, false);
+        EXPECT_NE(value.Kind, TColorKind::ckNone);
+        EXPECT_TRUE(NearColor(value.Color, row.color));
+        EXPECT_EQ(value.Alpha, row.alpha);
+        EXPECT_EQ(value.Clipped, row.clipped);
+    }
+    EXPECT_EQ(ReadCSSColor("#0f08", false).Kind, TColorKind::ckHex);
+    EXPECT_EQ(ReadCSSColor("oklch(62.8% 0.2577 29.23)", false).Kind, TColorKind::ckFunction);
+    EXPECT_EQ(ReadCSSColor("rebeccapurple", false).Color, ColorFromRGB(0x66, 0x33, 0x99));
+}
+
+// A text that only a browser can resolve, or that is no colour at all, gets no swatch.
+TEST(ReadCSSColor, GivesNoWrongColour)
+{
+    for (const char *text : {"currentcolor", "var(--c, #fff)", "color-mix(in srgb, red, blue)",
+                             "light-dark(#000, #fff)", "url(#abc)", "\"#fff\"", "'rgb(1,2,3)'",
+                             "env(--x, red)", "hsl(120, 100, 25)", "rgb(255, 0 0)",
+                             "lab(50 0)", "color(foo 1 0 0)", "color(srgb 1 0 0 0)", "rgb(calc(255) 0 0)",
+                             "rgb(from red r g b)", "rgb(1 2 3 / )", "rgb(1 2 3 / 4 5)", "hwb(0, 0%, 0%)",
+                             "oklch(62.8% 0.2577)", "rgb(1e 2 3)", "rgb(1 2 3", "hsl(1px 2% 3%)",
+                             "lch(50 20% 10%)", "hsl(none, 0%, 0%)"}) {
+        SCOPED_TRACE(text);
+        const TCSSColorValue value = ReadCSSColor(text, false);
+        EXPECT_EQ(value.Kind, TColorKind::ckNone);
+        EXPECT_EQ(value.Color, 0u);
+    }
+    // "transparent" is a keyword with its own reserved value, never white.
+    EXPECT_EQ(ReadCSSColor("transparent", false).Color, kTransparentColor);
+}
+
+TEST(ColorToHexAlpha, AddsTheOpacityOnlyWhenTranslucent)
+{
+    EXPECT_EQ(ColorToHexAlpha(kRed, 255), "#FF0000");
+    EXPECT_EQ(ColorToHexAlpha(kRed, 0x80), "#FF000080");
+    const TCSSColorValue read = ReadCSSColor(ColorToHexAlpha(kRed, 0x80), false);
+    EXPECT_EQ(read.Color, kRed);
+    EXPECT_EQ(read.Alpha, 0x80);
 }
 
 TEST(ParseColorComponent, ClampsIntegersAndRoundsPercentagesHalfToEven)
@@ -189,6 +282,24 @@ TEST(ColorTables, NamedColorsAreCapitalisedWithOneGreySpelling)
     }
     EXPECT_EQ(SwapRedBlue(NamedColors.front().Color), ColorFromRGB(240, 248, 255)); // Aliceblue
     EXPECT_EQ(NamedColors.back().Name, "Yellowgreen");
+}
+
+TEST(FindNamedColor, KnowsEveryNameOfTheColourPageInBothGreySpellings)
+{
+    for (const TColorName &entry : NamedColors) {
+        SCOPED_TRACE(entry.Name);
+        TColor color = 0;
+        EXPECT_TRUE(FindNamedColor(entry.Name, color));
+        EXPECT_EQ(color, SwapRedBlue(entry.Color));
+    }
+    for (const char *name : {"lightgray", "GREY", "darkslategrey", "slategrey"}) {
+        TColor color = 0;
+        EXPECT_TRUE(FindNamedColor(name, color)) << name;
+    }
+    TColor color = 0;
+    EXPECT_FALSE(FindNamedColor("currentcolor", color));
+    EXPECT_FALSE(FindNamedColor("", color));
+    EXPECT_FALSE(FindNamedColor("redd", color));
 }
 
 TEST(ColorToText, WritesEachNotation)

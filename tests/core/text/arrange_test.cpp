@@ -116,12 +116,14 @@ TEST(TArrange, PatternsPlaceWordsThenKinds)
         // The catch-all keeps what the border words do not know, in its order.
         {"border", "1px solid currentColor",
             "border: currentColor; border-width: 1px; border-style: solid"},
-        {"border", "thin rgb(0 0 0 / 50%) 50%", "border: rgb(0 0 0 / 50%) 50%; border-width: thin"},
+        {"border", "thin rgb(0 0 0 / 50%) 50%",
+            "border: 50%; border-color: rgb(0 0 0 / 50%); border-width: thin"},
         {"background", "#fff url(a.png) no-repeat top left",
             "background-image: url(a.png); background-color: #fff; background-repeat: no-repeat; "
             "background-position: top left"},
         {"background", "top", "background-position: top"},
         {"background", "transparent", "background-color: transparent"},
+        {"background", "rgba(0, 0, 0, .5)", "background-color: rgba(0, 0, 0, .5)"},
         {"background", "url(img/a.png) repeat-x 0 100%",
             "background-image: url(img/a.png); background-repeat: repeat-x; "
             "background-position: 0 100%"},
@@ -138,7 +140,7 @@ TEST(TArrange, KeepsWhatItCannotSplitWithoutLoss)
 {
     CheckRows({
         {"background", "top left bottom", "kept"},         // a third position value
-        {"background", "rgba(0, 0, 0, .5)", "kept"},        // no background word for it
+        {"background", "color-mix(in srgb, red, blue)", "kept"}, // no background word for it
         {"background", "10px top", "kept"},                 // would become "top 10px"
         {"font", "12px a\"b\"", "kept"},                    // a word glued to a quote
         {"font", "12px \"a\"b", "kept"},

@@ -43,8 +43,10 @@ TEST(ValueKind, TriesTheKindsInOrder)
         {"rgb(1, 2, 3)", TValueKind::vkColor},
         {"ButtonFace", TValueKind::vkColor},
         {"transparent", TValueKind::vkColor},
-        {"rgba(1,2,3,.5)", TValueKind::vkNone},
-        {"aliceblue", TValueKind::vkNone},
+        {"rgba(1,2,3,.5)", TValueKind::vkColor},
+        {"aliceblue", TValueKind::vkColor},
+        {"currentcolor", TValueKind::vkNone},
+        {"var(--a, red)", TValueKind::vkNone},
         {"bold", TValueKind::vkNone},
         {"sans-serif", TValueKind::vkNone},
     };

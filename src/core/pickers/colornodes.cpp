@@ -1,0 +1,181 @@
+#include "core/pickers/colornodes.h"
+
+#include "core/pickers/hslcolors.h"
+#include "core/text/textutils.h"
+#include "core/themes/iconcache.h"
+
+namespace vemora {
+
+namespace {
+
+TColorNode *AddGroup(TColorTree &tree, std::string name)
+{
+    TColorNodeData data;
+    data.Kind = cnSpecial;
+    data.Name = std::move(name);
+    TColorNode *node = tree.AddChild(nullptr, std::move(data));
+    node->SetCheckType(kNoCheck);
+    return node;
+}
+
+TColorNode *AddColor(TColorTree &tree, TColorNode *parent, std::uint8_t kind, std::string name, TColor color)
+{
+    TColorNodeData data;
+    data.Kind = kind;
+    data.Name = std::move(name);
+    data.Color = color;
+    TColorNode *node = tree.AddChild(parent, std::move(data));
+    node->SetCheckType(kRadioCheck);
+    return node;
+}
+
+} // namespace
+
+TColor GrayStep(int percent)
+{
+    const auto level = static_cast<std::uint8_t>(RoundHalfEven(percent * 255 / 100.0));
+    return ColorFromRGB(level, level, level);
+}
+
+void BuildColorTree(TColorTree &tree, TIconCache *icons)
+{
+    tree.BeginUpdate();
+    TColorNode *keywords = AddGroup(tree, "Keyword");
+    for (const TColorName &entry : CSSKeywordColors)
+        AddColor(tree, keywords, cnColor, std::string(entry.Name), entry.Color);
+    for (const auto &[name, color] : {std::pair{"transparent", kTransparentColor}, std::pair{"inherit", kInheritColor}}) {
+        TColorNode *node = AddColor(tree, nullptr, cnSpecial, name, color);
+        if (icons)
+            node->Data.ImageIndex = icons->FindIcon(name);
+    }
+    TColorNode *system = AddGroup(tree, "System");
+    for (const TColorName &entry : CSSSystemColors)
+        AddColor(tree, system, cnSystem, std::string(entry.Name), ResolveSystemColor(entry.Color));
+    TColorNode *verbal = AddGroup(tree, "Verbal");
+    for (const TColorName &entry : NamedColors) {
+        std::string name(entry.Name);
+        if (!name.empty() && name[0] >= 'a' && name[0] <= 'z')
+            name[0] = static_cast<char>(name[0] - 32);
+        AddColor(tree, verbal, cnColor, std::move(name), SwapRedBlue(entry.Color));
+    }
+    TColorNode *grays = AddGroup(tree, "Grayscale");
+    for (int n = 100; n >= 0; --n)
+        AddColor(tree, grays, cnGray, std::to_string(n) + "%", GrayStep(n));
+
+    std::int32_t order = 0;
+    for (TColorNode *group : {keywords, system, verbal, grays})
+        for (TColorNode *node : group->Children()) {
+            TColorNodeData &data = node->Data;
+            const THSL240 hsl = RGBToHSL240(data.Color);
+            data.Hue = hsl.H;
+            data.Saturation = hsl.S;
+            data.Lightness = hsl.L;
+            data.Order = ++order;
+            if (icons)
+                data.ImageIndex = icons->ColorIcon(ColorToHex(data.Color));
+        }
+    tree.EndUpdate();
+}
+
+int ColorColumnValue(const TColorNodeData &data, TColorColumn column)
+{
+    switch (column) {
+    case TColorColumn::ccRed:
+        return RedOf(data.Color);
+    case TColorColumn::ccGreen:
+        return GreenOf(data.Color);
+    case TColorColumn::ccBlue:
+        return BlueOf(data.Color);
+    case TColorColumn::ccHue:
+        return data.Hue;
+    case TColorColumn::ccLightness:
+        return data.Lightness;
+    case TColorColumn::ccSaturation:
+        return data.Saturation;
+    case TColorColumn::ccName:
+    case TColorColumn::ccNone:
+        break;
+    }
+    return 0;
+}
+
+void SortColorTree(TColorTree &tree, TColorColumn column, bool ascending)
+{
+    // Negative: a before b.
+    const auto compare = [column](const TColorNodeData &a, const TColorNodeData &b) {
+        if (column == TColorColumn::ccNone)
+            return a.Order - b.Order;
+        if (column == TColorColumn::ccName) {
+            if (a.Kind == cnGray && b.Kind == cnGray)
+                return a.Lightness - b.Lightness; // "9%" before "10%"
+            return CompareTextSign(a.Name, b.Name);
+        }
+        return ColorColumnValue(a, column) - ColorColumnValue(b, column);
+    };
+    tree.BeginUpdate();
+    for (TColorNode *top : tree.Root()->Children())
+        tree.SortChildren(top, [&](const TColorNode &a, const TColorNode &b) {
+            const int order = compare(a.Data, b.Data);
+            return ascending || column == TColorColumn::ccNone ? order < 0 : order > 0;
+        });
+    tree.EndUpdate();
+}
+
+TColor SyncColorMarks(TColorTree &tree, std::string_view value)
+{
+    const TCSSColorValue read = ReadCSSColor(value, true);
+    const bool isColor = read.Kind != TColorKind::ckNone;
+    TColorTree::Walk(tree.Root(), [&](TColorNode *node) {
+        if (node->CheckType() == kRadioCheck)
+            node->SetCheckState(isColor && node->Data.Color == read.Color ? TCheckState::csChecked
+                                                                          : TCheckState::csUnchecked);
+        return true;
+    });
+    return read.Color;
+}
+
+std::string ColorInNotation(TColor color, TColorNotation notation)
+{
+    switch (notation) {
+    case TColorNotation::cnHexadecimal:
+        return ColorToHex(color);
+    case TColorNotation::cnDecimal:
+        return ColorToDecimalRGB(color);
+    case TColorNotation::cnPercentage:
+        return ColorToPercentRGB(color);
+    case TColorNotation::cnKeyword:
+        break;
+    }
+    return ColorToCSS(color, TColorKind::ckHex);
+}
+
+TPickedValue ApplyColor(TColor current, TColorNotation notation, std::string_view property, std::string_view value)
+{
+    TPickedValue out;
+    const bool noProperty = Trim(property).empty();
+    if (!noProperty && ReadCSSColor(value, true).Kind == TColorKind::ckNone)
+        return out; // "width: 12px" keeps its length
+    out.Write = true;
+    out.Value = ColorInNotation(current, notation);
+    if (noProperty)
+        out.Property = "color";
+    return out;
+}
+
+TPickedValue PickColorNode(const TColorNodeData &node, TColor &current, TColorNotation notation,
+                           std::string_view property, std::string_view value)
+{
+    TColor keyword = 0;
+    if (FindColorKeyword(node.Name, true, keyword)) {
+        TPickedValue out;
+        out.Write = true;
+        out.Value = node.Name;
+        if (Trim(property).empty())
+            out.Property = "color";
+        return out;
+    }
+    current = node.Color;
+    return ApplyColor(current, notation, property, value);
+}
+
+} // namespace vemora

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/model/tree.h"
+#include "core/pickers/csscolors.h"
+#include "core/pickers/pickedvalue.h"
+
+namespace vemora {
+
+class TIconCache;
+
+enum TColorNodeKind : std::uint8_t {
+    cnColor = 0,   // a CSS keyword or a named colour
+    cnSpecial = 1, // a group, "transparent" or "inherit"
+    cnSystem = 2,
+    cnGray = 3,
+};
+
+// The record of a colour page node.
+struct TColorNodeData
+{
+    std::uint8_t Kind = cnColor;
+    std::string Name;
+    TColor Color = 0; // system colours resolved when the tree is built
+    std::uint8_t Hue = 0;
+    std::uint8_t Saturation = 0;
+    std::uint8_t Lightness = 0;
+    std::int32_t ImageIndex = -1;
+    std::int32_t Order = 0; // build order of a colour, 0 for groups and the two keywords
+};
+
+using TColorNode = TTreeNode<TColorNodeData>;
+
+// Check types of colour nodes: the groups have no control, every other node a radio.
+constexpr std::uint8_t kNoCheck = 0;
+constexpr std::uint8_t kRadioCheck = 1;
+
+// The colour page's tree: "Keyword", "transparent", "inherit", "System", "Verbal" and
+// "Grayscale" at the top, the colours below.
+class TColorTree : public TTree<TColorNodeData>
+{
+};
+
+// The notation chooser of the colour page, in its order.
+enum class TColorNotation : std::uint8_t { cnKeyword, cnHexadecimal, cnDecimal, cnPercentage };
+
+// Columns of the colour tree; ccNone stands for "no sort column".
+enum class TColorColumn : std::int8_t { ccNone = -1, ccName, ccRed, ccGreen, ccBlue, ccHue, ccLightness, ccSaturation };
+
+// The grey of step n% (0..100): every channel rnd(n / 100 x 255), halves to even.
+TColor GrayStep(int percent);
+
+// Fills an empty tree. Icons come from the cache when one is given: the named icons of
+// "transparent" and "inherit", and one swatch per distinct colour, keyed by its hexadecimal
+// text so that equal colours share it.
+void BuildColorTree(TColorTree &tree, TIconCache *icons);
+
+// Orders the colours of every group by a column, or by build order for ccNone; groups and
+// the two keywords at the top keep their places.
+void SortColorTree(TColorTree &tree, TColorColumn column, bool ascending);
+
+// The number a node shows in a column (not for ccName).
+int ColorColumnValue(const TColorNodeData &data, TColorColumn column);
+
+// Checks every radio node whose colour equals the colour of the value text and unchecks the
+// rest; returns that colour (black when the text is no colour). The opacity of a
+// translucent colour plays no part in the marks.
+TColor SyncColorMarks(TColorTree &tree, std::string_view value);
+
+// The text a notation writes for a colour.
+std::string ColorInNotation(TColor color, TColorNotation notation);
+
+// Applying the current colour to the edit bar's fields: a value that is no colour is never
+// replaced by one, unless the property field is still empty.
+TPickedValue ApplyColor(TColor current, TColorNotation notation, std::string_view property,
+                        std::string_view value);
+
+// Checking a node: the keywords the editor knows are written as shown, whatever the value
+// was; every other colour becomes the current colour and is applied. current is updated.
+TPickedValue PickColorNode(const TColorNodeData &node, TColor &current, TColorNotation notation,
+                           std::string_view property, std::string_view value);
+
+} // namespace vemora

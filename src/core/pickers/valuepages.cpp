@@ -1,0 +1,39 @@
+#include "core/pickers/valuepages.h"
+
+#include "core/text/textutils.h"
+
+namespace vemora {
+
+bool FitsValuePage(const TCSSNode *property, TValuePage page)
+{
+    if (!property || property->Data.Kind != nkProperty)
+        return false;
+    const std::string_view name = property->Data.Name.View();
+    switch (page) {
+    case TValuePage::vpColors:
+        return IsColorProperty(name);
+    case TValuePage::vpFiles:
+        return IsImageValue(name, property->Data.Value.View());
+    case TValuePage::vpFonts:
+        return IsFontProperty(name);
+    default:
+        return false;
+    }
+}
+
+TCSSNode *FittingItem(TCSSNode *focused, TValuePage page)
+{
+    if (!focused || page == TValuePage::vpSets || page == TValuePage::vpNone)
+        return focused;
+    if (FitsValuePage(focused, page))
+        return focused;
+    TCSSNode *rule = focused->Data.Kind == nkProperty ? focused->Parent() : focused;
+    if (!rule || rule->Data.Kind != nkSelector)
+        return focused;
+    for (TCSSNode *child : rule->Children())
+        if (child->Visible() && FitsValuePage(child, page))
+            return child;
+    return rule;
+}
+
+} // namespace vemora

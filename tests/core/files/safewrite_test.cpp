@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/files/safewrite.h"
+#include "filestesting.h"
+
+namespace vemora {
+namespace {
+
+using testing::TTempFolder;
+
+struct stat Stat(const std::string &path)
+{
+    struct stat info{};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+// Does the first steps of a save and nothing after them, as if the process had been killed
+// there: every later step, the clean-up of a failure included, does nothing.
+class TStoppingFileSystem : public IFileSystem
+{
+public:
+    explicit TStoppingFileSystem(int steps) : m_left(steps) {}
+    bool Stopped() const { return m_stopped; }
+
+    std::string WriteNewFile(const std::string &path, std::string_view text, const TFileOwner *owner) override
+    {
+        return Go() ? IFileSystem::WriteNewFile(path, text, owner) : "killed";
+    }
+    std::string WriteInPlace(const std::string &path, std::string_view text) override
+    {
+        return Go() ? IFileSystem::WriteInPlace(path, text) : "killed";
+    }
+    std::string Link(const std::string &from, const std::string &to) override
+    {
+        return Go() ? IFileSystem::Link(from, to) : "killed";
+    }
+    std::string Rename(const std::string &from, const std::string &to) override
+    {
+        return Go() ? IFileSystem::Rename(from, to) : "killed";
+    }
+    std::string Remove(const std::string &path) override { return Go() ? IFileSystem::Remove(path) : "killed"; }
+    std::string SyncFolder(const std::string &path) override
+    {
+        return Go() ? IFileSystem::SyncFolder(path) : "killed";
+    }
+
+private:
+    bool Go()
+    {
+        if (m_left > 0 && !m_stopped) {
+            --m_left;
+            return true;
+        }
+        m_stopped = true;
+        return false;
+    }
+    int m_left;
+    bool m_stopped = false;
+};
+
+// The file's name always holds the old text or the new one, and the next save after a kill
+// finds its way through whatever the killed one left: a .temp, a .bak that is still a
+// second name of the file.
+TEST(SafeWrite, KilledAfterAnyStepLeavesTheOldOrTheNewText)
+{
+    for (const bool linked : {false, true}) {
+        for (int steps = 0;; ++steps) {
+            SCOPED_TRACE(std::string(linked ? "hard-linked, " : "") + "killed after " + std::to_string(steps));
+            TTempFolder folder;
+            const std::string path = folder.Path("a.css");
+            folder.Write("a.css", "old");
+            folder.Write("a.css.bak", "older");
+            if (linked) {
+                ASSERT_EQ(::link(path.c_str(), folder.Path("other.css").c_str()), 0);
+            }
+            TStoppingFileSystem killed(steps);
+            const std::string error = WriteFileWithBackup(path, "new", killed);
+            const std::string now = folder.Read("a.css");
+            EXPECT_TRUE(now == "old" || now == "new") << now;
+            if (now == "new") {
+                EXPECT_EQ(folder.Read("a.css.bak"), "old");
+            }
+            if (linked) {
+                EXPECT_EQ(folder.Read("other.css"), now);
+            }
+
+            ASSERT_EQ(WriteFileWithBackup(path, "newer"), "");
+            EXPECT_EQ(folder.Read("a.css"), "newer");
+            EXPECT_EQ(folder.Read("a.css.bak"), now);
+            EXPECT_FALSE(folder.Exists("a.css.temp"));
+            EXPECT_EQ(Stat(path).st_nlink, linked ? 2u : 1u);
+            if (linked) {
+                EXPECT_EQ(folder.Read("other.css"), "newer");
+            }
+            // A save that says it is done is done.
+            if (error.empty()) {
+                EXPECT_EQ(now, "new");
+            }
+            if (!killed.Stopped()) {
+                EXPECT_EQ(error, "");
+                break;
+            }
+        }
+    }
+}
+
+// The .bak is a second name of the old file where the file system allows, else a copy; both
+// keep the file's owner, group and permissions, as does the new file.
+TEST(SafeWrite, KeepsOwnerGroupAndPermissions)
+{
+    class TNoLinks : public IFileSystem
+    {
+        std::string Link(const std::string &, const std::string &) override { return "Operation not permitted"; }
+    } noLinks;
+    for (IFileSystem *fileSystem : {&RealFileSystem(), static_cast<IFileSystem *>(&noLinks)}) {
+        SCOPED_TRACE(fileSystem == &noLinks ? "without hard links" : "with hard links");
+        TTempFolder folder;
+        const std::string path = folder.Path("a.css");
+        folder.Write("a.css", "old");
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        uid_t user = ::geteuid();
+        gid_t group = ::getegid();
+        if (user == 0) { // the administrator saving another user's file
+            user = 12345;
+            group = 12346;
+            ASSERT_EQ(::chown(path.c_str(), user, group), 0);
+        }
+        ASSERT_EQ(WriteFileWithBackup(path, "new", *fileSystem), "");
+        for (const char *name : {"a.css", "a.css.bak"}) {
+            SCOPED_TRACE(name);
+            const struct stat info = Stat(folder.Path(name));
+            EXPECT_EQ(info.st_uid, user);
+            EXPECT_EQ(info.st_gid, group);
+            EXPECT_EQ(info.st_mode & 07777, 0640u);
+            EXPECT_EQ(info.st_nlink, 1u);
+        }
+        EXPECT_EQ(folder.Read("a.css"), "new");
+        EXPECT_EQ(folder.Read("a.css.bak"), "old");
+    }
+}
+
+// Runs body in a child process and returns what it wrote to its pipe.
+std::string InChild(const std::function<std::string()> &body)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        const std::string out = body();
+        const ssize_t written = ::write(pipeEnds[1], out.data(), out.size());
+        ::_exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return out;
+}
+
+// A user who may write another user's file but not give it away: replacing the file would
+// make it theirs, so the save is refused and the file stays as it was.
+TEST(SafeWrite, RefusesWhenTheOwnerCannotBeKept)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can make a file that another user owns";
+    TTempFolder folder;
+    const std::string path = folder.Path("a.css");
+    folder.Write("a.css", "old");
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    const std::string error = InChild([&] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            return std::string("cannot become another user");
+        return WriteFileWithBackup(path, "new");
+    });
+    EXPECT_NE(error.find("the owner of the file it replaces (user 0, group 0): Operation not permitted"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(folder.Read("a.css"), "old");
+    EXPECT_EQ(Stat(path).st_uid, 0u);
+    EXPECT_FALSE(folder.Exists("a.css.temp"));
+    EXPECT_FALSE(folder.Exists("a.css.bak"));
+}
+
+// Pipes, sockets and devices are never replaced by a plain file nor waited on; a file the
+// user may not write is left alone even where its folder would allow replacing it.
+TEST(SafeWrite, RefusesWhatIsNoWritableRegularFile)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(const TTempFolder &, const std::string &)> make;
+        const char *error;
+        mode_t type; // what the name is afterwards
+    };
+    const Row rows[] = {
+        {"pipe.css", [](const TTempFolder &, const std::string &p) { ::mkfifo(p.c_str(), 0644); },
+         "is not a regular file", S_IFIFO},
+        {"socket.css",
+         [](const TTempFolder &, const std::string &p) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             p.copy(address.sun_path, sizeof address.sun_path - 1);
+             ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+             ::close(fd);
+         },
+         "is not a regular file", S_IFSOCK},
+        {"device.css", [](const TTempFolder &, const std::string &p) { ::symlink("/dev/null", p.c_str()); },
+         "\"/dev/null\": it is not a regular file", S_IFLNK},
+        {"folder.css", [](const TTempFolder &, const std::string &p) { ::mkdir(p.c_str(), 0755); }, "is a folder",
+         S_IFDIR},
+        {"read-only.css",
+         [](const TTempFolder &folder, const std::string &p) {
+             folder.Write("read-only.css", "old");
+             ::chmod(p.c_str(), 0444);
+         },
+         "read-only", S_IFREG},
+    };
+    TTempFolder folder;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = folder.Path(row.name);
+        row.make(folder, path);
+        ASSERT_EQ(Stat(path).st_mode & S_IFMT, row.type);
+        for (const bool backup : {true, false}) {
+            const std::string error = backup ? WriteFileWithBackup(path, "new") : WriteFileWithoutBackup(path, "new");
+            EXPECT_NE(error.find(row.error), std::string::npos) << error;
+        }
+        EXPECT_EQ(Stat(path).st_mode & S_IFMT, row.type);
+        EXPECT_FALSE(folder.Exists(std::string(row.name) + ".temp"));
+        EXPECT_FALSE(folder.Exists(std::string(row.name) + ".bak"));
+    }
+    EXPECT_EQ(folder.Read("read-only.css"), "old");
+}
+
+// A file that may not grow (a full disk, a size limit) keeps its old text whole, whether it
+// is replaced, written without a .bak (an output file) or written in place (hard links).
+// The limit is set in a child, so that the test's own output is not cut.
+TEST(SafeWrite, NoRoomKeepsTheOldText)
+{
+    TTempFolder folder;
+    const std::string text(4096, 'x');
+    const std::string report = InChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string out;
+        for (const char *name : {"a.css", "out.css", "linked.css"}) {
+            folder.Write(name, "old");
+            const std::string path = folder.Path(name);
+            if (std::string_view(name) == "linked.css")
+                ::link(path.c_str(), folder.Path("other.css").c_str());
+            const std::string error = std::string_view(name) == "out.css" ? WriteFileWithoutBackup(path, text)
+                                                                          : WriteFileWithBackup(path, text);
+            out += std::string(name) + ": " + error + "\n";
+        }
+        return out;
+    });
+    EXPECT_NE(report.find("a.css: Cannot write \"" + folder.Path("a.css.temp") + "\": File too large\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("out.css: Cannot write \"" + folder.Path("out.css.temp") + "\": File too large\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("linked.css: Cannot write \"" + folder.Path("linked.css")
+                          + "\": File too large; the file keeps its old text\n"),
+              std::string::npos)
+        << report;
+    for (const char *name : {"a.css", "out.css", "linked.css", "other.css", "linked.css.bak"})
+        EXPECT_EQ(folder.Read(name), "old") << name;
+    EXPECT_FALSE(folder.Exists("a.css.temp"));
+    EXPECT_FALSE(folder.Exists("a.css.bak"));
+    EXPECT_FALSE(folder.Exists("out.css.temp"));
+    EXPECT_FALSE(folder.Exists("out.css.bak"));
+}
+
+} // namespace
+} // namespace vemora

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/pickers/colornodes.h"
+#include "core/pickers/contrast.h"
+#include "core/text/cssreader.h"
+#include "core/themes/iconcache.h"
+
+namespace vemora {
+namespace {
+
+TColorNode *Group(TColorTree &tree, std::string_view name)
+{
+    for (TColorNode *top : tree.Root()->Children())
+        if (top->Data.Name == name)
+            return top;
+    return nullptr;
+}
+
+std::vector<std::string> Checked(TColorTree &tree)
+{
+    std::vector<std::string> names;
+    TColorTree::Walk(tree.Root(), [&](TColorNode *node) {
+        if (node->CheckState() == TCheckState::csChecked)
+            names.push_back(node->Parent()->IsRoot() ? node->Data.Name
+                                                     : node->Parent()->Data.Name + "/" + node->Data.Name);
+        return true;
+    });
+    return names;
+}
+
+TEST(BuildColorTree, GroupsKeywordsSystemNamesAndHundredAndOneGreys)
+{
+    TColorTree tree;
+    BuildColorTree(tree, nullptr);
+    std::vector<std::string> tops;
+    for (TColorNode *top : tree.Root()->Children())
+        tops.push_back(top->Data.Name);
+    EXPECT_EQ(tops, (std::vector<std::string>{"Keyword", "transparent", "inherit", "System", "Verbal", "Grayscale"}));
+    EXPECT_EQ(Group(tree, "Keyword")->ChildCount(), 17u);
+    EXPECT_EQ(Group(tree, "System")->ChildCount(), 28u);
+    EXPECT_EQ(Group(tree, "Verbal")->ChildCount(), NamedColors.size());
+    TColorNode *grays = Group(tree, "Grayscale");
+    ASSERT_EQ(grays->ChildCount(), 101u);
+    EXPECT_EQ(grays->FirstChild()->Data.Name, "100%");
+    EXPECT_EQ(grays->LastChild()->Data.Name, "0%");
+    EXPECT_EQ(grays->Child(50)->Data.Color, ColorFromRGB(128, 128, 128)); // 127.5, halves to even
+    EXPECT_EQ(Group(tree, "Keyword")->CheckType(), kNoCheck);
+    EXPECT_EQ(Group(tree, "transparent")->CheckType(), kRadioCheck);
+    EXPECT_EQ(Group(tree, "transparent")->Data.Order, 0);
+    EXPECT_EQ(Group(tree, "Keyword")->FirstChild()->Data.Order, 1);
+    EXPECT_EQ(grays->LastChild()->Data.Order, 17 + 28 + static_cast<int>(NamedColors.size()) + 101);
+    const TColorNodeData &red = Group(tree, "Keyword")->Child(12)->Data;
+    EXPECT_EQ(red.Name, "Red");
+    EXPECT_EQ(red.Hue, 160);
+    EXPECT_EQ(red.Saturation, 240);
+    EXPECT_EQ(red.Lightness, 120);
+}
+
+TEST(BuildColorTree, EqualColoursShareOneSwatch)
+{
+    TIconCache icons;
+    std::vector<std::string> made;
+    icons.SetSwatchMaker([&](std::string_view key) {
+        made.emplace_back(key);
+        return static_cast<std::int32_t>(made.size() - 1);
+    });
+    icons.Add("transparent", 500);
+    icons.Finish();
+    TColorTree tree;
+    BuildColorTree(tree, &icons);
+    EXPECT_EQ(Group(tree, "transparent")->Data.ImageIndex, 500);
+    EXPECT_EQ(Group(tree, "inherit")->Data.ImageIndex, -1);
+    const std::int32_t aqua = Group(tree, "Keyword")->FirstChild()->Data.ImageIndex;
+    std::int32_t cyan = -2;
+    for (TColorNode *node : Group(tree, "Verbal")->Children())
+        if (node->Data.Name == "Cyan")
+            cyan = node->Data.ImageIndex;
+    EXPECT_EQ(aqua, cyan);
+    EXPECT_EQ(std::count(made.begin(), made.end(), "#00FFFF"), 1);
+    // Translucent colours get swatches of their own; the two reserved keywords none.
+    EXPECT_NE(icons.ColorIcon("#00ffff80"), aqua);
+    EXPECT_EQ(made.back(), "#00FFFF80");
+    EXPECT_EQ(icons.ColorIcon("inherit"), -1);
+}
+
+TEST(SyncColorMarks, ChecksEveryNodeOfTheValuesColour)
+{
+    TColorTree tree;
+    BuildColorTree(tree, nullptr);
+    EXPECT_EQ(SyncColorMarks(tree, "red"), ColorFromRGB(255, 0, 0));
+    EXPECT_EQ(Checked(tree), (std::vector<std::string>{"Keyword/Red", "Verbal/Red"}));
+    SyncColorMarks(tree, "aliceblue");
+    EXPECT_EQ(Checked(tree), std::vector<std::string>{"Verbal/Aliceblue"});
+    SyncColorMarks(tree, "oklch(62.8% 0.2577 29.23)");
+    EXPECT_EQ(Checked(tree), (std::vector<std::string>{"Keyword/Red", "Verbal/Red"}));
+    SyncColorMarks(tree, "rgb(0 255 255 / 50%)");
+    EXPECT_EQ(Checked(tree), (std::vector<std::string>{"Keyword/Aqua", "Verbal/Aqua", "Verbal/Cyan"}));
+    SyncColorMarks(tree, "transparent");
+    EXPECT_EQ(Checked(tree), std::vector<std::string>{"transparent"});
+    SyncColorMarks(tree, "#808080");
+    EXPECT_EQ(Checked(tree), (std::vector<std::string>{"Keyword/Gray", "Verbal/Gray", "Grayscale/50%"}));
+    EXPECT_EQ(SyncColorMarks(tree, "12px"), 0u);
+    EXPECT_TRUE(Checked(tree).empty());
+}
+
+TEST(SortColorTree, HeaderCycleOrdersEachGroupAndRestoresTheBuildOrder)
+{
+    TColorTree tree;
+    BuildColorTree(tree, nullptr);
+    TColorNode *keywords = Group(tree, "Keyword");
+    TColorNode *grays = Group(tree, "Grayscale");
+    SortColorTree(tree, TColorColumn::ccName, true);
+    EXPECT_EQ(grays->FirstChild()->Data.Name, "0%"); // by lightness, not "0%" < "1%" < "10%"
+    EXPECT_EQ(grays->Child(10)->Data.Name, "10%");
+    SortColorTree(tree, TColorColumn::ccRed, false);
+    EXPECT_EQ(RedOf(keywords->LastChild()->Data.Color), 0);
+    EXPECT_EQ(RedOf(keywords->FirstChild()->Data.Color), 255);
+    SortColorTree(tree, TColorColumn::ccNone, true);
+    EXPECT_EQ(keywords->FirstChild()->Data.Name, "Aqua");
+    EXPECT_EQ(keywords->LastChild()->Data.Name, "Yellow");
+    EXPECT_EQ(grays->FirstChild()->Data.Name, "100%");
+    EXPECT_EQ(tree.Root()->Child(1)->Data.Name, "transparent"); // the top never moves
+}
+
+TEST(PickColorNode, KeywordsAlwaysOtherColoursOnlyOverAColour)
+{
+    TColorTree tree;
+    BuildColorTree(tree, nullptr);
+    const auto node = [&](std::string_view group, std::string_view name) -> const TColorNodeData & {
+        for (TColorNode *n : Group(tree, group)->Children())
+            if (n->Data.Name == name)
+                return n->Data;
+        ADD_FAILURE() << name;
+        return Group(tree, group)->Data;
+    };
+    struct Row
+    {
+        const char *what;
+        const TColorNodeData &node;
+        TColorNotation notation;
+        const char *property;
+        const char *value;
+        bool write;
+        const char *newValue;
+        const char *newProperty;
+    };
+    const Row rows[] = {
+        {"a name over a length", node("Verbal", "Aliceblue"), TColorNotation::cnKeyword, "width", "12px", false, "", ""},
+        {"a grey over a length", node("Grayscale", "50%"), TColorNotation::cnKeyword, "width", "12px", false, "", ""},
+        {"a keyword over a length", node("Keyword", "Red"), TColorNotation::cnKeyword, "width", "12px", true, "Red", ""},
+        {"a system colour as named", node("System", "ButtonFace"), TColorNotation::cnDecimal, "color", "red", true,
+         "ButtonFace", ""},
+        {"into empty fields", node("Verbal", "Aliceblue"), TColorNotation::cnHexadecimal, "", "", true, "#F0F8FF",
+         "color"},
+        {"50% is the keyword gray", node("Grayscale", "50%"), TColorNotation::cnKeyword, "color", "#ff0000", true,
+         "Gray", ""},
+        {"over a colour of today", node("Verbal", "Tomato"), TColorNotation::cnDecimal, "color", "oklch(70% 0.1 20)",
+         true, "rgb(255,99,71)", ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        TColor current = 0;
+        const TPickedValue picked = PickColorNode(row.node, current, row.notation, row.property, row.value);
+        EXPECT_EQ(picked.Write, row.write);
+        EXPECT_EQ(picked.Value, row.newValue);
+        EXPECT_EQ(picked.Property, row.newProperty);
+    }
+}
+
+TEST(ApplyColor, SwitchingTheNotationRewritesTheLastColour)
+{
+    const TColor gray = GrayStep(50);
+    const std::pair<TColorNotation, const char *> rows[] = {
+        {TColorNotation::cnKeyword, "Gray"},
+        {TColorNotation::cnDecimal, "rgb(128,128,128)"},
+        {TColorNotation::cnPercentage, "rgb(50%,50%,50%)"},
+        {TColorNotation::cnHexadecimal, "#808080"},
+    };
+    std::string value = "Gray";
+    for (const auto &[notation, text] : rows) {
+        SCOPED_TRACE(text);
+        const TPickedValue picked = ApplyColor(gray, notation, "color", value);
+        ASSERT_TRUE(picked.Write);
+        EXPECT_EQ(picked.Value, text);
+        value = picked.Value;
+    }
+    // No colour in the value: black, and only into an empty property field.
+    EXPECT_FALSE(ApplyColor(0, TColorNotation::cnKeyword, "width", "auto").Write);
+    const TPickedValue black = ApplyColor(0, TColorNotation::cnKeyword, "", "auto");
+    EXPECT_EQ(black.Value, "Black");
+    EXPECT_EQ(black.Property, "color");
+}
+
+TEST(Contrast, RatiosAndVerdicts)
+{
+    struct Row
+    {
+        TColor front, back;
+        const char *ratio;
+        const char *verdict;
+    };
+    const Row rows[] = {
+        {ColorFromRGB(0x77, 0x77, 0x77), ColorFromRGB(255, 255, 255), "4.48:1",
+         "fails AA for normal text, passes AA for large text"},
+        {0, ColorFromRGB(255, 255, 255), "21.00:1", "passes AAA"},
+        {ColorFromRGB(0x76, 0x76, 0x76), ColorFromRGB(255, 255, 255), "4.54:1", "passes AA, AAA for large text"},
+        {ColorFromRGB(0xAA, 0xAA, 0xAA), ColorFromRGB(255, 255, 255), "2.32:1", "fails AA"},
+        {ColorFromRGB(255, 255, 255), ColorFromRGB(255, 255, 255), "1.00:1", "fails AA"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.ratio);
+        const double ratio = ContrastRatio(row.front, row.back);
+        EXPECT_DOUBLE_EQ(ratio, ContrastRatio(row.back, row.front));
+        EXPECT_EQ(ContrastRatioText(ratio), row.ratio);
+        EXPECT_EQ(ContrastVerdictText(JudgeContrast(ratio)), row.verdict);
+    }
+    // Never shown as passing when it does not: 4.4999 is cut to 4.49, not rounded up.
+    EXPECT_EQ(ContrastRatioText(4.4999), "4.49:1");
+    EXPECT_EQ(ContrastRatioText(6.996), "6.99:1");
+    EXPECT_EQ(ContrastRatioText(6.994), "6.99:1");
+    EXPECT_EQ(ContrastRatioText(5.556), "5.56:1");
+}
+
+TEST(Contrast, ComparesWithTheRuleOrTheBrowsersDefaults)
+{
+    TProjectTree tree;
+    TCSSData sheet;
+    sheet.Kind = nkCSSFile;
+    TCSSNode *file = tree.AddChild(nullptr, sheet);
+    TCSSReader(tree).ReadFile(file, "a{background:url(a.png) #000;color:#777}b{background-color:rgb(0 0 0 / 50%)}");
+    TCSSNode *a = file->Child(0);
+    TCSSNode *b = file->Child(1);
+    const TColor gray = ColorFromRGB(0x77, 0x77, 0x77);
+
+    TContrastReport report = ContrastInRule(gray, 255, "color", nullptr);
+    EXPECT_TRUE(report.Assumed);
+    EXPECT_EQ(report.Against, "background-color");
+    EXPECT_EQ(report.Text, "Contrast 4.48:1 against background-color #FFFFFF (not set, the browser's default): "
+                           "fails AA for normal text, passes AA for large text");
+    report = ContrastInRule(gray, 255, "color", a);
+    EXPECT_FALSE(report.Assumed);
+    EXPECT_EQ(report.Other, 0u);
+    report = ContrastInRule(ColorFromRGB(255, 255, 255), 255, "background-color", a);
+    EXPECT_EQ(report.Against, "color");
+    EXPECT_EQ(report.Other, gray);
+    // Half-transparent black (alpha 128 of 255) over the white page.
+    report = ContrastInRule(ColorFromRGB(255, 255, 255), 255, "color", b);
+    EXPECT_EQ(report.Other, ColorFromRGB(127, 127, 127));
+}
+
+} // namespace
+} // namespace vemora
