@@ -34,7 +34,7 @@ std::string DocumentThemeName(const TCSSNode *style)
         return {};
     // A file by its file name; an @media block by its own text, which is no path: cut at
     // its last ":" it would be named "1200px)".
-    if (!IsFileKind(style->Data.Kind))
+    if (style->Data.Kind == nkMedia)
         return std::string(Trim(style->Data.Name.View()));
     return FileNamePart(ImportTarget(style->Data.Name.View()));
 }

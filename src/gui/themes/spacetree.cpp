@@ -168,6 +168,7 @@ void TSpaceTree::mousePressEvent(QMouseEvent *event)
         const QModelIndex index = indexAt(event->position().toPoint());
         if (index.isValid())
             FocusNode(m_model->Node(index));
+        setFocus(Qt::MouseFocusReason);
         event->accept();
         return;
     }
