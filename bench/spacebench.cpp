@@ -1,7 +1,8 @@
 // The check marks of the selector and property spaces follow the focus through a sheet:
 // every move to another rule of bootstrap.css refreshes both with all shipped themes
-// loaded. "Moving" steps through the rules (the document themes are there already);
-// "FirstVisit" is the first refresh of the sheet, which builds its document theme.
+// loaded. "Moving" steps through the rules, in and out of @media blocks (the document
+// themes are there already); "FirstVisit" is the first refresh of the sheet in a fresh
+// space, which builds its document theme.
 
 #include <benchmark/benchmark.h>
 
@@ -53,9 +54,13 @@ struct TWorld
         file.Name = "bootstrap.css";
         Sheet = Project.AddChild(nullptr, std::move(file));
         TCSSReader(Project).ReadFile(Sheet, LoadTextFile(sheet.string()).Text);
-        for (TCSSNode *child : Sheet->Children())
-            if (child->Data.Kind == nkSelector && child->ChildCount() > 0)
-                Rules.push_back(child);
+        // Every rule with declarations in document order, those of @media blocks too, so
+        // that moving through them also changes the current style now and then.
+        TProjectTree::Walk(Sheet, [this](TCSSNode *node) {
+            if (node->Data.Kind == nkSelector && node->ChildCount() > 0)
+                Rules.push_back(node);
+            return node->Data.Kind == nkMedia;
+        });
     }
 
     static void LoadThemes(TThemeTree &tree, TThemeSpace space)

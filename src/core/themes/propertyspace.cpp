@@ -1,5 +1,6 @@
 #include "core/themes/propertyspace.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -62,8 +63,9 @@ struct TReport
 
 // The values below an entry follow the declaration's value: each value matching it is
 // checked, and a value under a value that matches gives the outer one its name, so that
-// a choice among the inner values shows as the outer one. Deepest values first.
-void SetValueStates(TThemeNode *entry, std::string_view value)
+// a choice among the inner values shows as the outer one. Deepest values first. Items that
+// change are added to changed.
+void SetValueStates(TThemeNode *entry, std::string_view value, std::vector<TThemeNode *> &changed)
 {
     struct TFrame
     {
@@ -84,11 +86,16 @@ void SetValueStates(TThemeNode *entry, std::string_view value)
         if (node == entry)
             break;
         const bool match = EqualsNoCase(node->Data.Name.View(), value);
-        node->SetCheckState(match ? TCheckState::csChecked : TCheckState::csUnchecked);
+        const TCheckState state = match ? TCheckState::csChecked : TCheckState::csUnchecked;
+        if (node->CheckState() != state) {
+            node->SetCheckState(state);
+            changed.push_back(node);
+        }
         TThemeNode *parent = node->Parent();
-        if (match && parent != entry && IsValue(parent)) {
+        if (match && parent != entry && IsValue(parent) && parent->Data.Name.View() != node->Data.Name.View()) {
             parent->Data.Name = node->Data.Name.View();
             parent->Data.ImageIndex = kImageNotComputed;
+            changed.push_back(parent);
         }
     }
 }
@@ -141,8 +148,7 @@ void TPropertySpace::RecordDocument(TCSSNode *style)
         root->Data.ImageIndex = style->Data.ImageIndex;
         m_themes.NotifyDataChanged(root);
     }
-    if (style == m_recordedStyle && m_projectChanges.Count() == m_recordedProject
-        && m_themeChanges.Count() == m_recordedThemes)
+    if (m_recorded.IsDone(style, m_projectChanges.Count(), m_themeChanges.Count()))
         return;
 
     TNameMap entries;
@@ -181,58 +187,121 @@ void TPropertySpace::RecordDocument(TCSSNode *style)
     });
     if (updating)
         m_themes.EndUpdate();
-    m_recordedStyle = style;
-    m_recordedProject = m_projectChanges.Count();
-    m_recordedThemes = m_themeChanges.Count();
+    m_recorded.Done(style, m_projectChanges.Count(), m_themeChanges.Count());
 }
 
-void TPropertySpace::SetCheckStates(const TCSSNode *rule)
+void TPropertySpace::BuildIndex()
 {
-    std::unordered_map<std::string_view, const TCSSNode *, TNoCaseHash, TNoCaseEqual> present;
-    if (rule)
-        for (const TCSSNode *child : rule->Children())
-            if (child->Visible() && child->Data.Kind == nkProperty)
-                present.try_emplace(child->Data.Name.View(), child);
-
-    // After the children: a group from what they report, then the report goes up.
+    m_index.clear();
+    m_entriesByName.clear();
+    m_checked.clear();
+    m_allEntries = true;
     struct TFrame
     {
         TThemeNode *Node;
         std::uint32_t Next;
-        TReport Below;
+        std::int32_t ReportTo;
     };
-    std::vector<TFrame> stack;
-    stack.push_back({m_themes.Root(), 0, {}});
+    std::vector<TFrame> stack{{m_themes.Root(), 0, -1}};
     while (!stack.empty()) {
         TFrame &frame = stack.back();
-        if (frame.Next < frame.Node->ChildCount()) {
-            TThemeNode *child = frame.Node->Child(frame.Next++);
-            if (ItemKind(child) == tkEntry) {
-                const auto found = present.find(child->Data.Name.View());
-                const bool on = found != present.end();
-                child->SetCheckState(on ? TCheckState::csChecked : TCheckState::csUnchecked);
-                SetValueStates(child, on ? found->second->Data.Value.View() : std::string_view());
-            }
-            stack.push_back({child, 0, {}});
+        if (frame.Next >= frame.Node->ChildCount()) {
+            stack.pop_back();
             continue;
         }
-        TThemeNode *node = frame.Node;
-        TReport report = frame.Below;
-        stack.pop_back();
-        if (stack.empty())
-            break;
-        switch (ItemKind(node)) {
-        case tkGroup:
-            node->SetCheckState(report.GroupState());
-            report.Add(node->CheckState());
-            break;
-        case tkEntry:
-            report.Add(node->CheckState());
-            break;
-        default:
-            break;
+        TThemeNode *child = frame.Node->Child(frame.Next++);
+        std::int32_t reportTo = frame.ReportTo;
+        const TThemeItemKind kind = ItemKind(child);
+        if (kind == tkGroup || kind == tkEntry) {
+            if (kind == tkEntry)
+                m_entriesByName[child->Data.Name.View()].push_back(static_cast<std::uint32_t>(m_index.size()));
+            m_index.push_back({child, reportTo, false, {}, 0});
+            reportTo = static_cast<std::int32_t>(m_index.size() - 1);
         }
-        stack.back().Below.Add(report);
+        if (child->ChildCount() > 0)
+            stack.push_back({child, 0, reportTo});
+    }
+    m_indexedThemes = m_themeChanges.Count();
+    m_allChanged = true;
+}
+
+void TPropertySpace::ForgetValues()
+{
+    // Ticks and recordings set marks by themselves: the next refresh sets every value again.
+    for (TIndexItem &item : m_index)
+        item.ValueKnown = false;
+    m_allEntries = true;
+}
+
+void TPropertySpace::SetState(TThemeNode *node, TCheckState state)
+{
+    if (node->CheckState() == state)
+        return;
+    node->SetCheckState(state);
+    m_changed.push_back(node);
+}
+
+void TPropertySpace::SetCheckStates(const TCSSNode *rule)
+{
+    m_changed.clear();
+    m_allChanged = false;
+    if (m_indexedThemes != m_themeChanges.Count())
+        BuildIndex();
+
+    // The entries named like the rule's declarations (the first of each name counts) are
+    // checked with that declaration's value; those checked last time and not now are
+    // unchecked. Only after a tick or a change of the space are all entries gone through.
+    std::vector<std::pair<std::uint32_t, std::string_view>> on;
+    std::vector<std::string_view> names;
+    if (rule) {
+        for (const TCSSNode *child : rule->Children()) {
+            if (!child->Visible() || child->Data.Kind != nkProperty)
+                continue;
+            const std::string_view name = child->Data.Name.View();
+            if (std::any_of(names.begin(), names.end(), [name](std::string_view n) { return EqualsNoCase(n, name); }))
+                continue;
+            names.push_back(name);
+            if (const auto found = m_entriesByName.find(name); found != m_entriesByName.end())
+                for (const std::uint32_t i : found->second)
+                    on.emplace_back(i, child->Data.Value.View());
+        }
+    }
+    ++m_pass;
+    auto setEntry = [this](TIndexItem &item, bool checked, std::string_view value) {
+        SetState(item.Node, checked ? TCheckState::csChecked : TCheckState::csUnchecked);
+        if (!item.ValueKnown || item.Value != value) {
+            SetValueStates(item.Node, value, m_changed);
+            item.Value = value;
+            item.ValueKnown = true;
+        }
+    };
+    for (const auto &[i, value] : on) {
+        m_index[i].Pass = m_pass;
+        setEntry(m_index[i], true, value);
+    }
+    if (m_allEntries) {
+        for (TIndexItem &item : m_index)
+            if (item.Pass != m_pass && ItemKind(item.Node) == tkEntry)
+                setEntry(item, false, {});
+        m_allEntries = false;
+    } else {
+        for (const std::uint32_t i : m_checked)
+            if (m_index[i].Pass != m_pass)
+                setEntry(m_index[i], false, {});
+    }
+    m_checked.clear();
+    for (const auto &[i, value] : on)
+        m_checked.push_back(i);
+
+    std::vector<TReport> reports(m_index.size());
+    for (std::size_t i = m_index.size(); i-- > 0;) {
+        const TIndexItem &item = m_index[i];
+        TReport &report = reports[i];
+        if (ItemKind(item.Node) == tkGroup)
+            SetState(item.Node, report.GroupState());
+        report.Add(item.Node->CheckState());
+        if (item.ReportTo >= 0)
+            reports[static_cast<std::size_t>(item.ReportTo)].Add(report);
     }
 }
 
@@ -244,6 +313,7 @@ TThemeNode *TPropertySpace::Check(TThemeNode *item, TCheckState state)
     const bool outer = m_reacting == 1;
     if (outer)
         m_projectChanged = false;
+    ForgetValues();
     EnsureCurrentRule(m_project, m_host);
     item->SetCheckState(state);
     if (ItemKind(item) == tkValue && state == TCheckState::csChecked)
@@ -462,6 +532,7 @@ TThemeNode *TPropertySpace::RecordDeclaration(const TCSSNode *declaration, TThem
         return nullptr;
     TThemeNode *focus = nullptr;
     m_projectChanged = false;
+    ForgetValues();
     if (declaration && !declaration->IsRoot() && declaration->Data.Kind == nkProperty) {
         // The texts are copied: recording may change the declaration it comes from.
         const std::string name(declaration->Data.Name.View());

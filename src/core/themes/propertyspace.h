@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/editing/treecopy.h"
 #include "core/model/projecttree.h"
@@ -24,6 +26,10 @@ public:
     TPropertySpace &operator=(const TPropertySpace &) = delete;
 
     TThemeTree &Themes() { return m_themes; }
+    // The items whose check mark or name the last refresh changed; all of them may have
+    // changed when AllChanged is set.
+    const std::vector<TThemeNode *> &Changed() const { return m_changed; }
+    bool AllChanged() const { return m_allChanged; }
 
     // Records the current style's declarations in its document theme and sets every check
     // mark from the current rule. Asked for while a tick is being handled, it runs once at
@@ -45,8 +51,23 @@ public:
     TThemeNode *RecordDeclaration(const TCSSNode *declaration, TThemeNode *target, TDropPosition position);
 
 private:
+    // The groups and entries of the space in document order, each with the item its marks
+    // report to (the nearest group or entry above it), and the value an entry's values
+    // were last set from. Made again when the space changes, so that a refresh looks at a
+    // thousand items rather than every value of every set.
+    struct TIndexItem
+    {
+        TThemeNode *Node;
+        std::int32_t ReportTo;
+        bool ValueKnown;
+        std::string Value;
+        std::uint64_t Pass; // the refresh that checked it last
+    };
+    void BuildIndex();
     void RecordDocument(TCSSNode *style);
     void SetCheckStates(const TCSSNode *rule);
+    void SetState(TThemeNode *node, TCheckState state);
+    void ForgetValues();
     void React(TThemeNode *item);
     void ReactGroup(TThemeNode *group);
     bool ReactEntry(TThemeNode *entry, TCSSNode *rule);
@@ -66,9 +87,16 @@ private:
     // changed since the last time.
     TChangeCount<TCSSData> m_projectChanges;
     TChangeCount<TSpaceData> m_themeChanges;
-    const TCSSNode *m_recordedStyle = nullptr;
-    std::uint64_t m_recordedProject = ~0ull;
-    std::uint64_t m_recordedThemes = ~0ull;
+    TDoneFor m_recorded;
+
+    std::vector<TIndexItem> m_index;
+    std::unordered_map<std::string_view, std::vector<std::uint32_t>, TNoCaseHash, TNoCaseEqual> m_entriesByName;
+    std::vector<std::uint32_t> m_checked; // entries the last refresh checked
+    bool m_allEntries = true;           // the next refresh goes through every entry
+    std::uint64_t m_pass = 0;
+    std::uint64_t m_indexedThemes = ~0ull;
+    std::vector<TThemeNode *> m_changed;
+    bool m_allChanged = true;
 };
 
 } // namespace vemora

@@ -188,8 +188,7 @@ void TSelectorSpace::Refresh()
 
 void TSelectorSpace::Harvest(TCSSNode *style)
 {
-    if (style == m_harvestedStyle && m_projectChanges.Count() == m_harvestedProject
-        && m_themeChanges.Count() == m_harvestedThemes)
+    if (m_harvested.IsDone(style, m_projectChanges.Count(), m_themeChanges.Count()))
         return;
     // Each read @media block inside has a document theme of its own.
     std::vector<TCSSNode *> containers{style};
@@ -207,18 +206,41 @@ void TSelectorSpace::Harvest(TCSSNode *style)
                 containers.push_back(child);
         }
     }
-    m_harvestedStyle = style;
-    m_harvestedProject = m_projectChanges.Count();
-    m_harvestedThemes = m_themeChanges.Count();
+    m_harvested.Done(style, m_projectChanges.Count(), m_themeChanges.Count());
 }
 
 void TSelectorSpace::SetCheckStates(const TCSSNode *style)
 {
-    std::unordered_set<std::string_view, TNoCaseHash, TNoCaseEqual> present;
-    if (style)
-        for (const TCSSNode *child : style->Children())
-            if (child->Visible() && child->Data.Kind == nkSelector)
-                present.insert(child->Data.Name.View());
+    // The marks follow the style alone: moving among its rules changes nothing.
+    if (!m_ticked && style == m_markedStyle && m_markedAt == std::pair(m_projectChanges.Count(), m_themeChanges.Count())) {
+        m_changed.clear();
+        return;
+    }
+    m_ticked = false;
+    m_markedStyle = style;
+    m_markedAt = {m_projectChanges.Count(), m_themeChanges.Count()};
+    auto &[count, present] = m_present[style];
+    if (count != m_projectChanges.Count() || (style && present.empty())) {
+        if (m_present.size() > 16) {
+            // Sets of styles not shown for a while go; this one is made again below.
+            std::erase_if(m_present, [style](const auto &entry) { return entry.first != style; });
+        }
+        auto &[freshCount, fresh] = m_present[style];
+        fresh.clear();
+        if (style)
+            for (const TCSSNode *child : style->Children())
+                if (child->Visible() && child->Data.Kind == nkSelector)
+                    fresh.insert(child->Data.Name.View());
+        freshCount = m_projectChanges.Count();
+    }
+    const TNameSet &names = m_present[style].second;
+    m_changed.clear();
+    auto set = [this](TThemeNode *node, TCheckState state) {
+        if (node->CheckState() != state) {
+            node->SetCheckState(state);
+            m_changed.push_back(node);
+        }
+    };
 
     struct TFrame
     {
@@ -233,8 +255,8 @@ void TSelectorSpace::SetCheckStates(const TCSSNode *style)
         if (frame.Next < frame.Node->ChildCount()) {
             TThemeNode *child = frame.Node->Child(frame.Next++);
             if (ItemKind(child) == tkEntry)
-                child->SetCheckState(present.contains(child->Data.Name.View()) ? TCheckState::csChecked
-                                                                                : TCheckState::csUnchecked);
+                set(child, names.contains(child->Data.Name.View()) ? TCheckState::csChecked
+                                                                       : TCheckState::csUnchecked);
             stack.push_back({child, 0, {}});
             continue;
         }
@@ -244,9 +266,9 @@ void TSelectorSpace::SetCheckStates(const TCSSNode *style)
         if (stack.empty())
             break;
         if (ItemKind(node) == tkGroup && report.Any) {
-            node->SetCheckState(report.AllUnchecked ? TCheckState::csUnchecked
-                                : report.AllChecked ? TCheckState::csChecked
-                                                    : TCheckState::csMixed);
+            set(node, report.AllUnchecked ? TCheckState::csUnchecked
+                      : report.AllChecked ? TCheckState::csChecked
+                                          : TCheckState::csMixed);
         }
         report.Add(node->CheckState());
         stack.back().Below.Add(report);
@@ -261,6 +283,7 @@ TThemeNode *TSelectorSpace::Check(TThemeNode *item, TCheckState state)
     const bool outer = m_reacting == 1;
     if (outer)
         m_projectChanged = false;
+    m_ticked = true; // a tick sets marks by itself; the next refresh sets them all again
     TCSSNode *style = m_host.Context().Style;
     if (!style)
         style = m_host.EnsureCurrentStyle();

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "core/editing/treecopy.h"
 #include "core/model/projecttree.h"
@@ -25,6 +28,8 @@ public:
     TSelectorSpace &operator=(const TSelectorSpace &) = delete;
 
     TThemeTree &Themes() { return m_themes; }
+    // The items whose check mark the last refresh changed.
+    const std::vector<TThemeNode *> &Changed() const { return m_changed; }
 
     // Makes the current style container's document theme, harvests its rules into it when
     // its content is read, and sets every check mark from its rules.
@@ -61,11 +66,18 @@ private:
     bool m_refreshPending = false;
     bool m_projectChanged = false;
 
+    std::vector<TThemeNode *> m_changed;
+    // The names of the visible rules of the styles last shown, kept while the project is
+    // unchanged.
+    using TNameSet = std::unordered_set<std::string_view, TNoCaseHash, TNoCaseEqual>;
+    std::unordered_map<const TCSSNode *, std::pair<std::uint64_t, TNameSet>> m_present;
+
     TChangeCount<TCSSData> m_projectChanges;
     TChangeCount<TSpaceData> m_themeChanges;
-    const TCSSNode *m_harvestedStyle = nullptr;
-    std::uint64_t m_harvestedProject = ~0ull;
-    std::uint64_t m_harvestedThemes = ~0ull;
+    TDoneFor m_harvested;
+    const TCSSNode *m_markedStyle = nullptr;
+    std::pair<std::uint64_t, std::uint64_t> m_markedAt{~0ull, ~0ull};
+    bool m_ticked = true;
 };
 
 } // namespace vemora

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "core/model/projecttree.h"
 #include "core/themes/spacedata.h"
@@ -37,6 +39,27 @@ private:
 
     TTree<TData> &m_tree;
     std::uint64_t m_count = 0;
+};
+
+// Remembers, per style container, the change counts at which work was last done for it,
+// so that moving between a sheet and its @media blocks does not redo that work each time.
+class TDoneFor
+{
+public:
+    bool IsDone(const void *key, std::uint64_t projectCount, std::uint64_t themeCount) const
+    {
+        const auto found = m_done.find(key);
+        return found != m_done.end() && found->second == std::pair(projectCount, themeCount);
+    }
+    void Done(const void *key, std::uint64_t projectCount, std::uint64_t themeCount)
+    {
+        if (m_done.size() > 64)
+            m_done.clear();
+        m_done[key] = {projectCount, themeCount};
+    }
+
+private:
+    std::unordered_map<const void *, std::pair<std::uint64_t, std::uint64_t>> m_done;
 };
 
 // Hashing and comparing names without regard to ASCII case, for lookups that must not

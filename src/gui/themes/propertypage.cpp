@@ -43,7 +43,10 @@ void TPropertyPage::Refresh()
 {
     Q_EMIT Refreshing();
     m_propertySpace.Refresh();
-    m_tree->RefreshChecks();
+    if (m_propertySpace.AllChanged())
+        m_tree->RefreshChecks();
+    else
+        m_tree->RefreshChecks(m_propertySpace.Changed());
 }
 
 void TPropertyPage::showEvent(QShowEvent *event)

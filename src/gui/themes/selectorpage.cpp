@@ -37,7 +37,7 @@ void TSelectorPage::Refresh()
 {
     Q_EMIT Refreshing();
     m_selectorSpace.Refresh();
-    m_tree->RefreshChecks();
+    m_tree->RefreshChecks(m_selectorSpace.Changed());
 }
 
 void TSelectorPage::showEvent(QShowEvent *event)

@@ -131,6 +131,17 @@ void TSpaceTree::FullCollapse()
 
 void TSpaceTree::RefreshChecks() { viewport()->update(); }
 
+void TSpaceTree::RefreshChecks(const std::vector<TThemeNode *> &changed)
+{
+    // Moving through a sheet changes a few marks at a time; only their rows are painted.
+    if (changed.size() > 64) {
+        viewport()->update();
+        return;
+    }
+    for (TThemeNode *node : changed)
+        update(m_model->IndexOf(node));
+}
+
 void TSpaceTree::RestoreAfterBatch()
 {
     // Walk only into branches that were expanded: the cost follows what is shown.

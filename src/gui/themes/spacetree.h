@@ -33,8 +33,9 @@ public:
     void EditNode(TThemeNode *node);
     void FullExpand(TThemeNode *node);
     void FullCollapse();
-    // Repaints the check marks after a refresh.
+    // Repaints the check marks after a refresh: all of them, or the items named.
     void RefreshChecks();
+    void RefreshChecks(const std::vector<TThemeNode *> &changed);
     TTreeLook &Look() { return m_look; }
     void ApplyLook();
     TTreeDrop &Drops() { return m_drops; }
