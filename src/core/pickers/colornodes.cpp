@@ -112,13 +112,12 @@ void SortColorTree(TColorTree &tree, TColorColumn column, bool ascending)
         }
         return ColorColumnValue(a, column) - ColorColumnValue(b, column);
     };
-    tree.BeginUpdate();
+    // Group by group, each announced on its own, so a view keeps what it has expanded.
     for (TColorNode *top : tree.Root()->Children())
         tree.SortChildren(top, [&](const TColorNode &a, const TColorNode &b) {
             const int order = compare(a.Data, b.Data);
             return ascending || column == TColorColumn::ccNone ? order < 0 : order > 0;
         });
-    tree.EndUpdate();
 }
 
 TColor SyncColorMarks(TColorTree &tree, std::string_view value)

@@ -32,7 +32,8 @@ bool ReadEntry(int folder, const char *name, TFileData &data)
     data.Name = name;
     data.Kind = S_ISDIR(info.stx_mode) ? feFolder : feFile;
     data.Size = data.Kind == feFile ? info.stx_size : 0;
-    if (info.stx_mask & STATX_BTIME)
+    // Some file systems answer a creation time of zero for "not kept".
+    if ((info.stx_mask & STATX_BTIME) && (info.stx_btime.tv_sec != 0 || info.stx_btime.tv_nsec != 0))
         data.Times[0] = Nanoseconds(info.stx_btime);
     if (info.stx_mask & STATX_ATIME)
         data.Times[1] = Nanoseconds(info.stx_atime);
@@ -107,6 +108,11 @@ TFolderListing ListFolder(const std::string &folder)
             listing.Entries.push_back(std::move(data));
     }
     ::closedir(dir);
+    // The order a folder is read in means nothing here; the listing order is by name.
+    std::sort(listing.Entries.begin(), listing.Entries.end(), [](const TFileData &a, const TFileData &b) {
+        const int order = CompareTextSign(a.Name, b.Name);
+        return order != 0 ? order < 0 : a.Name < b.Name;
+    });
     return listing;
 }
 
@@ -235,7 +241,7 @@ void MergeListing(TFileTree &tree, TFileNode *folder, std::vector<TFileData> ent
     std::unordered_map<std::string, TFileData *> fresh;
     for (TFileData &entry : entries)
         fresh.emplace(entry.Name, &entry);
-    tree.BeginUpdate();
+    // Change by change, each announced on its own: a view keeps the rest of what it shows.
     for (std::uint32_t row = folder->ChildCount(); row-- > 0;) {
         TFileNode *child = folder->Child(row);
         const auto found = fresh.find(child->Data.Name);
@@ -255,7 +261,6 @@ void MergeListing(TFileTree &tree, TFileNode *folder, std::vector<TFileData> ent
             tree.AddChild(folder, std::move(entry));
         }
     SortFileChildren(tree, folder, sort);
-    tree.EndUpdate();
 }
 
 } // namespace vemora

@@ -44,7 +44,7 @@ private:
     std::int32_t m_order = 0;
 };
 
-// The entries of a folder, "." and ".." left out, links followed. Error names the folder
+// The entries of a folder by name, "." and ".." left out, links followed. Error names the folder
 // and the reason when it cannot be listed; the entries are then empty.
 struct TFolderListing
 {

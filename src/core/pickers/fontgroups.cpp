@@ -6,7 +6,7 @@
 
 namespace vemora {
 
-const std::array<TCharsetIdName, 19> CharsetNames = {{
+const std::array<TCharsetIdName, 19> CharsetIdNames = {{
     {0, "ANSI", U'\u00E9'},
     {1, "Western", U'\u00FF'},
     {2, "Symbol", 0},
@@ -228,7 +228,7 @@ std::string Unescape(std::string_view text)
 
 std::string_view CharsetName(int code)
 {
-    for (const TCharsetIdName &entry : CharsetNames)
+    for (const TCharsetIdName &entry : CharsetIdNames)
         if (entry.Code == code)
             return entry.Name;
     return {};
@@ -237,7 +237,7 @@ std::string_view CharsetName(int code)
 TCharsets CharsetsOfFace(const std::function<bool(char32_t)> &hasCharacter, bool symbol)
 {
     TCharsets sets;
-    for (const TCharsetIdName &entry : CharsetNames)
+    for (const TCharsetIdName &entry : CharsetIdNames)
         if (entry.Probe != 0 && hasCharacter(entry.Probe))
             sets.set(entry.Code);
     if (symbol)
@@ -384,10 +384,9 @@ bool IsDefaultFont(std::string_view name)
 
 void FilterFontTree(TFontTree &tree, const TFontFilter &filter)
 {
-    tree.BeginUpdate();
+    // Records and marks change in place; the nodes stay, so a view keeps its expansion.
     RestoreHeads(tree);
     FilterNode(tree.Root(), filter);
-    tree.EndUpdate();
 }
 
 std::vector<TFontListEntry> ParseFontList(std::string_view value)

@@ -77,7 +77,7 @@ struct TCharsetIdName
     char32_t Probe;
 };
 
-extern const std::array<TCharsetIdName, 19> CharsetNames;
+extern const std::array<TCharsetIdName, 19> CharsetIdNames;
 // The name of a code, empty for codes without one.
 std::string_view CharsetName(int code);
 TCharsets CharsetsOfFace(const std::function<bool(char32_t)> &hasCharacter, bool symbol);

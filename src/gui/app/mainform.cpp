@@ -22,13 +22,26 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "core/pickers/valuepages.h"
+#include "core/editing/undohistory.h"
 #include "core/text/textutils.h"
 #include "gui/app/datafolder.h"
 #include "gui/code/codepage.h"
+#include "gui/code/qscintilla.h"
+#include "gui/editing/clipboardtransfer.h"
 #include "gui/editing/confirmforms.h"
 #include "gui/editing/csstreedrops.h"
+#include "gui/editing/editbar.h"
+#include "gui/editing/quicktoolbar.h"
 #include "gui/model/csstree.h"
 #include "gui/model/csstreemodel.h"
+#include "gui/preview/previewpage.h"
+#include "gui/preview/selectorpreviewpanel.h"
+#include "gui/settings/abouteffectform.h"
+#include "gui/settings/desktopassociation.h"
+#include "gui/pickers/colorpage.h"
+#include "gui/pickers/filepage.h"
+#include "gui/pickers/fontpage.h"
 #include "gui/settings/desktopoptions.h"
 #include "gui/settings/optionsexform.h"
 #include "gui/themes/propertypage.h"
@@ -93,6 +106,8 @@ TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, 
     CreateStatusBar();
     ConnectCommands();
     ConnectCodePage();
+    ConnectEditing();
+    ConnectPickers(); // after the edit bar, which fills its fields first
     ConnectSpaces();
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
@@ -102,7 +117,16 @@ TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, 
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
     splitter->setSizes({400, 700}); // the pages' own minimum must not squeeze the tree
-    setCentralWidget(splitter);
+    // The selector preview sits below tree and pages, hidden until it is switched on.
+    auto *previewSplitter = new QSplitter(Qt::Vertical, this);
+    previewSplitter->setObjectName(QStringLiteral("PreviewSplitter"));
+    previewSplitter->addWidget(splitter);
+    m_selectorPreview = new TSelectorPreviewPanel(m_tree, m_icons, m_actions, m_dataFolder, this);
+    previewSplitter->addWidget(m_selectorPreview);
+    previewSplitter->setStretchFactor(0, 4);
+    previewSplitter->setStretchFactor(1, 1);
+    setCentralWidget(previewSplitter);
+    ConnectPreview();
 
     m_commentDialog = new TCommentDialog(this);
     m_mediaForm = new TMediaForm(this);
@@ -136,7 +160,8 @@ void TMainForm::ApplyToolImages()
         {"CSSAddDirectory", 16}, {"CSSChangeRootDirectory", 17}, {"CSSReplaceFile", 18}, {"CSSFindFirst", 19},
         {"CSSFindItem", 20}, {"CSSMoveUp", 21}, {"CSSMoveDown", 22}, {"CSSSort", 23}, {"FullExpand", 24},
         {"FullCollapse", 25}, {"CSSEdit", 26}, {"ImportantMenuItem", 27}, {"CSSAddValue", 28}, {"ActionOptions", 35},
-        {"Exit", 44}, {"ImportFormatMenuItem", 47}};
+        {"Exit", 44}, {"ImportFormatMenuItem", 47},
+        {"ActionPreview", 32}, {"ReloadPreview", 34}, {"AboutAction", 36}};
     for (const auto &[name, index] : byAction)
         if (QAction *action = m_actions[QString::fromLatin1(name)]; action && index < images.size())
             action->setIcon(images[index]);
@@ -150,6 +175,9 @@ void TMainForm::ApplyToolImages()
         if (auto *add = findChild<QToolButton *>(QStringLiteral("AddButton")))
             add->setIcon(images[7]);
     m_mainToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const auto &[name, index] : {std::pair{"ViewDocumentTB", 33}, std::pair{"SavaAllAndReloadTB", 13}})
+        if (auto *button = findChild<QToolButton *>(QString::fromLatin1(name)); button && index < images.size())
+            button->setIcon(images[index]);
 }
 
 void TMainForm::LoadOptionsFile()
@@ -185,6 +213,8 @@ void TMainForm::SetFromOptions()
     tips.setColor(QPalette::ToolTipBase, look.Hint);
     tips.setColor(QPalette::ToolTipText, look.Text);
     QToolTip::setPalette(tips);
+    if (m_quick)
+        m_quick->SetHintColors(look.Text, look.Selector, look.Property);
     if (m_commentDialog)
         m_commentDialog->SetLook(FontOptionToQFont(m_options.Fonts.CodeFont), look.Comment);
     TCodeLook code;
@@ -196,6 +226,7 @@ void TMainForm::SetFromOptions()
     code.Selection = look.FocusedSelection;
     code.Font = FontOptionToQFont(m_options.Fonts.CodeFont);
     m_codePage->SetLook(code);
+    m_colorPage->SetTextColor(look.Text);
 }
 
 void TMainForm::ShowOptions()
@@ -226,6 +257,9 @@ TMainForm::~TMainForm()
     delete std::exchange(m_selectorPage, nullptr);
     delete std::exchange(m_propertyPage, nullptr);
     delete std::exchange(m_setsPage, nullptr);
+    delete std::exchange(m_selectorPreview, nullptr);
+    delete std::exchange(m_previewPage, nullptr);
+    m_history.reset();
     delete m_cssTree;
     delete m_model;
     for (TCSSNode **slot : {&m_context.Directory, &m_context.File, &m_context.Document, &m_context.Style,
@@ -286,6 +320,11 @@ void TMainForm::CreateActions()
           QStringLiteral("Find First|Finds the active project item first in the active space"), {key(Qt::CTRL | Qt::Key_F)});
     a.Add(this, QStringLiteral("CSSFindItem"), QStringLiteral("Find Next"),
           QStringLiteral("Find Next|Finds the active project item next in the active space"), {key(Qt::Key_F3)});
+    // Undo of the tree's edits; the code view and text fields keep their own.
+    a.Add(this, QStringLiteral("UndoAction"), QStringLiteral("Undo"), QStringLiteral("Undo|Undoes the last change of the file"),
+          {QKeySequence::Undo});
+    a.Add(this, QStringLiteral("RedoAction"), QStringLiteral("Redo"), QStringLiteral("Redo|Redoes the change undone last"),
+          QKeySequence::keyBindings(QKeySequence::Redo));
     // Clipboard.
     a.Add(this, QStringLiteral("CopyAction"), QStringLiteral("Copy"), QStringLiteral("Copy|Copies to Clipboard"),
           {key(Qt::CTRL | Qt::Key_Insert), key(Qt::CTRL | Qt::Key_C)});
@@ -293,6 +332,8 @@ void TMainForm::CreateActions()
           {key(Qt::SHIFT | Qt::Key_Delete), key(Qt::CTRL | Qt::Key_X)});
     a.Add(this, QStringLiteral("PasteAction"), QStringLiteral("Paste"), QStringLiteral("Paste|Pastes from Clipboard"),
           {key(Qt::SHIFT | Qt::Key_Insert), key(Qt::CTRL | Qt::Key_V)});
+    a.Add(this, QStringLiteral("CSSCopyItem"), QStringLiteral("Copy Item"));
+    a.Add(this, QStringLiteral("CSSCopyContent"), QStringLiteral("Copy Contents"));
     // Files.
     a.Add(this, QStringLiteral("OpenFile"), QStringLiteral("Open..."), QStringLiteral("Open...|Adds a file to the project"),
           {QKeySequence::Open});
@@ -313,7 +354,15 @@ void TMainForm::CreateActions()
           QStringLiteral("Clear Project|Deletes all items in the project"));
     a.Add(this, QStringLiteral("ActionOptions"), QStringLiteral("Options..."), QStringLiteral("Options"),
           {key(Qt::CTRL | Qt::SHIFT | Qt::Key_F11)});
+    a.Add(this, QStringLiteral("ToolbarsAction"), QStringLiteral("Toolbars"), QStringLiteral("Toolbars|Displays toolbars"),
+          {key(Qt::Key_F6)})
+        ->setCheckable(true);
     a.Add(this, QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit|Closes the editor"), {QKeySequence::Quit});
+    QAction *preview = a.Add(this, QStringLiteral("ActionPreview"), QStringLiteral("Selector preview"),
+                             QStringLiteral("Selector Preview|Displays the selector preview"), {key(Qt::Key_F8)});
+    preview->setCheckable(true);
+    a.Add(this, QStringLiteral("AboutAction"), QStringLiteral("About..."),
+          QStringLiteral("About|Shows the program's name and version"));
     m_actions[QStringLiteral("CSSSort")]->setEnabled(false);
 }
 
@@ -354,7 +403,7 @@ void TMainForm::CreateMenus()
             file->addSeparator();
     }
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    for (const char *name : {"CopyAction", "CutAction", "PasteAction", ""})
+    for (const char *name : {"UndoAction", "RedoAction", "", "CopyAction", "CutAction", "PasteAction", ""})
         *name ? (void)edit->addAction(m_actions[QString::fromLatin1(name)]) : (void)edit->addSeparator();
     edit->addMenu(m_addMenu);
     for (const char *name : {"CSSEdit", "DeleteAction", "CSSDeleteItem", "CSSDeleteContent", "QuickDeleteAction",
@@ -363,8 +412,13 @@ void TMainForm::CreateMenus()
     QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
     view->addAction(m_actions[QStringLiteral("FullExpand")]);
     view->addAction(m_actions[QStringLiteral("FullCollapse")]);
+    view->addSeparator();
+    view->addAction(m_actions[QStringLiteral("ToolbarsAction")]);
+    view->addAction(m_actions[QStringLiteral("ActionPreview")]);
     QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->addAction(m_actions[QStringLiteral("ActionOptions")]);
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(m_actions[QStringLiteral("AboutAction")]);
     // Shortcuts of actions that sit in no menu still need a widget that owns them.
     for (const char *name : {"CSSAddValue", "CSSSetFocus", "AddAction", "CSSMediaEdit"})
         addAction(m_actions[QString::fromLatin1(name)]);
@@ -389,7 +443,7 @@ void TMainForm::CreateToolBar()
     m_mainToolBar->addWidget(addButton);
     connect(m_actions[QStringLiteral("AddAction")], &QAction::triggered, addButton, &QToolButton::showMenu);
     for (const char *name : {"DeleteAction", "CSSEdit", "", "CopyAction", "CutAction", "PasteAction", "", "CSSMoveUp",
-                             "CSSMoveDown", "CSSSort", "FullExpand", "FullCollapse", ""})
+                             "CSSMoveDown", "CSSSort", "FullExpand", "FullCollapse", "", "ToolbarsAction", ""})
         *name ? (void)m_mainToolBar->addAction(m_actions[QString::fromLatin1(name)]) : (void)m_mainToolBar->addSeparator();
 
     m_searchEdit = new QComboBox(this);
@@ -427,17 +481,6 @@ void TMainForm::CreatePages()
 {
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("MainPageControl"));
-    auto placeholder = [this](const QString &name, const QString &what) {
-        auto *page = new QWidget(this);
-        page->setObjectName(name);
-        auto *layout = new QVBoxLayout(page);
-        auto *label = new QLabel(what, page);
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        label->setEnabled(false);
-        layout->addWidget(label);
-        return page;
-    };
     m_spaceHost = new TSpaceHost(*m_cssTree, m_files, this);
     m_valuesCommands = new TValuesCommands(this);
     m_selectorPage = new TSelectorPage(m_selectorThemes, m_tree, *m_spaceHost, m_icons, this);
@@ -448,19 +491,28 @@ void TMainForm::CreatePages()
     values->setObjectName(QStringLiteral("ValuesPage"));
     auto *valuesLayout = new QVBoxLayout(values);
     valuesLayout->setContentsMargins(0, 0, 0, 0);
+    m_editBar = new TEditBar(m_tree, *this, *m_cssTree, m_icons, values);
+    valuesLayout->addWidget(m_editBar);
     m_valuePages = new QTabWidget(values);
     m_valuePages->setObjectName(QStringLiteral("ValuesPageControl"));
     m_setsPage = new TValueSetsPage(m_valueThemes, m_tree, *m_spaceHost, m_icons, *m_valuesCommands, this);
     m_valuePages->addTab(m_setsPage, QStringLiteral("Sets"));
-    m_valuePages->addTab(placeholder(QStringLiteral("ColorsPage"), QStringLiteral("Colours.")), QStringLiteral("Colors"));
-    m_valuePages->addTab(placeholder(QStringLiteral("FilesPage"), QStringLiteral("Files.")), QStringLiteral("Files"));
-    m_valuePages->addTab(placeholder(QStringLiteral("FontsPage"), QStringLiteral("Fonts.")), QStringLiteral("Fonts"));
+    m_colorPage = new TColorPage(m_icons, m_valuePages);
+    m_valuePages->addTab(m_colorPage, QStringLiteral("Colors"));
+    m_valuePages->setTabToolTip(1, QStringLiteral("Color Values"));
+    m_filePage = new TFilePage(m_valuePages);
+    m_valuePages->addTab(m_filePage, QStringLiteral("Files"));
+    m_valuePages->setTabToolTip(2, QStringLiteral("File link values"));
+    m_fontPage = new TFontPage(m_icons, m_valuePages);
+    m_valuePages->addTab(m_fontPage, QStringLiteral("Fonts"));
+    m_valuePages->setTabToolTip(3, QStringLiteral("Font set values"));
     valuesLayout->addWidget(m_valuePages);
     m_pages->addTab(values, QStringLiteral("Values"));
     m_codePage = new TCodePage(m_tree, m_files, *m_cssTree, this);
     m_pages->addTab(m_codePage, QStringLiteral("Code"));
-    m_pages->addTab(placeholder(QStringLiteral("PreviewPage"), QStringLiteral("The preview of the focused rule or document.")),
-                    QStringLiteral("Preview"));
+    m_previewPage = new TPreviewPage(m_tree, m_files, m_icons, m_actions, m_dataFolder, this);
+    m_pages->addTab(m_previewPage, QStringLiteral("Preview"));
+    m_pages->setTabToolTip(m_pages->indexOf(m_previewPage), QStringLiteral("Preview Document"));
     m_pages->setCurrentIndex(0);
 }
 
@@ -502,7 +554,12 @@ bool TMainForm::TreeHasKeyboardFocus() const
 
 void TMainForm::RunItemCommand(TCommandOutcome (TItemCommands::*command)(TCSSNode *))
 {
-    Apply((m_commands.*command)(m_cssTree->FocusedNode()));
+    {
+        // The step ends after Apply, so that redo focuses where the command left the focus.
+        TUndoStep step(m_history.get());
+        Apply((m_commands.*command)(m_cssTree->FocusedNode()));
+    }
+    UpdateUndoActions();
 }
 
 void TMainForm::ConnectCommands()
@@ -510,7 +567,7 @@ void TMainForm::ConnectCommands()
     auto on = [this](const char *name, auto fn) { connect(m_actions[QString::fromLatin1(name)], &QAction::triggered, this, fn); };
     on("CSSAddSelector", [this] { m_cssTree->setFocus(); RunItemCommand(&TItemCommands::AddSelector); });
     on("CSSAddProperty", [this] { RunItemCommand(&TItemCommands::AddProperty); });
-    on("CSSAddValue", [this] { Apply(m_commands.AddValue(m_cssTree->FocusedNode(), true)); });
+    on("CSSAddValue", [this] { Apply(m_commands.AddValue(m_cssTree->FocusedNode(), m_editBar->ValueEdit()->text().isEmpty())); });
     on("CSSAddComment", [this] { RunItemCommand(&TItemCommands::AddComment); });
     on("CSSAddMedia", [this] { RunItemCommand(&TItemCommands::AddMedia); });
     on("CSSMediaEdit", [this] { RunItemCommand(&TItemCommands::MediaEdit); });
@@ -569,6 +626,7 @@ void TMainForm::ConnectCommands()
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         const bool inTree = now && (now == m_cssTree || m_cssTree->isAncestorOf(now));
         m_actions[QStringLiteral("CSSSort")]->setEnabled(inTree && m_cssTree->FocusedNode());
+        UpdateUndoActions();
     });
 }
 
@@ -600,6 +658,9 @@ void TMainForm::ShowContextMenu(const QPoint &pos, int part, TCSSNode *node)
     const TContextMenuState state = TItemCommands::ContextMenu(focused);
     for (const char *name : {"CSSSaveFile", "CSSReloadFile"})
         m_actions[QString::fromLatin1(name)]->setEnabled(state.FileEntries);
+    // A modified file can be saved from any of its items.
+    if (m_context.File && m_context.File->Data.Status == fsModified)
+        m_actions[QStringLiteral("CSSSaveFile")]->setEnabled(true);
     QAction *import = m_actions[QStringLiteral("ImportFormatMenuItem")];
     import->setEnabled(state.ImportEnabled);
     import->setChecked(state.ImportChecked);
@@ -625,9 +686,14 @@ void TMainForm::Apply(const TCommandOutcome &outcome)
     if (outcome.Page != TPage::pgNone) {
         const int page = static_cast<int>(outcome.Page) - 1;
         m_pages->setCurrentIndex(page);
-        if (outcome.ValuePage != TValuePage::vpNone)
+        if (outcome.ValuePage != TValuePage::vpNone) {
+            m_choosingValuePage = true;
             m_valuePages->setCurrentIndex(static_cast<int>(outcome.ValuePage) - 1);
+            m_choosingValuePage = false;
+        }
     }
+    if (outcome.Field != TEditField::efNone)
+        m_editBar->FocusField(outcome.Field);
     if (outcome.HandOver == THandOver::hoReplaceDirectory)
         ReplaceDirectoryExecute();
     else if (outcome.HandOver == THandOver::hoReplaceFile)
@@ -653,7 +719,11 @@ void TMainForm::RebuildFocusContext(bool force)
 
 void TMainForm::UpdateCaption()
 {
-    setWindowTitle(ToQ(WindowCaption(m_context, m_tree.IsEmpty(), FromQ(kAppTitle))));
+    QString caption = ToQ(WindowCaption(m_context, m_tree.IsEmpty(), FromQ(kAppTitle)));
+    // A star before the name while the current file has unsaved changes.
+    if (m_context.File && m_context.File->Data.Status == fsModified)
+        caption.prepend(u'*');
+    setWindowTitle(caption);
 }
 
 void TMainForm::UpdateStatusBar()
@@ -665,6 +735,8 @@ void TMainForm::UpdateStatusBar()
         m_status[0]->clear();
         m_status[1]->clear();
     }
+    UpdateCaption();
+    UpdateUndoActions();
 }
 
 void TMainForm::LoadContent(TCSSNode *node)
@@ -850,6 +922,7 @@ void TMainForm::ReloadFileExecute()
     if (!file)
         return;
     m_cssTree->FocusNode(file);
+    m_history->Forget(file); // the text on disk is where a new history starts
     if (const std::string error = m_files.CSSReloadFile(file); !error.empty())
         ReportError(error);
     m_cssTree->ExpandNode(m_context.File);
@@ -881,6 +954,7 @@ void TMainForm::ReloadFromBakExecute()
     if (!file)
         return;
     m_cssTree->FocusNode(file);
+    m_history->Forget(file);
     if (const std::string error = m_files.ReloadFromBakCopy(file); !error.empty())
         ReportError(error);
     m_cssTree->ExpandNode(m_context.File);
@@ -919,6 +993,83 @@ TCSSNode *TMainForm::AddStyleSheet(TCSSNode *target)
 std::string TMainForm::DocumentsFolder() { return FromQ(m_documentsFolder); }
 
 std::optional<std::string> TMainForm::EditorText(const TCSSNode *item) { return m_codePage->EditorText(item); }
+
+void TMainForm::ConnectEditing()
+{
+    m_history = std::make_unique<TUndoHistory>(m_tree, m_files, [this] { return m_cssTree->FocusedNode(); });
+    m_editBar->SetHistory(m_history.get());
+    connect(this, &TMainForm::FocusContextChanged, m_editBar, [this] { m_editBar->Refresh(m_context); });
+    connect(m_pages, &QTabWidget::currentChanged, m_editBar, [this] { m_editBar->Refresh(m_context); });
+    connect(m_editBar, &TEditBar::TreeEdited, this, &TMainForm::UpdateStatusBar);
+    connect(m_editBar, &TEditBar::SelectorsWanted, this, [this] { m_pages->setCurrentIndex(0); });
+    connect(m_editBar, &TEditBar::PropertiesWanted, this, [this] { m_pages->setCurrentIndex(1); });
+    // The quick toolbars stand above the selector and property spaces.
+    m_quick = new TQuickToolbars(m_tree, *this, *m_cssTree, m_icons, m_dataFolder, this);
+    m_quick->SetHistory(m_history.get());
+    for (const auto &[page, bar] : {std::pair{QStringLiteral("SelectorsPage"), static_cast<QToolBar *>(m_quick->Selectors())},
+                                    std::pair{QStringLiteral("PropertiesPage"), static_cast<QToolBar *>(m_quick->Properties())}})
+        if (QWidget *widget = m_pages->findChild<QWidget *>(page))
+            if (auto *box = qobject_cast<QBoxLayout *>(widget->layout()))
+                box->insertWidget(0, bar);
+    connect(m_actions[QStringLiteral("ToolbarsAction")], &QAction::toggled, m_quick, &TQuickToolbars::SetShown);
+    connect(this, &TMainForm::FocusContextChanged, m_quick, [this] { m_quick->Refresh(m_context); });
+    connect(m_editBar, &TEditBar::TreeEdited, m_quick, [this] { m_quick->Refresh(m_context); });
+    connect(m_quick, &TQuickToolbars::TreeEdited, this, [this] { RebuildFocusContext(true); });
+    m_transfer = new TClipboardTransfer(m_tree, m_files, *this, *m_cssTree, this);
+    m_transfer->SetApply([this](const TCommandOutcome &outcome) { Apply(outcome); });
+    m_transfer->SetBracket([this](const std::function<void()> &run) {
+        {
+            TUndoStep step(m_history.get());
+            run();
+        }
+        UpdateUndoActions();
+    });
+    connect(m_transfer, &TClipboardTransfer::Error, this, [this](const QString &error) { ReportError(FromQ(error)); });
+    connect(m_actions[QStringLiteral("CopyAction")], &QAction::triggered, m_transfer, &TClipboardTransfer::Copy);
+    connect(m_actions[QStringLiteral("CutAction")], &QAction::triggered, m_transfer, &TClipboardTransfer::Cut);
+    connect(m_actions[QStringLiteral("PasteAction")], &QAction::triggered, m_transfer, &TClipboardTransfer::Paste);
+    connect(m_actions[QStringLiteral("CSSCopyItem")], &QAction::triggered, m_transfer, &TClipboardTransfer::CopyItem);
+    connect(m_actions[QStringLiteral("CSSCopyContent")], &QAction::triggered, m_transfer, &TClipboardTransfer::CopyContent);
+    connect(m_actions[QStringLiteral("UndoAction")], &QAction::triggered, this, [this] { UndoExecute(false); });
+    connect(m_actions[QStringLiteral("RedoAction")], &QAction::triggered, this, [this] { UndoExecute(true); });
+}
+
+// Text fields other than the edit bar's and the code view undo their own typing; the
+// tree, the edit bar and whatever else has the focus undo the current file's last step.
+void TMainForm::UndoExecute(bool redo)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && !m_editBar->isAncestorOf(focus)) {
+        if (QLineEdit *line = TClipboardTransfer::TextField(focus)) {
+            redo ? line->redo() : line->undo();
+            return;
+        }
+        for (QWidget *w = focus; w; w = w->parentWidget())
+            if (auto *editor = qobject_cast<QsciScintilla *>(w)) {
+                redo ? editor->redo() : editor->undo();
+                return;
+            }
+    }
+    const TUndoHistory::TResult result = redo ? m_history->Redo() : m_history->Undo();
+    if (!result.Done)
+        return;
+    m_cssTree->ExpandNode(result.File);
+    m_cssTree->FocusNode(result.Focus);
+    RebuildFocusContext(true);
+    if (m_codePage)
+        m_codePage->Refresh();
+}
+
+void TMainForm::UpdateUndoActions()
+{
+    if (!m_history)
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    const bool ownUndo = focus && !m_editBar->isAncestorOf(focus)
+                      && (TClipboardTransfer::TextField(focus) || (m_codePage && m_codePage->isAncestorOf(focus)));
+    m_actions[QStringLiteral("UndoAction")]->setEnabled(ownUndo || m_history->CanUndo());
+    m_actions[QStringLiteral("RedoAction")]->setEnabled(ownUndo || m_history->CanRedo());
+}
 
 void TMainForm::ConnectCodePage()
 {
@@ -959,26 +1110,22 @@ void TMainForm::ConnectSpaces()
     });
     m_spaceHost->Load = [this](TCSSNode *item) { LoadContent(item); };
     connect(m_spaceHost, &TSpaceHost::ErrorReported, this, [this](const QString &text) { ReportError(FromQ(text)); });
-    connect(m_spaceHost, &TSpaceHost::ValueEditWanted, this, [this](const QString &text) {
-        // Until the edit bar takes the value, it goes into the current declaration here.
-        TCSSNode *property = m_context.Property;
-        if (!property) {
-            TCSSNode *rule = m_commands.CurrentSelectorOrNew(m_cssTree->FocusedNode());
-            if (!rule)
-                return;
-            TCSSData data;
-            data.Kind = nkProperty;
-            property = m_tree.AddChild(rule, std::move(data));
-        }
-        property->Data.Value = FromQ(text);
-        property->Data.ImageIndex = kImageNotComputed;
-        m_tree.NotifyDataChanged(property);
-        m_tree.MarkModified(property);
-        m_cssTree->FocusNode(property);
-        RebuildFocusContext(true);
-    });
+    // Values chosen in the spaces take the value road through the edit bar.
+    connect(m_spaceHost, &TSpaceHost::ValueEditWanted, m_editBar, [this](const QString &text) { m_editBar->PutValue(text); });
+    m_spaceHost->PropertyEdit = [this] { return m_editBar->PropertyText(); };
+    connect(m_editBar, &TEditBar::ValueChanged, m_setsPage,
+            [this](const QString &value) { m_setsPage->SetValueField(m_context.Property != nullptr, value); });
+    m_quick->SetSpaceChecks(
+        [this](std::string_view name, std::string_view, bool checked) { return m_selectorPage->CheckByName(name, checked); },
+        [this](std::string_view name, std::string_view value, bool checked) {
+            return m_propertyPage->CheckByName(name, value, checked);
+        });
     for (TSpacePage *page : std::initializer_list<TSpacePage *>{m_selectorPage, m_propertyPage, m_setsPage}) {
-        connect(page, &TSpacePage::ProjectChanged, this, &TMainForm::UpdateStatusBar);
+        page->SetHistory(m_history.get());
+        connect(page, &TSpacePage::ProjectChanged, this, [this] {
+            UpdateStatusBar();
+            m_quick->Refresh(m_context);
+        });
         connect(page, &TSpacePage::StatusMessage, m_status[2], &QLabel::setText);
         connect(page, &TSpacePage::ErrorReported, this, [this](const QString &text) { ReportError(FromQ(text)); });
     }
@@ -993,6 +1140,7 @@ void TMainForm::ConnectSpaces()
             [this](const QString &text) { ReportError(FromQ(text)); });
 
     m_treeDrops = new TCSSTreeDrops(*m_cssTree, m_files, this);
+    m_treeDrops->SetHistory(m_history.get());
     m_treeDrops->DraggedThemeItem = [this](TDragSource source) -> TThemeNode * {
         switch (source) {
         case TDragSource::dsSelectors: return m_selectorPage->Tree()->FocusedNode();
@@ -1028,6 +1176,85 @@ void TMainForm::FindInSpace(bool fromStart, bool next)
         if (m_searchEdit->findText(*text) < 0)
             m_searchEdit->addItem(*text);
     }
+}
+
+void TMainForm::ConnectPreview()
+{
+    // Both previews follow the focus: the rule being edited, the document and the style
+    // container around the focused item; the page works while it is the one shown.
+    connect(this, &TMainForm::FocusContextChanged, this, [this] {
+        if (m_selectorPreview && m_previewPage) {
+            m_selectorPreview->SetRule(m_context.Selector);
+            m_previewPage->SetContext(m_context.Document, m_context.Style);
+        }
+    });
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
+        if (m_previewPage) // not while the window goes
+            m_previewPage->SetShown(m_pages->currentWidget() == m_previewPage);
+    });
+    connect(m_actions[QStringLiteral("ActionPreview")], &QAction::toggled, m_selectorPreview,
+            &TSelectorPreviewPanel::SwitchPreview);
+    connect(m_previewPage, &TPreviewPage::FilesSaved, this, [this](const QStringList &errors) {
+        for (const QString &error : errors)
+            ReportError(FromQ(error));
+        m_cssTree->viewport()->update();
+        UpdateStatusBar();
+    });
+    connect(m_actions[QStringLiteral("AboutAction")], &QAction::triggered, this, &TMainForm::ShowAbout);
+}
+
+void TMainForm::ShowAbout()
+{
+    TAboutEffectForm about(m_dataFolder, this);
+    about.exec();
+}
+
+void TMainForm::ConnectPickers()
+{
+    connect(this, &TMainForm::FocusContextChanged, this, &TMainForm::UpdatePickers);
+    connect(m_editBar, &TEditBar::ValueChanged, this, &TMainForm::UpdatePickers);
+    connect(m_valuePages, &QTabWidget::currentChanged, this, &TMainForm::ValuePageChanged);
+    connect(m_colorPage, &TColorPage::ValuePicked, this, &TMainForm::PutPickedValue);
+    connect(m_filePage, &TFilePage::ValuePicked, this, &TMainForm::PutPickedValue);
+    connect(m_fontPage, &TFontPage::ValuePicked, this, &TMainForm::PutPickedValue);
+}
+
+void TMainForm::UpdatePickers()
+{
+    const QString name = m_editBar->PropertyText();
+    const QString value = m_editBar->ValueEdit()->text();
+    TCSSNode *focused = m_cssTree->FocusedNode();
+    const TCSSNode *style = m_context.Style ? m_context.Style : focused;
+    const TCSSNode *file = m_context.File ? m_context.File : focused;
+    m_colorPage->SetFields(name, value, m_context.Selector);
+    m_fontPage->SetFields(name, value);
+    m_filePage->SetFields(name, value, ToQ(FolderPath(style)), ToQ(FolderPath(file)));
+}
+
+void TMainForm::ValuePageChanged(int index)
+{
+    const auto page = static_cast<TValuePage>(index + 1);
+    if (!m_choosingValuePage) {
+        // A page brings a declaration it edits into focus, if the rule has one.
+        TCSSNode *focused = m_cssTree->FocusedNode();
+        TCSSNode *fitting = FittingItem(focused, page);
+        if (fitting && fitting != focused) {
+            m_cssTree->FocusNode(fitting);
+            RebuildFocusContext(true);
+        }
+    }
+    UpdatePickers();
+    if (page == TValuePage::vpColors)
+        m_colorPage->Synchronise();
+    else if (page == TValuePage::vpFiles)
+        m_filePage->Synchronise();
+    else if (page == TValuePage::vpFonts)
+        m_fontPage->Synchronise();
+}
+
+void TMainForm::PutPickedValue(const QString &value, const QString &defaultProperty)
+{
+    m_editBar->PutValue(value, defaultProperty);
 }
 
 bool TMainForm::Confirm(std::string_view) { return m_clearForm->exec() == QDialog::Accepted; }
@@ -1097,6 +1324,8 @@ void TMainForm::FirstActivation()
         m_icons.LoadIcons(m_dataFolder);
         m_iconsLoaded = true;
         m_files.SetIconsLoaded(true);
+        m_selectorPreview->FillEngineChooser();
+        m_previewPage->FillEngineChooser();
     }
     for (TThemeTree *tree : {&m_selectorThemes, &m_propertyThemes}) {
         const TThemeSpace space = tree == &m_selectorThemes ? TThemeSpace::tsSelectors : TThemeSpace::tsProperties;
@@ -1230,7 +1459,11 @@ int RunEditor(QApplication &app)
     app.setApplicationDisplayName(kAppTitle);
     const QString data = FindDataFolder(QCoreApplication::applicationDirPath());
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("vemora"), QIcon(data + QStringLiteral("/Desktop/vemora.svg"))));
+    app.setDesktopFileName(QStringLiteral("vemora"));
     TMainForm window(data, documents);
+    // Once the windows exist and before the loop runs, as the prompt may be shown.
+    RunAssociationCheck(TDesktopAssociation(data));
     window.show();
     const QStringList args = app.arguments();
     if (args.size() > 1)

@@ -22,12 +22,17 @@ namespace vemora {
 
 class TCSSTree;
 class TCSSTreeModel;
+class TClipboardTransfer;
 class TClearForm;
 class TCodePage;
+class TColorPage;
 class TCommentDialog;
+class TFilePage;
+class TFontPage;
 class TCopyForm;
 class TCutForm;
 class TDeleteForm;
+class TEditBar;
 class TMediaForm;
 class TPasteForm;
 class TCSSTreeDrops;
@@ -36,6 +41,10 @@ class TSelectorPage;
 class TSpaceHost;
 class TValueSetsPage;
 class TValuesCommands;
+class TPreviewPage;
+class TQuickToolbars;
+class TSelectorPreviewPanel;
+class TUndoHistory;
 
 // The main window: the project tree beside the pages of spaces, pickers, code and
 // preview, the toolbar, menus and status bar. It runs the commands of the core on the
@@ -56,6 +65,17 @@ public:
     TPropertyPage *PropertyPage() const { return m_propertyPage; }
     TValueSetsPage *SetsPage() const { return m_setsPage; }
     TCSSTreeDrops *TreeDrops() const { return m_treeDrops; }
+    TSelectorPreviewPanel *SelectorPreview() const { return m_selectorPreview; }
+    TPreviewPage *PreviewPage() const { return m_previewPage; }
+    TColorPage *ColorPage() const { return m_colorPage; }
+    TFontPage *FontPage() const { return m_fontPage; }
+    TFilePage *FilePage() const { return m_filePage; }
+    // The fields at the top of the "Values" page; pickers hand their values to its PutValue.
+    TEditBar *EditBar() const { return m_editBar; }
+    TQuickToolbars *QuickToolbars() const { return m_quick; }
+    // Undo of the tree's files; what changes a file from outside the item commands
+    // brackets its change with a TUndoStep on it.
+    TUndoHistory *History() const { return m_history.get(); }
     QAction *Action(const QString &name) const { return m_actions.Get(name); }
     const TFocusContext &Context() const { return m_context; }
     TIconList &Icons() { return m_icons; }
@@ -120,6 +140,13 @@ private:
     void ConnectCodePage();
     void ConnectSpaces();
     void FindInSpace(bool fromStart, bool next);
+    void ConnectPreview();
+    void ShowAbout();
+    void ConnectPickers();
+    // The value pickers follow the focused declaration and the value field.
+    void UpdatePickers();
+    void ValuePageChanged(int index);
+    void PutPickedValue(const QString &value, const QString &defaultProperty);
     void FirstActivation();
     void LoadThemes();
     void SaveThemeIndexes();
@@ -132,6 +159,9 @@ private:
     void UpdateCaption();
     void ShowContextMenu(const QPoint &pos, int part, TCSSNode *node);
     void RunItemCommand(TCommandOutcome (TItemCommands::*command)(TCSSNode *));
+    void ConnectEditing();
+    void UndoExecute(bool redo);
+    void UpdateUndoActions();
     bool TreeHasKeyboardFocus() const;
 
     // File commands.
@@ -177,7 +207,17 @@ private:
     TPropertyPage *m_propertyPage = nullptr;
     TValueSetsPage *m_setsPage = nullptr;
     TCSSTreeDrops *m_treeDrops = nullptr;
+    TSelectorPreviewPanel *m_selectorPreview = nullptr;
+    TPreviewPage *m_previewPage = nullptr;
+    TEditBar *m_editBar = nullptr;
+    TQuickToolbars *m_quick = nullptr;
+    TClipboardTransfer *m_transfer = nullptr;
+    std::unique_ptr<TUndoHistory> m_history;
     QTabWidget *m_valuePages = nullptr;
+    TColorPage *m_colorPage = nullptr;
+    TFontPage *m_fontPage = nullptr;
+    TFilePage *m_filePage = nullptr;
+    bool m_choosingValuePage = false; // a command picks the value page itself
     QToolBar *m_mainToolBar = nullptr;
     QMenu *m_addMenu = nullptr;
     QMenu *m_contextMenu = nullptr;

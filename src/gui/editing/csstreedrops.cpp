@@ -1,5 +1,6 @@
 #include "gui/editing/csstreedrops.h"
 
+#include "core/editing/undohistory.h"
 #include "core/files/projectfiles.h"
 #include "core/text/textutils.h"
 #include "gui/model/csstree.h"
@@ -68,6 +69,7 @@ void TCSSTreeDrops::Drop(const TDragInfo &info, const TDropSpot &spot, const QPo
     if (!Accepts(info, spot))
         return;
     TCSSNode *target = spot.Target.isValid() ? m_tree.Model().Node(spot.Target) : nullptr;
+    TUndoStep step(m_history);
     switch (info.Source) {
     case TDragSource::dsProject:
         if (TCSSNode *focus = DropInProject(m_tree.Model().Tree(), m_tree.FocusedNode(), target, spot.Position))

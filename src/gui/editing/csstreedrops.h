@@ -11,6 +11,7 @@ namespace vemora {
 
 class TCSSTree;
 class TProjectFiles;
+class TUndoHistory;
 
 // What drops on the project tree do: its own items are moved or copied, files from the
 // file manager are added, and items of the spaces are combined with the rule or
@@ -24,6 +25,8 @@ public:
 
     // The dragged item of a space: its focused item.
     std::function<TThemeNode *(TDragSource)> DraggedThemeItem;
+    // A drop is one undo step.
+    void SetHistory(TUndoHistory *history) { m_history = history; }
     // Shows a menu until it is closed; tests put in their own.
     std::function<void(QMenu &menu, const QPoint &globalPos)> ShowMenu;
 
@@ -41,6 +44,7 @@ private:
 
     TCSSTree &m_tree;
     TProjectFiles &m_files;
+    TUndoHistory *m_history = nullptr;
 };
 
 } // namespace vemora

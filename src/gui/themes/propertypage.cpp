@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <tuple>
 
+#include "core/editing/undohistory.h"
 #include "core/themes/spacesearch.h"
 #include "gui/themes/spacetree.h"
 #include "gui/themes/themetreemodel.h"
@@ -27,7 +28,11 @@ TPropertyPage::TPropertyPage(TThemeTree &themes, TProjectTree &project, ISpaceHo
     values.AddTree(m_tree);
     CreateMenu(values);
     connect(m_tree, &TSpaceTree::CheckRequested, this, [this](TThemeNode *node, TCheckState state) {
-        TThemeNode *focus = m_propertySpace.Check(node, state);
+        TThemeNode *focus = nullptr;
+        {
+            TUndoStep step(m_history);
+            focus = m_propertySpace.Check(node, state);
+        }
         m_tree->RefreshChecks();
         if (focus)
             m_tree->FocusNode(focus);
@@ -207,7 +212,11 @@ void TPropertyPage::RecordProjectItem(TThemeNode *target, TDropPosition position
     TCSSNode *item = m_host.FocusedItem();
     if (!item || !target)
         return;
-    TThemeNode *focus = m_propertySpace.RecordDeclaration(item, target, position);
+    TThemeNode *focus = nullptr;
+    {
+        TUndoStep step(m_history);
+        focus = m_propertySpace.RecordDeclaration(item, target, position);
+    }
     m_tree->RefreshChecks();
     if (focus)
         m_tree->FocusNode(focus);
@@ -227,6 +236,28 @@ std::optional<QString> TPropertyPage::Find(bool fromStart, bool next, bool giveF
         m_tree->setFocus();
     m_tree->FocusNode(found);
     return QString::fromStdString(item->Data.Name.Str());
+}
+
+} // namespace vemora
+
+namespace vemora {
+
+bool TPropertyPage::CheckByName(std::string_view name, std::string_view value, bool checked)
+{
+    // A group named like a property is no place for its button: entries and values only.
+    TThemeNode *found = m_themes.Root()->FirstChild();
+    do
+        found = FindProperty(m_themes, found, false, true, name, value);
+    while (found && ItemKind(found) == tkGroup);
+    if (!found)
+        return false;
+    m_tree->FocusNode(found);
+    {
+        TUndoStep step(m_history);
+        m_propertySpace.Check(found, checked ? TCheckState::csChecked : TCheckState::csUnchecked);
+    }
+    m_tree->RefreshChecks();
+    return true;
 }
 
 } // namespace vemora

@@ -24,6 +24,10 @@ public:
     // Finds the focused project item in the space (Find First: fromStart; Find Next: next).
     // Returns the text searched for, or nothing when the focused item gives none.
     std::optional<QString> Find(bool fromStart, bool next, bool giveFocus);
+    // A quick toolbar button: the entry (or the value of an entry) of that name found after
+    // the first top-level item gets the mark, which acts on the rule. False when there is
+    // no such item.
+    bool CheckByName(std::string_view name, std::string_view value, bool checked);
 
 protected:
     void showEvent(QShowEvent *event) override;

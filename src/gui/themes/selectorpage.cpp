@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <tuple>
 
+#include "core/editing/undohistory.h"
 #include "core/themes/spacesearch.h"
 #include "gui/themes/iconlist.h"
 #include "gui/themes/spacetree.h"
@@ -21,7 +22,11 @@ TSelectorPage::TSelectorPage(TThemeTree &themes, TProjectTree &project, ISpaceHo
     m_tree->setStatusTip(QStringLiteral("Selector space for the active style"));
     CreateMenu();
     connect(m_tree, &TSpaceTree::CheckRequested, this, [this](TThemeNode *node, TCheckState state) {
-        TThemeNode *focus = m_selectorSpace.Check(node, state);
+        TThemeNode *focus = nullptr;
+        {
+            TUndoStep step(m_history);
+            focus = m_selectorSpace.Check(node, state);
+        }
         m_tree->RefreshChecks();
         if (focus)
             m_tree->FocusNode(focus);
@@ -168,6 +173,24 @@ std::optional<QString> TSelectorPage::Find(bool fromStart, bool next, bool giveF
         m_tree->setFocus();
     m_tree->FocusNode(found);
     return QString::fromStdString(*text);
+}
+
+} // namespace vemora
+
+namespace vemora {
+
+bool TSelectorPage::CheckByName(std::string_view name, bool checked)
+{
+    TThemeNode *found = FindSelector(m_themes, m_themes.Root()->FirstChild(), false, true, name);
+    if (!found)
+        return false;
+    m_tree->FocusNode(found);
+    {
+        TUndoStep step(m_history);
+        m_selectorSpace.Check(found, checked ? TCheckState::csChecked : TCheckState::csUnchecked);
+    }
+    m_tree->RefreshChecks();
+    return true;
 }
 
 } // namespace vemora

@@ -23,6 +23,9 @@ public:
     // Finds the focused project item's selector in the space. Returns the text searched
     // for, or nothing when the focused item gives none.
     std::optional<QString> Find(bool fromStart, bool next, bool giveFocus);
+    // A quick toolbar button: the selector of that name found after the first top-level
+    // item gets the mark, which acts on the style. False when there is no such selector.
+    bool CheckByName(std::string_view name, bool checked);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -17,6 +17,7 @@ namespace vemora {
 
 class TIconList;
 class TSpaceTree;
+class TUndoHistory;
 
 // What the three space pages share: the tree, its popup menu and the commands that edit
 // the tree as a catalogue (add, retype, delete, drag inside it, theme files, the icon file
@@ -36,6 +37,8 @@ public:
     // A quick toolbar above the tree.
     void SetQuickToolbar(QWidget *toolbar);
     void SetLook(const TTreeLook &look);
+    // What a tick or a drop changes in the project is one undo step.
+    void SetHistory(TUndoHistory *history) { m_history = history; }
 
     // Brings the check marks in line with the project.
     virtual void Refresh() = 0;
@@ -91,6 +94,7 @@ protected:
     QVBoxLayout *m_layout = nullptr;
     QMenu *m_menu = nullptr;
     TActionList m_actions;
+    TUndoHistory *m_history = nullptr;
 
 private:
     void DropInTree(TThemeNode *target, TDropPosition position, const QPoint &globalPos);

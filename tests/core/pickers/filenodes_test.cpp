@@ -35,17 +35,18 @@ TEST(ListFolder, ListsEntriesWithSizesTimesAndKinds)
     folder.Write("a.css", "12345");
     ASSERT_EQ(::mkdir((folder.Path() + "img").c_str(), 0755), 0);
     ASSERT_EQ(::symlink("nowhere", (folder.Path() + "dangling").c_str()), 0);
+    folder.Write("B.css");
     TFolderListing listing = ListFolder(folder.Path());
     EXPECT_TRUE(listing.Error.empty());
-    std::sort(listing.Entries.begin(), listing.Entries.end(),
-              [](const TFileData &a, const TFileData &b) { return a.Name < b.Name; });
-    ASSERT_EQ(listing.Entries.size(), 3u);
+    // By name without case: the order the disk gives means nothing.
+    ASSERT_EQ(listing.Entries.size(), 4u);
     EXPECT_EQ(listing.Entries[0].Name, "a.css");
     EXPECT_EQ(listing.Entries[0].Size, 5u);
     EXPECT_EQ(listing.Entries[0].Kind, feFile);
     EXPECT_NE(listing.Entries[0].Times[2], kNoTime);
-    EXPECT_EQ(listing.Entries[1].Name, "dangling");
-    EXPECT_EQ(listing.Entries[2].Kind, feFolder);
+    EXPECT_EQ(listing.Entries[1].Name, "B.css");
+    EXPECT_EQ(listing.Entries[2].Name, "dangling");
+    EXPECT_EQ(listing.Entries[3].Kind, feFolder);
 
     listing = ListFolder(folder.Path() + "missing");
     EXPECT_TRUE(listing.Entries.empty());

@@ -1,0 +1,129 @@
+#include "core/editing/editfields.h"
+
+#include "core/text/textutils.h"
+
+namespace vemora {
+
+namespace {
+
+TCSSData NewItem(std::uint8_t kind, std::string_view name, std::string_view value = {})
+{
+    TCSSData data;
+    data.Kind = kind;
+    data.Name = name;
+    data.Value = value;
+    return data;
+}
+
+} // namespace
+
+TEditFieldTexts EditFieldTexts(const TFocusContext &context)
+{
+    TEditFieldTexts texts;
+    if (context.Selector)
+        texts.Selector = context.Selector->Data.Name.Str();
+    if (context.Property) {
+        texts.Property = context.Property->Data.Name.Str();
+        texts.Value = context.Property->Data.Value.Str();
+    }
+    return texts;
+}
+
+void TEditFields::Touch(TCSSNode *item, TFieldEdit &edit)
+{
+    item->Data.ImageIndex = kImageNotComputed;
+    m_tree.NotifyDataChanged(item);
+    m_tree.MarkModified(item);
+    edit.Changed = item;
+}
+
+TCSSNode *TEditFields::SelectorFor(TCSSNode *focused, std::string_view text, TFieldEdit &edit)
+{
+    if (TCSSNode *selector = FindOwner(focused, KindBit(nkSelector)))
+        return selector;
+    TCSSNode *style = m_host.EnsureCurrentStyle(focused);
+    if (!style)
+        return nullptr;
+    TCSSNode *selector = m_tree.AddChild(style, NewItem(nkSelector, text));
+    m_tree.MarkModified(selector);
+    edit.Focus = selector;
+    return selector;
+}
+
+TFieldEdit TEditFields::SetSelector(TCSSNode *focused, std::string_view text)
+{
+    TFieldEdit edit;
+    TCSSNode *selector = SelectorFor(focused, text, edit);
+    if (!selector)
+        return edit;
+    // Taken as typed: a blank typed last is where the next word of the selector goes.
+    selector->Data.Name = text;
+    Touch(selector, edit);
+    return edit;
+}
+
+TFieldEdit TEditFields::SetProperty(TCSSNode *focused, std::string_view text, std::string_view selectorText)
+{
+    TFieldEdit edit;
+    TCSSNode *property = FindOwner(focused, KindBit(nkProperty));
+    if (!property) {
+        TCSSNode *selector = SelectorFor(focused, selectorText, edit);
+        if (!selector)
+            return edit;
+        property = m_tree.AddChild(selector, NewItem(nkProperty, text));
+        edit.Focus = property;
+    }
+    property->Data.Name = text;
+    Touch(property, edit);
+    return edit;
+}
+
+TFieldEdit TEditFields::SetValue(TCSSNode *focused, std::string_view text, std::string_view selectorText)
+{
+    TFieldEdit edit;
+    TCSSNode *property = FindOwner(focused, KindBit(nkProperty));
+    if (!property) {
+        TCSSNode *selector = SelectorFor(focused, selectorText, edit);
+        if (!selector)
+            return edit;
+        property = m_tree.AddChild(selector, NewItem(nkProperty, "", text));
+        edit.Focus = property;
+    }
+    property->Data.Value = text;
+    Touch(property, edit);
+    return edit;
+}
+
+TFieldEdit TEditFields::PutValue(TCSSNode *focused, std::string_view value, std::string_view defaultProperty,
+                                 std::string_view selectorText)
+{
+    TCSSNode *property = FindOwner(focused, KindBit(nkProperty));
+    const std::string_view name = Trim(defaultProperty);
+    if (name.empty())
+        return SetValue(focused, value, selectorText);
+    TFieldEdit edit;
+    if (property) {
+        // The property field is empty only for a declaration without a name.
+        if (Trim(property->Data.Name.View()).empty())
+            property->Data.Name = name;
+        property->Data.Value = value;
+        Touch(property, edit);
+        return edit;
+    }
+    TCSSNode *selector = SelectorFor(focused, selectorText, edit);
+    if (!selector)
+        return edit;
+    for (TCSSNode *child : selector->Children())
+        if (child->Data.Kind == nkProperty && child->Visible() && EqualsNoCase(Trim(child->Data.Name.View()), name)) {
+            property = child;
+            break;
+        }
+    if (!property)
+        property = m_tree.AddChild(selector, NewItem(nkProperty, name));
+    edit.Focus = property;
+    property->Data.Value = value;
+    Touch(property, edit);
+    return edit;
+}
+
+} // namespace vemora

@@ -1,0 +1,411 @@
+#include "core/editing/undohistory.h"
+
+#include <algorithm>
+
+#include "core/code/codeview.h"
+#include "core/model/paths.h"
+
+namespace vemora {
+
+TUndoHistory::TUndoHistory(TProjectTree &tree, TProjectFiles &files, std::function<TCSSNode *()> focused)
+    : m_tree(tree), m_files(files), m_focused(std::move(focused))
+{
+    m_tree.AddObserver(this);
+}
+
+TUndoHistory::~TUndoHistory()
+{
+    m_tree.RemoveObserver(this);
+    for (auto &history : m_histories)
+        m_tree.Unwatch(&history->File);
+    for (auto &snapshot : m_snapshots)
+        m_tree.Unwatch(&snapshot->File);
+}
+
+void TUndoHistory::SetLimits(std::size_t steps, std::size_t bytes)
+{
+    m_maxSteps = std::max<std::size_t>(steps, 1);
+    m_maxBytes = bytes;
+}
+
+TUndoHistory::TFileHistory *TUndoHistory::Find(const TCSSNode *file) const
+{
+    if (!file)
+        return nullptr;
+    for (const auto &history : m_histories)
+        if (history->File == file)
+            return history.get();
+    return nullptr;
+}
+
+TUndoHistory::TFileHistory &TUndoHistory::Get(TCSSNode *file)
+{
+    if (TFileHistory *history = Find(file))
+        return *history;
+    Purge();
+    auto history = std::make_unique<TFileHistory>();
+    history->File = file;
+    m_tree.Watch(&history->File);
+    m_histories.push_back(std::move(history));
+    return *m_histories.back();
+}
+
+void TUndoHistory::Purge()
+{
+    // Histories of file items that went with their items.
+    std::erase_if(m_histories, [this](const std::unique_ptr<TFileHistory> &history) {
+        if (history->File)
+            return false;
+        m_tree.Unwatch(&history->File);
+        return true;
+    });
+}
+
+void TUndoHistory::Forget(TCSSNode *file)
+{
+    if (TFileHistory *history = Find(file)) {
+        m_tree.Unwatch(&history->File);
+        history->File = nullptr;
+        Purge();
+    }
+}
+
+std::size_t TUndoHistory::Steps(const TCSSNode *file) const
+{
+    const TFileHistory *history = Find(file);
+    return history ? history->Undo.size() : 0;
+}
+
+TUndoHistory::TText TUndoHistory::TextOf(TCSSNode *file)
+{
+    std::string error;
+    std::optional<std::string> text = m_files.DocumentText(file, error);
+    if (!text || !error.empty())
+        return nullptr;
+    return std::make_shared<const std::string>(std::move(*text));
+}
+
+TUndoHistory::TText TUndoHistory::Current(TFileHistory &history)
+{
+    if (history.Dirty || !history.Known) {
+        history.Known = TextOf(history.File);
+        history.Dirty = false;
+    }
+    return history.Known;
+}
+
+void TUndoHistory::NoteClean(TFileHistory &history)
+{
+    if (history.File->Data.Status != fsModified) {
+        history.CleanAt = static_cast<long>(history.Undo.size());
+        history.CleanStatus = history.File->Data.Status;
+    }
+}
+
+// --- recording ------------------------------------------------------------------------------
+
+void TUndoHistory::Snapshot(TCSSNode *file)
+{
+    // A file not read yet has no text to go back to; reading it is not a change.
+    if (!file || !file->ContentLoaded() || m_restoring)
+        return;
+    for (const auto &snapshot : m_snapshots)
+        if (snapshot->File == file)
+            return;
+    TFileHistory &history = Get(file);
+    TText before = Current(history);
+    if (!before)
+        return;
+    TakeOutsideChange(history, before);
+    NoteClean(history);
+    auto snapshot = std::make_unique<TSnapshot>();
+    snapshot->File = file;
+    snapshot->Before = std::move(before);
+    snapshot->Focus = PathOf(file, m_focused ? m_focused() : nullptr);
+    m_tree.Watch(&snapshot->File);
+    m_snapshots.push_back(std::move(snapshot));
+}
+
+void TUndoHistory::Begin()
+{
+    if (m_burst)
+        CloseBurst();
+    if (m_depth++ > 0)
+        return;
+    // The file of the focused item, and for a file item also the file whose text holds it
+    // (an "@import" item is a statement of its sheet).
+    TCSSNode *focused = m_focused ? m_focused() : nullptr;
+    TCSSNode *file = FindOwner(focused, FileKinds);
+    Snapshot(file);
+    if (file && file == focused)
+        Snapshot(FindOwner(file->Parent(), FileKinds));
+}
+
+void TUndoHistory::End()
+{
+    if (m_depth == 0 || --m_depth > 0)
+        return;
+    m_burst = false;
+    TCSSNode *focused = m_focused ? m_focused() : nullptr;
+    std::vector<std::unique_ptr<TSnapshot>> snapshots = std::move(m_snapshots);
+    m_snapshots.clear();
+    for (auto &snapshot : snapshots) {
+        TCSSNode *file = snapshot->File;
+        m_tree.Unwatch(&snapshot->File);
+        if (!file)
+            continue; // the file item went
+        // A file made by the command that turns out to exist on disk was read, not made.
+        if (snapshot->Created && (!file->ContentLoaded() || FileExists(ItemPath(file))))
+            continue;
+        TFileHistory &history = Get(file);
+        if (snapshot->Created && history.Undo.empty()) {
+            history.CleanAt = 0; // empty and not on disk, as it was made
+            history.CleanStatus = fsAdded;
+        }
+        if (!history.Dirty && history.Known == snapshot->Before)
+            continue;
+        TText after = Current(history);
+        if (!after || *after == *snapshot->Before)
+            continue;
+        Push(history, {snapshot->Before, after, snapshot->Focus, PathOf(file, focused)});
+    }
+}
+
+void TUndoHistory::OpenBurst()
+{
+    // Inside a command the typing is part of that command's step.
+    if (m_burst || m_depth > 0)
+        return;
+    Begin();
+    m_burst = true;
+}
+
+void TUndoHistory::CloseBurst()
+{
+    if (!m_burst)
+        return;
+    m_burst = false;
+    // The burst is the outermost bracket: nothing else is open while the user types.
+    m_depth = 1;
+    End();
+}
+
+void TUndoHistory::Push(TFileHistory &history, TStep step)
+{
+    // The text before a step is mostly the text after the one before it: kept once.
+    if (!history.Undo.empty() && history.Undo.back().After && *history.Undo.back().After == *step.Before)
+        step.Before = history.Undo.back().After;
+    if (!history.Redo.empty()) {
+        if (history.CleanAt > static_cast<long>(history.Undo.size()))
+            history.CleanAt = -1;
+        history.Redo.clear();
+    }
+    history.Undo.push_back(std::move(step));
+    history.Known = history.Undo.back().After;
+    history.Dirty = false;
+    auto bytes = [&history] {
+        std::size_t total = 0;
+        for (const TStep &s : history.Undo)
+            total += s.Before->size();
+        return total + history.Undo.back().After->size();
+    };
+    while (history.Undo.size() > 1 && (history.Undo.size() > m_maxSteps || bytes() > m_maxBytes)) {
+        history.Undo.erase(history.Undo.begin());
+        history.CleanAt = history.CleanAt > 0 ? history.CleanAt - 1 : -1;
+    }
+}
+
+bool TUndoHistory::TakeOutsideChange(TFileHistory &history, const TText &now)
+{
+    if (history.Undo.empty() || !now || *history.Undo.back().After == *now)
+        return false;
+    Push(history, {history.Undo.back().After, now, history.Undo.back().AfterFocus, std::nullopt});
+    return true;
+}
+
+// --- what the tree tells ----------------------------------------------------------------------
+
+void TUndoHistory::Touch(TCSSNode *node)
+{
+    // The item's file, and for a file item also the file whose text names it.
+    TCSSNode *file = FindOwner(node, FileKinds);
+    if (TFileHistory *history = Find(file))
+        history->Dirty = true;
+    if (file && file == node)
+        if (TFileHistory *history = Find(FindOwner(file->Parent(), FileKinds)))
+            history->Dirty = true;
+}
+
+void TUndoHistory::BeforeInsert(TCSSNode *parent, std::uint32_t, std::uint32_t)
+{
+    if (m_depth > 0)
+        Snapshot(FindOwner(parent, FileKinds));
+    Touch(parent);
+}
+
+void TUndoHistory::AfterInsert(TCSSNode *parent, std::uint32_t first, std::uint32_t last)
+{
+    if (m_depth == 0 || m_restoring)
+        return;
+    for (std::uint32_t row = first; row <= last; ++row) {
+        TCSSNode *child = parent ? parent->Child(row) : nullptr;
+        if (!child || !IsFileKind(child->Data.Kind))
+            continue;
+        auto snapshot = std::make_unique<TSnapshot>();
+        snapshot->File = child;
+        snapshot->Before = std::make_shared<const std::string>();
+        snapshot->Created = true;
+        m_tree.Watch(&snapshot->File);
+        m_snapshots.push_back(std::move(snapshot));
+    }
+}
+
+void TUndoHistory::BeforeRemove(TCSSNode *parent, std::uint32_t, std::uint32_t)
+{
+    if (m_depth > 0)
+        Snapshot(FindOwner(parent, FileKinds));
+    Touch(parent);
+}
+
+void TUndoHistory::BeforeMove(TCSSNode *from, std::uint32_t, TCSSNode *to, std::uint32_t)
+{
+    if (m_depth > 0) {
+        Snapshot(FindOwner(from, FileKinds));
+        Snapshot(FindOwner(to, FileKinds));
+    }
+    Touch(from);
+    Touch(to);
+}
+
+void TUndoHistory::BeforeReorder(TCSSNode *parent)
+{
+    if (m_depth > 0)
+        Snapshot(FindOwner(parent, FileKinds));
+    Touch(parent);
+}
+
+void TUndoHistory::DataChanged(TCSSNode *node) { Touch(node); }
+
+void TUndoHistory::EndUpdate(bool)
+{
+    // A batch says not where it changed, and records may change inside it unannounced.
+    for (auto &history : m_histories)
+        history->Dirty = true;
+}
+
+// --- undo and redo ----------------------------------------------------------------------------
+
+TUndoHistory::TFileHistory *TUndoHistory::Target(bool undo) const
+{
+    const TCSSNode *focused = m_focused ? m_focused() : nullptr;
+    for (TCSSNode *file = FindOwner(const_cast<TCSSNode *>(focused), FileKinds); file;
+         file = FindOwner(file->Parent(), FileKinds))
+        if (TFileHistory *history = Find(file); history && !(undo ? history->Undo : history->Redo).empty())
+            return history;
+    return nullptr;
+}
+
+bool TUndoHistory::CanUndo() const { return Target(true) != nullptr || m_burst; }
+
+bool TUndoHistory::CanRedo() const { return Target(false) != nullptr; }
+
+TCSSNode *TUndoHistory::Restore(TFileHistory &history, const TText &text, const TPath &focus, bool undo)
+{
+    TCSSNode *file = history.File;
+    m_restoring = true;
+    ReReadItem(m_tree, m_files, file, *text);
+    const long depth = static_cast<long>(history.Undo.size()) + (undo ? 0 : 1);
+    file->Data.Status = depth == history.CleanAt ? history.CleanStatus : std::uint8_t{fsModified};
+    m_tree.NotifyDataChanged(file);
+    m_restoring = false;
+    history.Known = text;
+    history.Dirty = false;
+    return NodeAt(file, focus);
+}
+
+TUndoHistory::TResult TUndoHistory::Undo()
+{
+    CloseBurst();
+    TFileHistory *history = Target(true);
+    if (!history || m_depth > 0)
+        return {};
+    TakeOutsideChange(*history, Current(*history));
+    NoteClean(*history);
+    TStep step = std::move(history->Undo.back());
+    history->Undo.pop_back();
+    TResult result;
+    result.Done = true;
+    result.File = history->File;
+    result.Focus = Restore(*history, step.Before, step.BeforeFocus, true);
+    history->Redo.push_back(std::move(step));
+    return result;
+}
+
+TUndoHistory::TResult TUndoHistory::Redo()
+{
+    CloseBurst();
+    TFileHistory *history = Target(false);
+    if (!history || m_depth > 0)
+        return {};
+    const TText now = Current(*history);
+    if (now && *now != *history->Redo.back().Before) {
+        // Changed since the undo: what was undone no longer fits. The change becomes a step.
+        if (history->Undo.empty())
+            history->Undo.push_back({history->Redo.back().Before, now, std::nullopt, std::nullopt});
+        else
+            TakeOutsideChange(*history, now);
+        history->Redo.clear();
+        return {};
+    }
+    NoteClean(*history);
+    TStep step = std::move(history->Redo.back());
+    history->Redo.pop_back();
+    TResult result;
+    result.Done = true;
+    result.File = history->File;
+    result.Focus = Restore(*history, step.After, step.AfterFocus, false);
+    history->Undo.push_back(std::move(step));
+    return result;
+}
+
+// --- places -----------------------------------------------------------------------------------
+
+TUndoHistory::TPath TUndoHistory::PathOf(const TCSSNode *file, const TCSSNode *node)
+{
+    if (!file || !node || (node != file && !file->IsAncestorOf(node)))
+        return std::nullopt;
+    // Hidden items are not in the text, so they are not counted.
+    std::vector<std::uint32_t> rows;
+    for (const TCSSNode *n = node; n != file; n = n->Parent()) {
+        std::uint32_t row = 0;
+        for (std::uint32_t i = 0; i < n->Row(); ++i)
+            row += n->Parent()->Child(i)->Visible() ? 1 : 0;
+        rows.push_back(row);
+    }
+    std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+TCSSNode *TUndoHistory::NodeAt(TCSSNode *file, const TPath &path)
+{
+    TCSSNode *node = file;
+    if (!path)
+        return node;
+    for (std::uint32_t row : *path) {
+        TCSSNode *next = nullptr;
+        std::uint32_t seen = 0;
+        for (TCSSNode *child : node->Children()) {
+            if (!child->Visible())
+                continue;
+            next = child; // the last one when the row is past the end
+            if (seen++ == row)
+                break;
+        }
+        if (!next)
+            break;
+        node = next;
+    }
+    return node;
+}
+
+} // namespace vemora

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/files/projectfiles.h"
+
+namespace vemora {
+
+// Undo and redo of what is done to the project's files through the tree, the edit bar,
+// the pickers and the spaces, file by file. A step keeps the file's text from before and
+// after a command (or a typing burst in a field); undo reads the old text back into the
+// file item and focuses the item at the same place, redo the same with the new text.
+// Files are told apart as the tree's file items, so a step of an imported sheet is a step
+// of the import item. Only files whose content is loaded are kept; a new style sheet that
+// a command made is undone to an empty one. Changes made between two steps by other means
+// (the code view) become a step of their own when they are found, so nothing is lost:
+// every text undone is kept for redo. Folders and file items themselves (adding or
+// removing them from the project) are not steps.
+class TUndoHistory : private ITreeObserver<TCSSData>
+{
+public:
+    // focused: the item the tree has the focus on now.
+    TUndoHistory(TProjectTree &tree, TProjectFiles &files, std::function<TCSSNode *()> focused);
+    ~TUndoHistory() override;
+    TUndoHistory(const TUndoHistory &) = delete;
+    TUndoHistory &operator=(const TUndoHistory &) = delete;
+
+    // At most this many steps and about this many bytes of text a file; the oldest steps go
+    // first, the last one always stays.
+    void SetLimits(std::size_t steps, std::size_t bytes);
+
+    // A command: what changes between Begin and End is one step of each file it changed.
+    // Brackets nest; an open burst is closed first.
+    void Begin();
+    void End();
+    // A typing burst: a bracket left open until CloseBurst, the next Begin, or an undo.
+    void OpenBurst();
+    void CloseBurst();
+    bool BurstOpen() const { return m_burst; }
+
+    // The file whose steps undo and redo work on: the focused item's file, else the file
+    // that holds it, the first that has a step to give.
+    bool CanUndo() const;
+    bool CanRedo() const;
+    struct TResult
+    {
+        bool Done = false;
+        TCSSNode *Focus = nullptr; // the item at the place the focus had
+        TCSSNode *File = nullptr;
+    };
+    TResult Undo();
+    TResult Redo();
+
+    // A file read again from disk starts a new history.
+    void Forget(TCSSNode *file);
+    std::size_t Steps(const TCSSNode *file) const;
+
+private:
+    using TText = std::shared_ptr<const std::string>;
+    using TPath = std::optional<std::vector<std::uint32_t>>;
+    struct TStep
+    {
+        TText Before;
+        TText After;
+        TPath BeforeFocus; // rows of visible items from the file; none: the file itself
+        TPath AfterFocus;
+    };
+    struct TFileHistory
+    {
+        TCSSNode *File = nullptr; // watched
+        std::vector<TStep> Undo;
+        std::vector<TStep> Redo;
+        TText Known;        // the file's text when nothing has changed since
+        bool Dirty = true;  // something may have changed since Known
+        long CleanAt = -1;  // the undo depth that matches what is on disk; -1: none does
+        std::uint8_t CleanStatus = fsLoaded;
+    };
+    struct TSnapshot
+    {
+        TCSSNode *File = nullptr; // watched
+        TText Before;
+        TPath Focus;
+        bool Created = false; // made by the command: it was empty before
+    };
+
+    // ITreeObserver: what may change is noted before it does.
+    void BeforeInsert(TCSSNode *parent, std::uint32_t first, std::uint32_t last) override;
+    void AfterInsert(TCSSNode *parent, std::uint32_t first, std::uint32_t last) override;
+    void BeforeRemove(TCSSNode *parent, std::uint32_t first, std::uint32_t last) override;
+    void BeforeMove(TCSSNode *from, std::uint32_t row, TCSSNode *to, std::uint32_t toRow) override;
+    void BeforeReorder(TCSSNode *parent) override;
+    void DataChanged(TCSSNode *node) override;
+    void EndUpdate(bool changed) override;
+
+    void Touch(TCSSNode *node);
+    void Snapshot(TCSSNode *file);
+    TFileHistory *Find(const TCSSNode *file) const;
+    TFileHistory &Get(TCSSNode *file);
+    void Purge();
+    // The file's text now; null for an item that has none.
+    TText TextOf(TCSSNode *file);
+    TText Current(TFileHistory &history);
+    // Notes the file's state as clean when it is not "Modified".
+    void NoteClean(TFileHistory &history);
+    void Push(TFileHistory &history, TStep step);
+    // A change found since the last step is made a step of its own.
+    bool TakeOutsideChange(TFileHistory &history, const TText &now);
+    TCSSNode *Restore(TFileHistory &history, const TText &text, const TPath &focus, bool undo);
+    TFileHistory *Target(bool undo) const;
+
+    static TPath PathOf(const TCSSNode *file, const TCSSNode *node);
+    static TCSSNode *NodeAt(TCSSNode *file, const TPath &path);
+
+    TProjectTree &m_tree;
+    TProjectFiles &m_files;
+    std::function<TCSSNode *()> m_focused;
+    std::vector<std::unique_ptr<TFileHistory>> m_histories;
+    std::vector<std::unique_ptr<TSnapshot>> m_snapshots;
+    std::size_t m_maxSteps = 100;
+    std::size_t m_maxBytes = 64u << 20;
+    int m_depth = 0;
+    bool m_burst = false;
+    bool m_restoring = false;
+};
+
+// Brackets a command as one step for as long as it lives; a null history records nothing.
+class TUndoStep
+{
+public:
+    explicit TUndoStep(TUndoHistory *history) : m_history(history)
+    {
+        if (m_history)
+            m_history->Begin();
+    }
+    ~TUndoStep()
+    {
+        if (m_history)
+            m_history->End();
+    }
+    TUndoStep(const TUndoStep &) = delete;
+    TUndoStep &operator=(const TUndoStep &) = delete;
+
+private:
+    TUndoHistory *m_history;
+};
+
+} // namespace vemora

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QUrl>
+#include <QVariant>
+#include <functional>
+
+#include "gui/preview/subbrowser.h"
+
+class QLabel;
+class QStackedLayout;
+class QWebEnginePage;
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace vemora {
+
+// The full engine: Qt WebEngine (Chromium). Pages come from local files, with no history
+// kept and no cache; nothing is fetched from the network, and a link to the web opens in
+// the desktop's browser. Style and body reach the page through scripts of our own, run
+// apart from the page's scripts, that take the text as a JSON string: the text is never
+// part of a script's source. The style goes into the page's first style element (made
+// when the page has none), the body replaces the inner HTML of its body.
+class TWebEngineSubBrowser : public TSubBrowser
+{
+    Q_OBJECT
+
+public:
+    explicit TWebEngineSubBrowser(QWidget *parent = nullptr);
+    ~TWebEngineSubBrowser() override;
+
+    void Open(const QString &path) override;
+
+    QWebEngineView *View() const { return m_view; }
+    // Runs a script of ours on the page and hands its result back (tests read the page).
+    void Evaluate(const QString &script, std::function<void(const QVariant &)> done);
+
+    // The profile all previews share: off the record, without a cache, local only.
+    static QWebEngineProfile *Profile();
+    // A script that calls function (a script text of ours) with text as a JSON string.
+    static QString CallWithText(const QString &function, const QString &text);
+
+protected:
+    void ApplyStyle(const QString &css) override;
+    void ApplyBody(const QString &html) override;
+
+private:
+    void Finished(bool ok);
+    void Stopped(int status, int exitCode);
+
+    QStackedLayout *m_stack = nullptr;
+    QWebEngineView *m_view = nullptr;
+    QWebEnginePage *m_page = nullptr;
+    QLabel *m_stopped = nullptr;
+    QUrl m_url;
+};
+
+} // namespace vemora

@@ -1,0 +1,339 @@
+// Editing through the tree and the edit bar as a user does it, with the keyboard, on a
+// real display: naming a new rule, Change and Escape, the value field's steps, undo.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QFile>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QTimer>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "gui/app/mainform.h"
+#include "gui/editing/confirmforms.h"
+#include "gui/editing/editbar.h"
+#include "gui/editing/quicktoolbar.h"
+#include "gui/model/csstree.h"
+
+using namespace vemora;
+
+namespace {
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Blanks and a last ";" do not matter to what a sheet says here.
+QByteArray Squeezed(QByteArray text)
+{
+    return text.replace(' ', "").replace('\n', "").replace('\r', "").replace(";}", "}");
+}
+
+// Answers the next modal dialog once it is up: the choice to take, or -1 for Escape.
+void AnswerNextChoice(int choice, QString *title = nullptr, bool *firstEnabled = nullptr)
+{
+    QTimer::singleShot(0, qApp, [=] {
+        for (int i = 0; i < 200; ++i) {
+            if (auto *dialog = qobject_cast<TChooseForm *>(QApplication::activeModalWidget())) {
+                if (title)
+                    *title = dialog->windowTitle();
+                if (firstEnabled)
+                    *firstEnabled = dialog->First()->isEnabled();
+                if (choice < 0) {
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                    return;
+                }
+                (choice == 0 ? dialog->First() : dialog->Second())->setChecked(true);
+                dialog->OkButton()->click();
+                return;
+            }
+            QTest::qWait(10);
+        }
+    });
+}
+
+} // namespace
+
+class TEditBarTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TMainForm> m_window;
+    TEditBar *m_bar = nullptr;
+
+    TCSSNode *OpenSheet(const QString &name, const QByteArray &css)
+    {
+        const QString path = m_dir.filePath(name);
+        WriteFile(path, css);
+        m_window->OpenArgument(path);
+        QCoreApplication::processEvents();
+        TCSSNode *folder = m_window->Tree().Root()->LastChild();
+        return folder ? folder->LastChild() : nullptr;
+    }
+    void Keys(const char *text) { QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text)); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QCoreApplication::processEvents();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        m_window = std::make_unique<TMainForm>(QStringLiteral(VEMORA_DATA_FOLDER), m_dir.path());
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::qWait(50); // first activation: icons
+        m_bar = m_window->EditBar();
+        QVERIFY(m_bar);
+    }
+    void cleanup()
+    {
+        m_window->AskSaveChanges = [](const QString &) { return int(QMessageBox::No); };
+        m_window->close();
+        m_window.reset();
+    }
+
+    void NamingANewRuleByTyping()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("card.css"), "body { margin: 0 }\n");
+        QVERIFY(sheet);
+        m_window->CSSTree()->setFocus();
+        Key(Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), m_bar->SelectorEdit());
+        Keys(".card");
+        Key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), m_bar->PropertyEdit());
+        Keys("color");
+        Key(Qt::Key_Tab);
+        QVERIFY(m_bar->ValueEdit()->isAncestorOf(QApplication::focusWidget()));
+        Keys("red");
+        QCOMPARE(sheet->ChildCount(), 2u);
+        TCSSNode *rule = sheet->Child(1);
+        QCOMPARE(rule->Data.Name.Str(), std::string(".card"));
+        QCOMPARE(m_window->CSSTree()->FocusedNode(), rule->Child(0));
+        QCOMPARE(m_window->StatusText(1), QStringLiteral("Modified"));
+        QVERIFY(m_window->windowTitle().startsWith(u'*'));
+        m_window->Action(QStringLiteral("CSSSaveFile"))->trigger();
+        QCOMPARE(Squeezed(ReadFile(m_dir.filePath(QStringLiteral("card.css")))),
+                 QByteArray("body{margin:0}.card{color:red}"));
+        QVERIFY(!m_window->windowTitle().startsWith(u'*'));
+        // Escape goes back to the tree.
+        Key(Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), m_window->CSSTree());
+    }
+
+    void ChangeFocusesTheFieldOfTheItem()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("change.css"), "a { color: red }\n");
+        TCSSNode *rule = sheet->Child(0);
+        m_window->CSSTree()->setFocus();
+        m_window->CSSTree()->FocusNode(rule->Child(0));
+        Key(Qt::Key_F2);
+        QVERIFY(m_bar->ValueEdit()->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(m_bar->ValueEdit()->Line()->cursorPosition(), 3);
+        QCOMPARE(m_bar->PropertyEdit()->text(), QStringLiteral("color"));
+        Key(Qt::Key_Escape);
+        m_window->CSSTree()->FocusNode(rule);
+        Key(Qt::Key_F2);
+        QCOMPARE(QApplication::focusWidget(), m_bar->SelectorEdit());
+        QCOMPARE(m_bar->SelectorEdit()->text(), QStringLiteral("a"));
+        // Refreshing from the focus changes nothing.
+        QCOMPARE(m_window->StatusText(1), QStringLiteral("Loaded"));
+        QCOMPARE(rule->ChildCount(), 1u);
+    }
+
+    void ValueFieldSteps()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("steps.css"), "a { gap: 1px 2px; color: #808080 }\n");
+        TCSSNode *margin = sheet->Child(0)->Child(0);
+        m_window->CSSTree()->FocusNode(margin);
+        m_window->Action(QStringLiteral("CSSEdit"))->trigger();
+        TValueEdit *value = m_bar->ValueEdit();
+        QCOMPARE(value->text(), QStringLiteral("1px 2px"));
+        value->Line()->setCursorPosition(1);
+        Key(Qt::Key_Up);
+        QCOMPARE(margin->Data.Value.Str(), std::string("2px 2px"));
+        Key(Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(margin->Data.Value.Str(), std::string("12px 2px"));
+        Key(Qt::Key_Down, Qt::AltModifier); // a tenth, not Move Down
+        QCOMPARE(margin->Data.Value.Str(), std::string("11.9px 2px"));
+        QCOMPARE(sheet->Child(0)->Child(0), margin);
+        value->stepBy(1); // the spin button: the last number
+        QCOMPARE(margin->Data.Value.Str(), std::string("11.9px 3px"));
+        TCSSNode *color = sheet->Child(0)->Child(1);
+        m_window->CSSTree()->FocusNode(color);
+        value->stepBy(-1);
+        QCOMPARE(color->Data.Value.Str(), std::string("#7D7D7D"));
+    }
+
+    void UndoOfFieldsAndCommands()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("undo.css"), "a { color: red }\nb { margin: 0 }\n");
+        const QByteArray before = ReadFile(m_dir.filePath(QStringLiteral("undo.css")));
+        m_window->CSSTree()->setFocus();
+        m_window->CSSTree()->FocusNode(sheet->Child(0));
+        m_window->Action(QStringLiteral("CSSDeleteItem"))->trigger();
+        QVERIFY(!sheet->Child(0)->Visible());
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(sheet->ChildCount(), 2u);
+        QVERIFY(sheet->Child(0)->Visible());
+        QCOMPARE(m_window->CSSTree()->FocusedNode(), sheet->Child(0));
+        QCOMPARE(m_window->StatusText(1), QStringLiteral("Loaded"));
+        // A typing burst in a field is one step, undone from the field itself.
+        m_window->CSSTree()->FocusNode(sheet->Child(1)->Child(0));
+        m_window->Action(QStringLiteral("CSSEdit"))->trigger();
+        Key(Qt::Key_Backspace);
+        Keys("1em");
+        QCOMPARE(sheet->Child(1)->Child(0)->Data.Value.Str(), std::string("1em"));
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(sheet->Child(1)->Child(0)->Data.Value.Str(), std::string("0"));
+        QCOMPARE(m_bar->ValueEdit()->text(), QStringLiteral("0"));
+        Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(sheet->Child(1)->Child(0)->Data.Value.Str(), std::string("1em"));
+        m_window->CSSTree()->setFocus();
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        m_window->Action(QStringLiteral("CSSSaveFile"))->trigger();
+        QCOMPARE(Squeezed(ReadFile(m_dir.filePath(QStringLiteral("undo.css")))), Squeezed(before));
+    }
+
+    void QuickToolbarsShowAndToggle()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("quick.css"), "h1 { color: blue }\n");
+        TCSSNode *rule = sheet->Child(0);
+        m_window->CSSTree()->setFocus();
+        m_window->CSSTree()->FocusNode(rule);
+        TQuickToolbars *quick = m_window->QuickToolbars();
+        QVERIFY(quick->Selectors()->isHidden());
+        Key(Qt::Key_F6);
+        QVERIFY(m_window->Action(QStringLiteral("ToolbarsAction"))->isChecked());
+        auto *properties = m_window->findChild<QToolBar *>(QStringLiteral("PropertiesToolbar"));
+        auto *selectors = m_window->findChild<QToolBar *>(QStringLiteral("SelectorsToolbar"));
+        QVERIFY(properties && selectors);
+        QVERIFY(!properties->actions().isEmpty());
+        QAction *h1 = selectors->findChild<QAction *>(QStringLiteral("h1"));
+        QAction *bold = properties->findChild<QAction *>(QStringLiteral("font-weight: bold"));
+        QAction *black = properties->findChild<QAction *>(QStringLiteral("color: black"));
+        QAction *colour = properties->findChild<QAction *>(QStringLiteral("color"));
+        QVERIFY(h1 && bold && black && colour);
+        QVERIFY(h1->isChecked());
+        QVERIFY(colour->isChecked());
+        QVERIFY(!black->isChecked()); // the rule holds "color: blue"
+        QVERIFY(!bold->isChecked());
+        bold->trigger();
+        QCOMPARE(rule->ChildCount(), 2u);
+        QCOMPARE(rule->Child(1)->Data.Name.Str(), std::string("font-weight"));
+        QCOMPARE(rule->Child(1)->Data.Value.Str(), std::string("bold"));
+        QCOMPARE(m_window->CSSTree()->FocusedNode(), rule->Child(1));
+        QVERIFY(bold->isChecked());
+        black->trigger();
+        QCOMPARE(rule->Child(0)->Data.Value.Str(), std::string("black"));
+        QVERIFY(black->isChecked());
+        // Up takes the declaration away, and one undo brings it back.
+        bold->trigger();
+        QVERIFY(!rule->Child(1)->Visible());
+        QVERIFY(!bold->isChecked());
+        m_window->CSSTree()->setFocus();
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(bold->isChecked());
+        QAction *paragraph = selectors->findChild<QAction *>(QStringLiteral("p"));
+        QVERIFY(paragraph && !paragraph->isChecked());
+        paragraph->trigger();
+        QCOMPARE(sheet->LastChild()->Data.Name.Str(), std::string("p"));
+        QVERIFY(paragraph->isChecked());
+        QVERIFY(!selectors->isHidden() && !properties->isHidden());
+        Key(Qt::Key_F6);
+        QVERIFY(selectors->isHidden());
+    }
+
+    void CopyContentsOfOneRuleIntoAnother()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("clip.css"), "a { color: red; margin: 0 }\nb { padding: 0 }\n");
+        m_window->CSSTree()->setFocus();
+        m_window->CSSTree()->FocusNode(sheet->Child(0));
+        QString title;
+        AnswerNextChoice(1, &title);
+        Key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(title, QStringLiteral("Copy"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("color: red;\n margin: 0;"));
+        m_window->CSSTree()->FocusNode(sheet->Child(1));
+        bool textOffered = false;
+        AnswerNextChoice(0, &title, &textOffered);
+        Key(Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(title, QStringLiteral("Paste"));
+        QVERIFY(textOffered);
+        TCSSNode *b = sheet->Child(1);
+        QCOMPARE(b->ChildCount(), 3u);
+        QCOMPARE(b->Child(1)->Data.Name.Str(), std::string("color"));
+        QCOMPARE(b->Child(2)->Data.Value.Str(), std::string("0"));
+        QCOMPARE(m_window->CSSTree()->FocusedNode(), b);
+        QCOMPARE(m_window->StatusText(1), QStringLiteral("Modified"));
+        // One undo takes the whole paste back.
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(sheet->Child(1)->ChildCount(), 1u);
+        // Escape in the question changes nothing.
+        AnswerNextChoice(-1);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(sheet->Child(1)->ChildCount(), 1u);
+    }
+
+    void CopyItemOfASheetIsAFileList()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("my files/list.css"), "a {}\n");
+        m_window->CSSTree()->setFocus();
+        m_window->CSSTree()->FocusNode(sheet);
+        AnswerNextChoice(0);
+        m_window->Action(QStringLiteral("CopyAction"))->trigger();
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data);
+        const QString path = m_dir.filePath(QStringLiteral("my files/list.css"));
+        QCOMPARE(data->urls(), QList<QUrl>{QUrl::fromLocalFile(path)});
+        QVERIFY(data->data(QStringLiteral("x-special/gnome-copied-files")).startsWith("copy\nfile://"));
+        QVERIFY(!data->hasFormat(QStringLiteral("text/plain")));
+        // Pasted on a declaration, a file becomes its url().
+        TCSSNode *other = OpenSheet(QStringLiteral("other.css"), "p { background-image: none }\n");
+        m_window->CSSTree()->setFocus();
+        m_window->CSSTree()->FocusNode(other->Child(0)->Child(0));
+        bool textOffered = true;
+        AnswerNextChoice(1, nullptr, &textOffered);
+        m_window->Action(QStringLiteral("PasteAction"))->trigger();
+        QVERIFY(!textOffered);
+        QCOMPARE(other->Child(0)->Child(0)->Data.Value.Str(), std::string("url(\"my files/list.css\")"));
+    }
+
+    void ClipboardKeysInAFieldAreTheFields()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("field.css"), "a { color: red }\n");
+        m_window->CSSTree()->FocusNode(sheet->Child(0)->Child(0));
+        m_window->Action(QStringLiteral("CSSEdit"))->trigger();
+        QLineEdit *line = m_bar->ValueEdit()->Line();
+        line->selectAll();
+        Key(Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("red"));
+        QCOMPARE(sheet->Child(0)->Child(0)->Data.Value.Str(), std::string(""));
+        QGuiApplication::clipboard()->setText(QStringLiteral("blue"));
+        m_window->Action(QStringLiteral("PasteAction"))->trigger(); // from the menu: the field's own paste
+        QCOMPARE(sheet->Child(0)->Child(0)->Data.Value.Str(), std::string("blue"));
+    }
+};
+
+QTEST_MAIN(TEditBarTest)
+#include "editbar_test.moc"

@@ -1,0 +1,393 @@
+// The previews on a real display with the real engines: the rule being edited on its
+// sample, the style template with the project style, the document itself, and what may
+// and may not reach a page.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QWebEngineView>
+#include <QtTest>
+#include <unistd.h>
+
+#include "core/text/textutils.h"
+#include "gui/app/mainform.h"
+#include "gui/editing/editbar.h"
+#include "gui/model/csstree.h"
+#include "gui/preview/browserslot.h"
+#include "gui/preview/lightbrowser.h"
+#include "gui/preview/notwebenginebrowser.h"
+#include "gui/preview/previewpage.h"
+#include "gui/preview/selectorpreviewpanel.h"
+#include "gui/preview/webenginebrowser.h"
+
+using namespace vemora;
+
+namespace {
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TCSSNode *Child(TCSSNode *node, std::string_view name)
+{
+    for (TCSSNode *child : node->Children())
+        if (child->Data.Name.View() == name)
+            return child;
+    return nullptr;
+}
+
+// Runs a script on the page and waits for its result.
+QVariant Evaluate(TSubBrowser *browser, const QString &script)
+{
+    auto *web = qobject_cast<TWebEngineSubBrowser *>(browser);
+    if (!web)
+        return {};
+    QVariant result;
+    bool done = false;
+    web->Evaluate(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < 10000)
+        QTest::qWait(10);
+    if (!done)
+        qWarning() << "no answer from the page to" << script;
+    return result;
+}
+
+// Waits until the page has loaded and a script sees what is expected.
+bool WaitForPage(TSubBrowser *browser, const QString &script, const QVariant &expected, int timeout = 15000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeout) {
+        if (!browser->Loading() && Evaluate(browser, script) == expected)
+            return true;
+        QTest::qWait(50);
+    }
+    qWarning() << "page shows" << Evaluate(browser, script) << "instead of" << expected
+               << Evaluate(browser, QStringLiteral("document.documentElement.outerHTML"));
+    return false;
+}
+
+} // namespace
+
+class TPreviewTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TMainForm> m_window;
+
+    TCSSNode *Open(const QString &name, const QByteArray &text)
+    {
+        const QString path = m_dir.filePath(name);
+        WriteFile(path, text);
+        m_window->OpenArgument(path);
+        QCoreApplication::processEvents();
+        TCSSNode *folder = m_window->Tree().Root()->LastChild();
+        return folder ? folder->LastChild() : nullptr;
+    }
+    void Focus(TCSSNode *node)
+    {
+        m_window->CSSTree()->FocusNode(node);
+        m_window->RebuildFocusContext(false);
+        QCoreApplication::processEvents();
+    }
+    void ShowPreviewPage()
+    {
+        auto *pages = m_window->findChild<QTabWidget *>(QStringLiteral("MainPageControl"));
+        pages->setCurrentWidget(m_window->PreviewPage());
+    }
+    // A declaration edited as the edit bar stores it: the value, the file modified, the
+    // tree told.
+    void EditValue(TCSSNode *property, std::string_view value)
+    {
+        property->Data.Value = value;
+        m_window->Tree().MarkModified(property);
+        m_window->Tree().NotifyDataChanged(property);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        m_window = std::make_unique<TMainForm>(QStringLiteral(VEMORA_DATA_FOLDER), m_dir.path());
+        m_window->resize(1200, 800);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTest::qWait(50); // first activation: icons
+    }
+    void cleanup()
+    {
+        m_window->AskSaveChanges = [](const QString &) { return int(QMessageBox::No); };
+        m_window->close();
+        m_window.reset();
+    }
+
+    void SelectorPreviewFollowsTheRuleWithoutReloading()
+    {
+        TCSSNode *sheet = Open(QStringLiteral("sel/a.css"), "ul > li { color: rgb(1, 2, 3); margin: 0 }\n");
+        TCSSNode *rule = Child(sheet, "ul > li");
+        QVERIFY(rule);
+        Focus(rule);
+        TSelectorPreviewPanel *panel = m_window->SelectorPreview();
+        QVERIFY(!panel->isVisible());
+        m_window->Action(QStringLiteral("ActionPreview"))->trigger();
+        QVERIFY(panel->isVisible());
+        auto *elements = panel->findChild<QComboBox *>(QStringLiteral("SelectorPreview"));
+        QCOMPARE(elements->count(), 2);
+        QCOMPARE(elements->itemText(0), QStringLiteral("ul"));
+        QCOMPARE(elements->itemText(1), QStringLiteral("li"));
+        TSubBrowser *browser = panel->ActiveBrowser();
+        QVERIFY(qobject_cast<TWebEngineSubBrowser *>(browser));
+        const QString color = QStringLiteral("getComputedStyle(document.querySelector('.def')).color");
+        QVERIFY(WaitForPage(browser, color, QStringLiteral("rgb(1, 2, 3)")));
+
+        // An edit of the declaration restyles the page in place: the mark set on the page
+        // stays, so it was not loaded again.
+        Evaluate(browser, QStringLiteral("document.documentElement.dataset.mark = 'kept'"));
+        TCSSNode *colorItem = Child(rule, "color");
+        QVERIFY(colorItem);
+        EditValue(colorItem, "rgb(4, 5, 6)");
+        QVERIFY(WaitForPage(browser, color, QStringLiteral("rgb(4, 5, 6)")));
+        QCOMPARE(Evaluate(browser, QStringLiteral("document.documentElement.dataset.mark")), QVariant(QStringLiteral("kept")));
+
+        // With the element button down the chosen element carries the sample: 'li' has a
+        // sample of its own in the data folder, so the style is written under 'li'.
+        panel->findChild<QToolButton *>(QStringLiteral("SelectorPreviewToolButton"))->click();
+        elements->setCurrentIndex(1);
+        QCOMPARE(panel->PreviewSelector(), QStringLiteral("li"));
+        QVERIFY(WaitForPage(browser, QStringLiteral("getComputedStyle(document.querySelector('li')).color"),
+                            QStringLiteral("rgb(4, 5, 6)")));
+    }
+
+    void EditBarValueRestylesThePreviewInPlace()
+    {
+        TCSSNode *sheet = Open(QStringLiteral("bar/a.css"), "p.note { color: rgb(1, 2, 3) }\n");
+        TCSSNode *color = Child(Child(sheet, "p.note"), "color");
+        QVERIFY(color);
+        Focus(color);
+        m_window->Action(QStringLiteral("ActionPreview"))->trigger();
+        TSubBrowser *browser = m_window->SelectorPreview()->ActiveBrowser();
+        const QString computed = QStringLiteral("getComputedStyle(document.querySelector('.def')).color");
+        QVERIFY(WaitForPage(browser, computed, QStringLiteral("rgb(1, 2, 3)")));
+        Evaluate(browser, QStringLiteral("document.documentElement.dataset.mark = 'kept'"));
+
+        auto *pages = m_window->findChild<QTabWidget *>(QStringLiteral("MainPageControl"));
+        pages->setCurrentWidget(m_window->findChild<QWidget *>(QStringLiteral("ValuesPage")));
+        TValueEdit *value = m_window->EditBar()->ValueEdit();
+        QTRY_COMPARE(value->text(), QStringLiteral("rgb(1, 2, 3)"));
+        value->Line()->setFocus();
+        value->Line()->selectAll();
+        QTest::keyClicks(value->Line(), QStringLiteral("rgb(200, 100, 50)"));
+        QCOMPARE(color->Data.Value.View(), std::string_view("rgb(200, 100, 50)"));
+        QVERIFY(WaitForPage(browser, computed, QStringLiteral("rgb(200, 100, 50)")));
+        QCOMPARE(Evaluate(browser, QStringLiteral("document.documentElement.dataset.mark")), QVariant(QStringLiteral("kept")));
+        // Undo goes back through the tree, and the page follows it too.
+        m_window->CSSTree()->setFocus();
+        m_window->Action(QStringLiteral("UndoAction"))->trigger();
+        QVERIFY(WaitForPage(browser, computed, QStringLiteral("rgb(1, 2, 3)")));
+    }
+
+    void SampleTextReachesThePageAsText()
+    {
+        TCSSNode *sheet = Open(QStringLiteral("text/a.css"), "p { color: red }\n");
+        Focus(Child(sheet, "p"));
+        m_window->Action(QStringLiteral("ActionPreview"))->trigger();
+        TSelectorPreviewPanel *panel = m_window->SelectorPreview();
+        const QString sample = QStringLiteral("</script><script>document.title='hit'</script> \"q\" 'a' <b>&t</b> \\ \u2028");
+        panel->findChild<QComboBox *>(QStringLiteral("ComboBoxDefine"))->setEditText(sample);
+        m_window->Action(QStringLiteral("BeforeAndAfterBlock"))->trigger();
+        TSubBrowser *browser = panel->ActiveBrowser();
+        QVERIFY(WaitForPage(browser, QStringLiteral("document.querySelector('.def').textContent"), sample));
+        QCOMPARE(Evaluate(browser, QStringLiteral("document.querySelectorAll('script, b').length")), QVariant(0));
+        QCOMPARE(Evaluate(browser, QStringLiteral("document.querySelectorAll('div.sur').length")), QVariant(2));
+        QVERIFY(Evaluate(browser, QStringLiteral("document.title")).toString() != QStringLiteral("hit"));
+    }
+
+    void StyleTemplateTakesTheProjectStyleInPlace()
+    {
+        TCSSNode *sheet = Open(QStringLiteral("tpl/site.css"),
+                               "h1 { color: rgb(10, 20, 30) }\n@media print { h1 { color: red } }\n"
+                               "p { background-image: url(img/dot.png) }\n");
+        Focus(sheet);
+        ShowPreviewPage();
+        TPreviewPage *page = m_window->PreviewPage();
+        QCOMPARE(page->PreviewURL(), page->StyleTemplatePath());
+        TSubBrowser *browser = page->ActiveBrowser();
+        QVERIFY(browser);
+        const QString h1 = QStringLiteral("getComputedStyle(document.querySelector('h1')).color");
+        QVERIFY(WaitForPage(browser, h1, QStringLiteral("rgb(10, 20, 30)")));
+        const QString dot = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("tpl/img/dot.png"))).toString();
+        QCOMPARE(Evaluate(browser, QStringLiteral("getComputedStyle(document.querySelector('p')).backgroundImage")),
+                 QVariant(QStringLiteral("url(\"%1\")").arg(dot)));
+
+        Evaluate(browser, QStringLiteral("document.documentElement.dataset.mark = 'kept'"));
+        EditValue(Child(Child(sheet, "h1"), "color"), "rgb(40, 50, 60)");
+        QVERIFY(WaitForPage(browser, h1, QStringLiteral("rgb(40, 50, 60)")));
+        QCOMPARE(Evaluate(browser, QStringLiteral("document.documentElement.dataset.mark")), QVariant(QStringLiteral("kept")));
+
+        // The light engine shows the same style in its own way.
+        page->findChild<QComboBox *>(QStringLiteral("PreviewEx"))->setCurrentIndex(1);
+        auto *light = qobject_cast<TLightSubBrowser *>(page->ActiveBrowser());
+        QVERIFY(light);
+        QVERIFY(light->Html().contains(QStringLiteral("h1 { color: rgb(40, 50, 60); }")));
+        QVERIFY(light->Browser()->toPlainText().contains(QStringLiteral("Style preview")));
+    }
+
+    void ViewDocumentLoadsTheDocumentAndSaveAllReloadsIt()
+    {
+        TCSSNode *document = Open(QStringLiteral("doc/page.html"),
+                                  "<html><head><title>The document</title>\n<style>\nh1 { color: rgb(1, 1, 1) }\n</style>\n"
+                                  "</head><body><h1>Title</h1></body></html>\n");
+        QVERIFY(document);
+        m_window->LoadContent(document);
+        Focus(document);
+        ShowPreviewPage();
+        TPreviewPage *page = m_window->PreviewPage();
+        auto *view = page->findChild<QToolButton *>(QStringLiteral("ViewDocumentTB"));
+        auto *fileEdit = page->findChild<QLineEdit *>(QStringLiteral("MLFileEdit"));
+        auto *saveAll = page->findChild<QToolButton *>(QStringLiteral("SavaAllAndReloadTB"));
+        QVERIFY(view->isEnabled());
+        QCOMPARE(fileEdit->text(), QStringLiteral("page.html"));
+        QVERIFY(!saveAll->isEnabled());
+        view->click();
+        QVERIFY(saveAll->isEnabled() && fileEdit->isEnabled());
+        QCOMPARE(page->PreviewURL(), m_dir.filePath(QStringLiteral("doc/page.html")));
+        TSubBrowser *browser = page->ActiveBrowser();
+        QVERIFY(WaitForPage(browser, QStringLiteral("document.title"), QStringLiteral("The document")));
+
+        // An edit does not restyle the document; saving all and reloading shows it.
+        TCSSNode *h1 = Child(document, "h1");
+        QVERIFY(h1);
+        EditValue(Child(h1, "color"), "rgb(2, 2, 2)");
+        const QString color = QStringLiteral("getComputedStyle(document.querySelector('h1')).color");
+        QTest::qWait(200);
+        QCOMPARE(Evaluate(browser, color), QVariant(QStringLiteral("rgb(1, 1, 1)")));
+        QSignalSpy saved(page, &TPreviewPage::FilesSaved);
+        saveAll->click();
+        QCOMPARE(saved.count(), 1);
+        QVERIFY(saved.at(0).at(0).toStringList().isEmpty());
+        QVERIFY(ReadFile(m_dir.filePath(QStringLiteral("doc/page.html"))).contains("rgb(2, 2, 2)"));
+        QCOMPARE(document->Data.Status, std::uint8_t(fsSaved));
+        QVERIFY(WaitForPage(browser, color, QStringLiteral("rgb(2, 2, 2)")));
+
+        view->click();
+        QCOMPARE(page->PreviewURL(), page->StyleTemplatePath());
+        QVERIFY(WaitForPage(browser, QStringLiteral("document.title"), QStringLiteral("Style preview")));
+    }
+
+    void LocalPagesReachNoServer()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const QByteArray base = "http://127.0.0.1:" + QByteArray::number(server.serverPort());
+        TCSSNode *document = Open(QStringLiteral("net/page.html"),
+                                  "<html><head><title>Remote</title><link rel=\"stylesheet\" href=\"" + base
+                                      + "/a.css\"></head><body><img src=\"" + base + "/b.png\">"
+                                      "<script src=\"" + base + "/c.js\"></script><p>local</p></body></html>\n");
+        m_window->LoadContent(document);
+        Focus(document);
+        ShowPreviewPage();
+        TPreviewPage *page = m_window->PreviewPage();
+        page->findChild<QToolButton *>(QStringLiteral("ViewDocumentTB"))->click();
+        QVERIFY(WaitForPage(page->ActiveBrowser(), QStringLiteral("document.title"), QStringLiteral("Remote")));
+        QTest::qWait(300);
+        QVERIFY2(!server.hasPendingConnections() && !server.waitForNewConnection(200), "the preview asked a server");
+    }
+
+    void PlaceholderSaysWhyTheEngineCannotStart()
+    {
+        const QByteArray saved = qgetenv("QTWEBENGINEPROCESS_PATH");
+        qputenv("QTWEBENGINEPROCESS_PATH", m_dir.filePath(QStringLiteral("no/QtWebEngineProcess")).toUtf8());
+        QWidget host;
+        TBrowserSlot slot(&host);
+        TSubBrowser *browser = slot.Choose(TPreviewEngine::peWebEngine);
+        if (saved.isNull())
+            qunsetenv("QTWEBENGINEPROCESS_PATH");
+        else
+            qputenv("QTWEBENGINEPROCESS_PATH", saved);
+        auto *placeholder = qobject_cast<TNotWebEngineSubBrowser *>(browser);
+        QVERIFY(placeholder);
+        QVERIFY(placeholder->TextLabel()->text().contains(QStringLiteral("no/QtWebEngineProcess")));
+        placeholder->Open(QStringLiteral("/nowhere.html"));
+        QVERIFY(browser->SetStyle(QStringLiteral("a{}")));
+        QVERIFY(browser->SetBody(QStringLiteral("<p>")));
+        // The slot keeps it: choosing the engine again shows the same one.
+        QCOMPARE(slot.Choose(TPreviewEngine::peWebEngine), browser);
+        QVERIFY(qobject_cast<TLightSubBrowser *>(slot.Choose(TPreviewEngine::peLight)));
+        QCOMPARE(slot.Active(), slot.Browser(TPreviewEngine::peLight));
+    }
+
+    void PendingTextsWaitForTheLoad()
+    {
+        QWidget host;
+        TBrowserSlot slot(&host);
+        TSubBrowser *browser = slot.Choose(TPreviewEngine::peWebEngine);
+        QVERIFY(qobject_cast<TWebEngineSubBrowser *>(browser));
+        const QString page = m_dir.filePath(QStringLiteral("pending.html"));
+        WriteFile(page, "<html><head><style>b{}</style></head><body></body></html>");
+        QSignalSpy loaded(browser, &TSubBrowser::Loaded);
+        browser->Open(page);
+        QVERIFY(!browser->SetBody(QStringLiteral("<i>first</i>")));
+        QVERIFY(!browser->SetBody(QStringLiteral("<i class=\"x\">second</i>")));
+        QVERIFY(!browser->SetStyle(QStringLiteral(".x { color: rgb(7, 8, 9) }")));
+        QCOMPARE(browser->PendingBody(), QStringLiteral("<i class=\"x\">second</i>"));
+        QVERIFY(loaded.wait(15000));
+        QVERIFY(WaitForPage(browser, QStringLiteral("getComputedStyle(document.querySelector('.x')).color"),
+                            QStringLiteral("rgb(7, 8, 9)")));
+        QCOMPARE(Evaluate(browser, QStringLiteral("document.body.textContent")), QVariant(QStringLiteral("second")));
+        QCOMPARE(Evaluate(browser, QStringLiteral("document.querySelectorAll('style').length")), QVariant(1));
+        QVERIFY(browser->SetStyle(QStringLiteral("i { color: rgb(9, 9, 9) }")));
+
+        // What was meant for a page still loading never reaches the next page opened.
+        const QString other = m_dir.filePath(QStringLiteral("other.html"));
+        WriteFile(other, "<html><head><title>other</title><style>i { color: rgb(3, 3, 3) }</style></head>"
+                         "<body><i>own</i></body></html>");
+        browser->Open(page);
+        QVERIFY(!browser->SetStyle(QStringLiteral("i { color: rgb(1, 0, 0) }")));
+        QVERIFY(!browser->SetBody(QStringLiteral("<i>not for the other page</i>")));
+        browser->Open(other);
+        QVERIFY(WaitForPage(browser, QStringLiteral("document.title"), QStringLiteral("other")));
+        QTest::qWait(100);
+        QCOMPARE(Evaluate(browser, QStringLiteral("document.body.textContent")), QVariant(QStringLiteral("own")));
+        QCOMPARE(Evaluate(browser, QStringLiteral("getComputedStyle(document.querySelector('i')).color")),
+                 QVariant(QStringLiteral("rgb(3, 3, 3)")));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // The engine refuses its sandbox as root (the tests run as root in containers).
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TPreviewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "preview_test.moc"
