@@ -931,6 +931,8 @@ void TMainForm::ReloadFileExecute()
 
 bool TMainForm::SaveItem(TCSSNode *node)
 {
+    // A typing burst ends with the save, so the history knows which of its texts is on disk.
+    m_history->CloseBurst();
     const TSaveResult result = m_files.SaveFileItem(node, false);
     if (!result.Error.empty()) {
         QMessageBox::critical(this, kAppTitle, ToQ(result.Error));

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QSplitter>
+#include <QWheelEvent>
 
 #include "core/code/tidydocument.h"
 #include "core/editing/undohistory.h"
@@ -45,6 +46,7 @@ void TEditBarField::focusInEvent(QFocusEvent *event)
 TValueEdit::TValueEdit(QWidget *parent) : QAbstractSpinBox(parent)
 {
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    setFocusPolicy(Qt::StrongFocus);
     setAccelerated(true);
     setKeyboardTracking(true);
     connect(lineEdit(), &QLineEdit::textEdited, this, &TValueEdit::Edited);
@@ -112,6 +114,16 @@ void TValueEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QAbstractSpinBox::keyPressEvent(event);
+}
+
+void TValueEdit::wheelEvent(QWheelEvent *event)
+{
+    // A wheel turned over the field while scrolling past it must not change the value.
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QAbstractSpinBox::wheelEvent(event);
 }
 
 void TValueEdit::focusInEvent(QFocusEvent *event)
