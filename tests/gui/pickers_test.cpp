@@ -286,9 +286,16 @@ private Q_SLOTS:
         page->MaskBox()->setCurrentText(QStringLiteral("*.*"));
         QVERIFY(logo->Visible());
 
-        // Renaming the chosen file in place makes the value follow.
-        page->EditCell(logo, 0, QStringLiteral("brand.png"));
-        QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("site/img/brand.png"))));
+        // Renaming the chosen file in place (F2, as in a file manager) makes the value follow.
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(static_cast<int>(logo->Row()), 0, img));
+        QTest::keyClick(view, Qt::Key_F2);
+        auto *editor = view->findChild<QLineEdit *>(QStringLiteral("FileEditLink"));
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("brand.png"));
+        QTest::keyClick(editor, Qt::Key_Return); // committed on the next turn of the event loop
+        QTRY_VERIFY(QFile::exists(m_dir.filePath(QStringLiteral("site/img/brand.png"))));
         QCOMPARE(ValueOf(div, "background-image"), std::string("url(\"../img/brand.png\")"));
         int beeps = 0;
         page->Beep = [&beeps] { ++beeps; };

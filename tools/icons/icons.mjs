@@ -153,6 +153,14 @@ def('Fonts', 'math', p('M3 2h10v3h-1.4l-.6-1.5H6.2L9.6 8l-3.4 4.5H11l.6-1.5H13v3
 def('Fonts', 'emoji', circle(8, 8, 7, C.orange) + circle(8, 8, 6, C.yellow) + r(5, 5, 2, 2, C.ink) + r(9, 5, 2, 2, C.ink) + s('M4.8 9.5c1.6 2.4 4.8 2.4 6.4 0', C.ink, 1.3));
 def('Fonts', 'fangsong', s('M3 4h10M8 2v2M4 7l8 7M12 7l-8 7', C.ink, 1.4));
 def('Fonts', ['font', 'fonts', 'font-family'], text('A', 1, 4, C.ink, 2) + text('A', 9, 7, C.blue));
+// The kinds of font files on the font page, and its buttons, named by their captions.
+def('Fonts', 'TrueType', box(1, 2, 14, 12, C.blue, C.sky) + text('TT', 4, 6, C.blue));
+def('Fonts', 'OpenType', box(1, 2, 14, 12, C.green, C.mint) + text('O', 4, 6, C.green) + text('T', 8, 6, C.green));
+def('Fonts', 'Raster Font', r(2, 2, 12, 12, C.pale) + text('A', 4, 4, C.ink, 2));
+def('Fonts', 'Vector Font', s('M3 14L8 2l5 12M5 10h6', C.purple, 1.6));
+def('Fonts', 'Default Fonts', text('A', 1, 2, C.ink, 2) + s('M8.5 11l2 2 4-5', C.green, 1.6));
+def('Fonts', 'Font Preview', box(1, 3, 14, 10, C.grey, C.paper) + text('A', 3, 5, C.ink) + text('A', 9, 6, C.blue));
+
 
 // @media types.
 def('Media', ['all'], monitor(C.sky) + text('ALL', 2, 4, C.blue));

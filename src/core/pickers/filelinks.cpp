@@ -1,62 +1,13 @@
 #include "core/pickers/filelinks.h"
 
 #include "core/model/paths.h"
+#include "core/pickers/cssstrings.h"
 #include "core/text/textutils.h"
 #include "core/text/urltext.h"
 
 namespace vemora {
 
 namespace {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Backslash escapes of a CSS string or url(): "\"" is a quote, "\20 " a blank.
-std::string UnescapeCSS(std::string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        ++i;
-        if (HexDigit(text[i]) < 0) {
-            if (text[i] != '\n')
-                out += text[i];
-            continue;
-        }
-        unsigned long code = 0;
-        for (int digits = 0; i < text.size() && digits < 6 && HexDigit(text[i]) >= 0; ++i, ++digits)
-            code = code * 16 + static_cast<unsigned long>(HexDigit(text[i]));
-        if (i == text.size() || !IsBlank(text[i]))
-            --i;
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | code >> 6);
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | code >> 12);
-            out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18 & 0x07));
-            out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-            out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return out;
-}
 
 bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
@@ -84,25 +35,7 @@ std::string GetURL(std::string_view path, std::string_view baseFolder)
     const std::string link = !baseFolder.empty() && IsAbsolutePath(baseFolder) && IsAbsolutePath(path)
         ? RelativePath(baseFolder, path)
         : std::string(path);
-    std::string out = "url(\"";
-    for (const char c : link) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out += '\\';
-            if (byte >= 16)
-                out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-            out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    out += "\")";
-    return out;
+    return "url(" + QuoteCSS(link) + ")";
 }
 
 TPickedValue PickFile(std::string_view path, std::string_view baseFolder, std::string_view property)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/pickers/cssstrings.h"
 #include "core/text/textutils.h"
 
 namespace vemora {
@@ -160,68 +161,6 @@ bool IsKeywordName(std::string_view name)
         if (EqualsNoCase(name, keyword))
             return true;
     return false;
-}
-
-void AppendUtf8(std::string &out, unsigned long code)
-{
-    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        code = 0xFFFD;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | code >> 6);
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | code >> 12);
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | code >> 18);
-        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// The text of a CSS string without its escapes.
-std::string Unescape(std::string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        ++i;
-        if (HexDigit(text[i]) < 0) {
-            if (text[i] != '\n')
-                out += text[i];
-            continue;
-        }
-        unsigned long code = 0;
-        std::size_t digits = 0;
-        while (i < text.size() && digits < 6 && HexDigit(text[i]) >= 0) {
-            code = code * 16 + static_cast<unsigned long>(HexDigit(text[i]));
-            ++i, ++digits;
-        }
-        if (i < text.size() && IsBlank(text[i]))
-            ; // the blank that ends an escape belongs to it
-        else
-            --i;
-        AppendUtf8(out, code);
-    }
-    return out;
 }
 
 } // namespace
@@ -419,7 +358,7 @@ std::vector<TFontListEntry> ParseFontList(std::string_view value)
             continue;
         TFontListEntry entry;
         if (part.size() >= 2 && (part.front() == '"' || part.front() == '\'') && part.back() == part.front()) {
-            entry.Name = Unescape(part.substr(1, part.size() - 2));
+            entry.Name = UnescapeCSS(part.substr(1, part.size() - 2));
             entry.Quoted = true;
         } else {
             // Unquoted words name the family joined by single blanks.
@@ -443,24 +382,7 @@ std::string WriteFontList(const std::vector<TFontListEntry> &list)
             out += entry.Name;
             continue;
         }
-        out += '"';
-        for (const char c : entry.Name) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (c == '"' || c == '\\') {
-                out += '\\';
-                out += c;
-            } else if (byte < 0x20 || byte == 0x7F) {
-                static constexpr char kHex[] = "0123456789abcdef";
-                out += '\\';
-                if (byte >= 16)
-                    out += kHex[byte >> 4];
-                out += kHex[byte & 15];
-                out += ' ';
-            } else {
-                out += c;
-            }
-        }
-        out += '"';
+        out += QuoteCSS(entry.Name);
     }
     return out;
 }

@@ -264,13 +264,7 @@ void TColorPage::Synchronise()
     Build();
     SyncMarks();
     // The first marked colour from the top comes into view and takes the keyboard focus.
-    TColorNode *first = nullptr;
-    TColorTree::Walk(m_tree.Root(), [&](TColorNode *node) {
-        if (!first && node->CheckState() == TCheckState::csChecked)
-            first = node;
-        return !first;
-    });
-    if (first) {
+    if (TColorNode *first = FirstChecked(m_tree, false)) {
         const QModelIndex index = m_model->IndexOf(first);
         m_view->setCurrentIndex(index);
         m_view->scrollTo(index);

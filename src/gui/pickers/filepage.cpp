@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -392,6 +393,19 @@ TFilePage::TFilePage(QWidget *parent) : QWidget(parent)
         Sort();
     });
     connect(m_view, &TPickerTree::HeaderMenuWanted, this, &TFilePage::HeaderMenu);
+    // Enter or a double click on a file chooses it as a click on its radio does.
+    connect(m_view, &QTreeView::activated, this, [this](const QModelIndex &index) {
+        TFileNode *node = m_model->Node(index);
+        if (index.isValid() && !m_view->Editing() && node->Data.Kind == feFile && m_model->Checked)
+            m_model->Checked(node);
+    });
+    connect(m_view->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            const QStringList pending = std::exchange(m_pendingFolders, {});
+            for (const QString &path : pending)
+                FolderChanged(path);
+        });
+    });
     connect(m_view, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { ShowContextMenu(m_view->viewport()->mapToGlobal(pos)); });
     connect(m_mask, &QComboBox::currentTextChanged, this, [this] { MaskChanged(); });
@@ -506,6 +520,12 @@ void TFilePage::MaskChanged()
 
 void TFilePage::FolderChanged(const QString &path)
 {
+    // Not under an open editor: its row could go; the folder is listed again when it closes.
+    if (m_view->Editing()) {
+        if (!m_pendingFolders.contains(path))
+            m_pendingFolders.append(path);
+        return;
+    }
     TFileNode *folder = ListedFolder(path);
     if (!folder)
         return;
@@ -825,8 +845,10 @@ void TFilePage::CopyToCSSLocation(bool choose)
         Warn(ToQ(CopyWarning(result.Target)));
         return;
     }
-    if (result.Copied && choose)
+    if (result.Copied && choose) {
         ChooseFile(ToQ(result.Target));
+        OpenAlong(ToQ(result.Target), true); // the copy is the chosen file now
+    }
 }
 
 void TFilePage::ChooseFileDialog()

@@ -108,6 +108,7 @@ private:
     QString m_styleFolder;
     QString m_itemFolder;
     QStringList m_openArguments; // the program and its arguments prepared for "Open"
+    QStringList m_pendingFolders; // changed on disk while a cell was edited
 };
 
 } // namespace vemora

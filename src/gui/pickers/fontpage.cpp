@@ -250,9 +250,16 @@ void TFontPage::Build()
     BuildFontTree(m_tree, Faces());
     m_defaultNames = DefaultFaces();
     m_built = true;
-    for (QAction *action : {m_defaultFont, m_raster, m_vector, m_trueType, m_openType, m_preview})
-        if (const std::int32_t icon = m_icons.Cache().FindIcon(action->text().toStdString()); icon >= 0)
+    // Each button shows the icon named like its caption; the caption stays as its tip.
+    bool allIcons = true;
+    for (QAction *action : {m_defaultFont, m_raster, m_vector, m_trueType, m_openType, m_preview}) {
+        const std::int32_t icon = m_icons.Cache().FindIcon(action->text().toStdString());
+        if (icon >= 0)
             action->setIcon(m_icons.Icon(icon));
+        allIcons = allIcons && icon >= 0;
+    }
+    if (allIcons)
+        findChild<QToolBar *>(QStringLiteral("FontToolBar"))->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (TFontNode *group : m_tree.Root()->Children())
         m_view->expand(m_model->IndexOf(group));
     Filter();
@@ -311,15 +318,7 @@ void TFontPage::Synchronise()
 {
     Build();
     RebuildList();
-    TFontNode *first = nullptr;
-    TFontTree::Walk(m_tree.Root(), [&](TFontNode *node) {
-        if (!node->Visible())
-            return false;
-        if (!first && node->CheckState() == TCheckState::csChecked)
-            first = node;
-        return !first;
-    });
-    if (first) {
+    if (TFontNode *first = FirstChecked(m_tree, true)) {
         const QModelIndex index = m_model->IndexOf(first);
         m_view->setCurrentIndex(index);
         m_view->scrollTo(index);

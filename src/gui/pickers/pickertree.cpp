@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace vemora {
@@ -67,6 +68,17 @@ TPickerTree::TPickerTree(QWidget *parent) : QTreeView(parent)
     connect(head, &QHeaderView::customContextMenuRequested, this, [this](const QPoint &pos) {
         Q_EMIT HeaderMenuWanted(header()->logicalIndexAt(pos), header()->mapToGlobal(pos));
     });
+}
+
+bool TPickerTree::event(QEvent *event)
+{
+    // F2 renames in an editable tree, before the window's "Change" command sees the key.
+    if (event->type() == QEvent::ShortcutOverride && (editTriggers() & QAbstractItemView::EditKeyPressed)
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F2 && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return true;
+    }
+    return QTreeView::event(event);
 }
 
 } // namespace vemora

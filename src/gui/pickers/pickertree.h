@@ -40,11 +40,16 @@ class TPickerTree : public QTreeView
 public:
     explicit TPickerTree(QWidget *parent = nullptr);
     const TSortCycle &Sort() const { return m_sort; }
+    // A cell's in-place editor is open.
+    bool Editing() const { return state() == QAbstractItemView::EditingState; }
 
 Q_SIGNALS:
     void SortWanted(int column, bool ascending);
     // Right click on a column's header.
     void HeaderMenuWanted(int column, const QPoint &globalPos);
+
+protected:
+    bool event(QEvent *event) override;
 
 private:
     TSortCycle m_sort;

@@ -146,4 +146,20 @@ private:
     QModelIndexList m_reorderBefore;
 };
 
+// The first checked node in tree order; with visibleOnly, hidden nodes and what lies below
+// them are passed over.
+template <typename TData>
+TTreeNode<TData> *FirstChecked(TTree<TData> &tree, bool visibleOnly)
+{
+    TTreeNode<TData> *first = nullptr;
+    TTree<TData>::Walk(tree.Root(), [&](TTreeNode<TData> *node) {
+        if (first || (visibleOnly && !node->Visible()))
+            return false;
+        if (node->CheckState() == TCheckState::csChecked)
+            first = node;
+        return !first;
+    });
+    return first;
+}
+
 } // namespace vemora

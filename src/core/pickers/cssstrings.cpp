@@ -1,0 +1,92 @@
+#include "core/pickers/cssstrings.h"
+
+#include "core/text/textutils.h"
+
+namespace vemora {
+
+namespace {
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+void AppendUtf8(std::string &out, unsigned long code)
+{
+    // NUL, surrogates and what lies beyond Unicode read as the replacement character.
+    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        code = 0xFFFD;
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | code >> 6);
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | code >> 12);
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | code >> 18);
+        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+} // namespace
+
+std::string UnescapeCSS(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        ++i;
+        if (HexDigit(text[i]) < 0) {
+            if (text[i] != '\n')
+                out += text[i];
+            continue;
+        }
+        unsigned long code = 0;
+        for (int digits = 0; i < text.size() && digits < 6 && HexDigit(text[i]) >= 0; ++i, ++digits)
+            code = code * 16 + static_cast<unsigned long>(HexDigit(text[i]));
+        // The blank that ends an escape belongs to it.
+        if (i == text.size() || !IsBlank(text[i]))
+            --i;
+        AppendUtf8(out, code);
+    }
+    return out;
+}
+
+std::string QuoteCSS(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += '\\';
+            if (byte >= 16)
+                out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+} // namespace vemora
