@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -195,6 +196,18 @@ private Q_SLOTS:
         QCOMPARE(shown, QColor(255, 0, 0));
         QCOMPARE(ValueOf(rule, "width"), std::string("#010203"));
         QCOMPARE(m_window->StatusText(1), QStringLiteral("Modified"));
+
+        // The header cycle: ascending, descending, then the order the page was built in.
+        QHeaderView *header = view->header();
+        const QPoint red(header->sectionViewportPosition(1) + 5, header->height() / 2);
+        TColorNode *keywords = Find(m_window->ColorPage()->Tree().Root(), "Keyword");
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, red);
+        QCOMPARE(RedOf(keywords->FirstChild()->Data.Color), 0);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, red);
+        QCOMPARE(RedOf(keywords->FirstChild()->Data.Color), 255);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, red);
+        QCOMPARE(keywords->FirstChild()->Data.Name, std::string("Aqua"));
+        QVERIFY(view->isExpanded(ColorIndexOf(keywords))); // sorting keeps the tree open
     }
 
     void TheDropperReadsTheScreenUnderThePointer()

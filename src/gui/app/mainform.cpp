@@ -1225,10 +1225,12 @@ void TMainForm::UpdatePickers()
 {
     const QString name = m_editBar->PropertyText();
     const QString value = m_editBar->ValueEdit()->text();
+    // From the focused item itself: a value put in may have just made its rule.
     TCSSNode *focused = m_cssTree->FocusedNode();
-    const TCSSNode *style = m_context.Style ? m_context.Style : focused;
-    const TCSSNode *file = m_context.File ? m_context.File : focused;
-    m_colorPage->SetFields(name, value, m_context.Selector);
+    const TFocusContext context = DeriveFocusContext(focused);
+    const TCSSNode *style = context.Style ? context.Style : focused;
+    const TCSSNode *file = context.File ? context.File : focused;
+    m_colorPage->SetFields(name, value, context.Selector);
     m_fontPage->SetFields(name, value);
     m_filePage->SetFields(name, value, ToQ(FolderPath(style)), ToQ(FolderPath(file)));
 }

@@ -157,7 +157,7 @@ TColorPage::TColorPage(TIconList &icons, QWidget *parent) : QWidget(parent), m_i
     m_dropImage->setPixmap(DropperPixmap());
     m_dropImage->setToolTip(QStringLiteral("Color Picker: press here and release over any pixel of the screen"));
     m_dropImage->setStatusTip(QStringLiteral("Color Picker"));
-    m_dropImage->setCursor(Qt::CrossCursor);
+    m_dropImage->setCursor(QCursor(DropperPixmap(), 2, 17));
     m_dropImage->setContentsMargins(6, 0, 6, 0);
     m_dropImage->installEventFilter(this);
     bar->addWidget(m_dropImage);
@@ -358,7 +358,8 @@ void TColorPage::StartDropper()
     m_dropWindow->Follow(QCursor::pos());
     m_dropWindow->show();
     m_dropWindow->raise();
-    QGuiApplication::setOverrideCursor(Qt::CrossCursor);
+    // The pipette's tip is the point that is read.
+    QGuiApplication::setOverrideCursor(QCursor(DropperPixmap(), 2, 17));
 }
 
 void TColorPage::PickWithPortal()

@@ -1,5 +1,6 @@
 #include "gui/pickers/filepage.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -883,8 +884,11 @@ void TFilePage::HeaderMenu(int column, const QPoint &globalPos)
         menu.setObjectName(QStringLiteral("FilesPopupMenu"));
         auto *byName = menu.addAction(QStringLiteral("Sort by Name"));
         auto *byExtension = menu.addAction(QStringLiteral("Sort by Extension"));
-        for (QAction *item : {byName, byExtension})
+        auto *group = new QActionGroup(&menu);
+        for (QAction *item : {byName, byExtension}) {
             item->setCheckable(true);
+            group->addAction(item);
+        }
         byName->setChecked(!m_sort.ByExtension);
         byExtension->setChecked(m_sort.ByExtension);
         QAction *picked = menu.exec(globalPos);
@@ -896,9 +900,11 @@ void TFilePage::HeaderMenu(int column, const QPoint &globalPos)
         const std::pair<const char *, TTimeKind> kinds[] = {{"Creation Time", TTimeKind::tkCreation},
                                                             {"Access Time", TTimeKind::tkAccess},
                                                             {"Write Time", TTimeKind::tkWrite}};
+        auto *group = new QActionGroup(&menu);
         for (const auto &[caption, kind] : kinds) {
             QAction *item = menu.addAction(QString::fromLatin1(caption));
             item->setCheckable(true);
+            group->addAction(item);
             item->setChecked(m_sort.Time == kind);
             item->setData(static_cast<int>(kind));
         }
