@@ -26,6 +26,7 @@
 #include "gui/model/csstreemodel.h"
 #include "gui/themes/iconlist.h"
 #endif
+#include "benchapp.h"
 
 using namespace vemora;
 
@@ -100,17 +101,7 @@ BENCHMARK(BM_CodeStyleText)->Unit(benchmark::kMillisecond);
 
 #ifdef VEMORA_BENCH_GUI
 
-QApplication &App()
-{
-    static int argc = 1;
-    static char name[] = "vemora-bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
+QApplication &App() { return BenchApp(); }
 
 void BM_CodeKeystroke(benchmark::State &state)
 {

@@ -9,7 +9,8 @@ packages=(
     libqscintilla2-qt6-dev libtidy-dev libfontconfig-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-apps imagemagick fonts-dejavu-core
-    xdg-utils
+    xdg-utils xdotool
+    desktop-file-utils appstream dpkg-dev fakeroot
 )
 
 # The data folder checks run on node; any recent one will do.

@@ -250,6 +250,26 @@ private Q_SLOTS:
         QVERIFY(WaitForPage(browser, h1, QStringLiteral("rgb(40, 50, 60)")));
         QCOMPARE(Evaluate(browser, QStringLiteral("document.documentElement.dataset.mark")), QVariant(QStringLiteral("kept")));
 
+        // A sheet of many rules is set in groups, one style element each, in the order of
+        // the rules; an edit changes its group and the cascade stays the sheet's.
+        QByteArray many = "h1 { color: rgb(1, 1, 1) }\n";
+        for (int i = 0; i < 100; ++i)
+            many += ".filler" + QByteArray::number(i) + " { margin: " + QByteArray::number(i) + "px }\n";
+        many += "h1 { color: rgb(2, 2, 2) }\n";
+        TCSSNode *big = Open(QStringLiteral("tpl/many.css"), many);
+        Focus(big);
+        QVERIFY(WaitForPage(browser, h1, QStringLiteral("rgb(2, 2, 2)")));
+        QCOMPARE(Evaluate(browser, QStringLiteral("document.querySelectorAll('style[data-vemora-part]').length")), QVariant(2));
+        EditValue(Child(big->LastChild(), "color"), "rgb(3, 3, 3)");
+        QVERIFY(WaitForPage(browser, h1, QStringLiteral("rgb(3, 3, 3)")));
+        big->LastChild()->SetMark(nmVisible, false);
+        m_window->Tree().NotifyDataChanged(big->LastChild());
+        QVERIFY(WaitForPage(browser, h1, QStringLiteral("rgb(1, 1, 1)")));
+        Focus(sheet);
+        QVERIFY(WaitForPage(browser, QStringLiteral("document.querySelectorAll('style[data-vemora-part]').length"), QVariant(0)));
+        QCOMPARE(Evaluate(browser, h1), QVariant(QStringLiteral("rgb(40, 50, 60)")));
+        QCOMPARE(Evaluate(browser, QStringLiteral("document.documentElement.dataset.mark")), QVariant(QStringLiteral("kept")));
+
         // The light engine shows the same style in its own way.
         page->findChild<QComboBox *>(QStringLiteral("PreviewEx"))->setCurrentIndex(1);
         auto *light = qobject_cast<TLightSubBrowser *>(page->ActiveBrowser());

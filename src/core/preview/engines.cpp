@@ -18,6 +18,9 @@ std::string WebEngineStartProblem(const TWebEngineFacts &facts)
         return "Its helper program was not found"
             + (facts.HelperPath.empty() ? std::string() : " at \"" + facts.HelperPath + "\"")
             + ". Install the package that holds QtWebEngineProcess (libqt6webenginecore6-bin on Debian).";
+    if (!facts.SharedMemoryWritable)
+        return "The folder of shared memory, /dev/shm, cannot be written. "
+               "It must be a folder that everyone may write to (mode 1777).";
     if (facts.RunsAsRoot) {
         const bool sandboxOff = facts.DisableSandboxSet || facts.ChromiumFlags.find("--no-sandbox") != std::string::npos;
         if (!sandboxOff)

@@ -21,7 +21,8 @@ TPreviewEngine EngineOfName(std::string_view name);
 
 // What start-up knows about the full engine before it tries it. Chromium ends the whole
 // process when it cannot start (as root with its sandbox on, or without its helper
-// program), so these are checked first and the preview says why instead.
+// program, or with no shared memory to write to), so these are checked first and the
+// preview says why instead.
 struct TWebEngineFacts
 {
     bool RunsAsRoot = false;
@@ -29,6 +30,7 @@ struct TWebEngineFacts
     std::string ChromiumFlags;  // QTWEBENGINE_CHROMIUM_FLAGS
     bool HelperFound = true;    // QtWebEngineProcess is where Qt looks for it
     std::string HelperPath;     // where it was looked for, for the message
+    bool SharedMemoryWritable = true; // /dev/shm, where the engine shares its pictures
 };
 
 // Why the full engine cannot start, in the words the preview shows; empty when it can.

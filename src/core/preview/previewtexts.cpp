@@ -193,19 +193,24 @@ std::string SelectorStyleText(std::string_view previewSelector, const TCSSNode *
     return std::string(previewSelector) + " {" + DeclarationsText(rule) + "}";
 }
 
+std::vector<std::string> ProjectStyleRules(const TCSSNode *container)
+{
+    std::vector<std::string> rules;
+    if (!container)
+        return rules;
+    for (const TCSSNode *item : container->Children())
+        if (item->Data.Kind == nkSelector && item->Visible())
+            rules.push_back(std::string(item->Data.Name.View()) + " {" + DeclarationsText(item) + "} ");
+    return rules;
+}
+
 std::string ProjectStyleText(const TCSSNode *container)
 {
     if (!container)
         return {};
     std::string out = " ";
-    for (const TCSSNode *item : container->Children()) {
-        if (item->Data.Kind != nkSelector || !item->Visible())
-            continue;
-        out += item->Data.Name.View();
-        out += " {";
-        out += DeclarationsText(item);
-        out += "} ";
-    }
+    for (const std::string &rule : ProjectStyleRules(container))
+        out += rule;
     return out;
 }
 

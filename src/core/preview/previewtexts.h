@@ -40,6 +40,9 @@ std::string SelectorStyleText(std::string_view previewSelector, const TCSSNode *
 // one blank, then "selector {declarations} " for each. Rules in nested blocks, comments and
 // imports are left out. Empty without a container.
 std::string ProjectStyleText(const TCSSNode *container);
+// The same rules one by one, each "selector {declarations} ", for a browser that sets
+// them in parts.
+std::vector<std::string> ProjectStyleRules(const TCSSNode *container);
 
 // The element names a selector offers for the sample: its pieces between blanks, "+", ","
 // and ">", each cut after its first character at the first character that cannot be in a

@@ -33,6 +33,7 @@ QString WebEngineStartProblem()
     for (const QString &candidate : candidates)
         facts.HelperFound = facts.HelperFound || QFileInfo(candidate).isExecutable();
     facts.HelperPath = candidates.last().toStdString();
+    facts.SharedMemoryWritable = ::access("/dev/shm", W_OK | X_OK) == 0;
     return QString::fromStdString(vemora::WebEngineStartProblem(facts));
 }
 

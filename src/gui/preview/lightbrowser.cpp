@@ -72,9 +72,9 @@ void TLightSubBrowser::Show()
     m_browser->setHtml(m_html);
 }
 
-void TLightSubBrowser::ApplyStyle(const QString &css)
+void TLightSubBrowser::ApplyStyle(const QStringList &parts)
 {
-    m_style = css;
+    m_style = parts.join(QString());
     Show();
     Q_EMIT StyleSet();
 }

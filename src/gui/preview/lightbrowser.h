@@ -29,7 +29,7 @@ public:
     static QString ComposePage(const QString &page, const std::optional<QString> &style, const std::optional<QString> &body);
 
 protected:
-    void ApplyStyle(const QString &css) override;
+    void ApplyStyle(const QStringList &parts) override;
     void ApplyBody(const QString &html) override;
 
 private:

@@ -34,7 +34,7 @@ TNotWebEngineSubBrowser::TNotWebEngineSubBrowser(const QString &reason, QWidget 
     m_text->setText(QStringLiteral("<b>Qt WebEngine</b> cannot start.<br>%1<br>"
                                    "Choose the \"Light\" engine for a simple preview, or read "
                                    "<a href=\"%2\">how the engine is set up</a>.<br>"
-                                   "After that restart Vemora CSS editor.")
+                                   "Once the cause is mended, restart Vemora CSS editor.")
                         .arg(reason.toHtmlEscaped(), kHelpPage));
     connect(m_text, &QLabel::linkActivated, this, [](const QString &link) { QDesktopServices::openUrl(QUrl(link)); });
     layout->addWidget(picture, 0, Qt::AlignTop);

@@ -19,7 +19,7 @@ public:
     QLabel *TextLabel() const { return m_text; }
 
 protected:
-    void ApplyStyle(const QString &) override {}
+    void ApplyStyle(const QStringList &) override {}
     void ApplyBody(const QString &) override {}
 
 private:

@@ -34,6 +34,7 @@ TPreviewPage::TPreviewPage(TProjectTree &tree, TProjectFiles &files, TIconList &
     m_engine = new QComboBox(this);
     m_engine->setObjectName(QStringLiteral("PreviewEx"));
     m_engine->setToolTip(QStringLiteral("Browser engine of the preview"));
+    m_engine->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     FillEngineChooser();
     m_bar->addWidget(m_engine);
 
@@ -183,12 +184,16 @@ void TPreviewPage::SendStyle(bool force)
 {
     if (!m_shown || m_url != m_styleTemplate || !m_slot->Active())
         return;
-    const std::string text = ProjectStyleText(m_container);
-    const QString style = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    if (!force && style == m_lastStyle)
+    // One blank first, as the whole text has it, then the rules in order.
+    QStringList parts{QStringLiteral(" ")};
+    for (const std::string &rule : ProjectStyleRules(m_container))
+        parts.append(QString::fromUtf8(rule.data(), static_cast<qsizetype>(rule.size())));
+    if (!m_container)
+        parts.clear();
+    if (!force && parts == m_lastStyle)
         return;
-    m_lastStyle = style;
-    m_slot->Active()->SetStyle(style);
+    m_lastStyle = parts;
+    m_slot->Active()->SetStyleParts(parts);
 }
 
 void TPreviewPage::Changed()

@@ -50,7 +50,8 @@ public:
     QString StyleTemplatePath() const { return m_styleTemplate; }
     TBrowserSlot *Slot() const { return m_slot; }
     TSubBrowser *ActiveBrowser() const;
-    QString LastStyle() const { return m_lastStyle; }
+    // The project style sent last, as one text.
+    QString LastStyle() const { return m_lastStyle.join(QString()); }
 
 Q_SIGNALS:
     // Files were saved by "Save All and Reload"; errors holds what went wrong.
@@ -81,7 +82,7 @@ private:
     QString m_styleTemplate;
     QString m_documentPath;
     QString m_url;
-    QString m_lastStyle;
+    QStringList m_lastStyle;
     bool m_shown = false;
     bool m_styleQueued = false;
 

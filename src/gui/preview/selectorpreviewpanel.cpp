@@ -85,6 +85,7 @@ TSelectorPreviewPanel::TSelectorPreviewPanel(TProjectTree &tree, TIconList &icon
     m_engine = new QComboBox(this);
     m_engine->setObjectName(QStringLiteral("PSelectorBrowser"));
     m_engine->setToolTip(QStringLiteral("Browser engine of the selector preview"));
+    m_engine->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     FillEngineChooser();
     m_bar->addWidget(m_engine);
     layout->addWidget(m_bar);

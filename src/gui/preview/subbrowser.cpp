@@ -4,16 +4,16 @@ namespace vemora {
 
 TSubBrowser::TSubBrowser(QWidget *parent) : QWidget(parent) {}
 
-bool TSubBrowser::SetStyle(const QString &css)
+bool TSubBrowser::SetStyleParts(const QStringList &parts)
 {
     if (m_loading) {
-        m_pendingStyle = css;
+        m_pendingStyle = parts;
         m_hasPendingStyle = true;
         return false;
     }
     m_pendingStyle.clear();
     m_hasPendingStyle = false;
-    ApplyStyle(css);
+    ApplyStyle(parts);
     return true;
 }
 
@@ -39,7 +39,7 @@ void TSubBrowser::LoadingFinished(bool ok)
         if (m_hasPendingBody)
             SetBody(QString(m_pendingBody));
         if (m_hasPendingStyle)
-            SetStyle(QString(m_pendingStyle));
+            SetStyleParts(QStringList(m_pendingStyle));
     }
     Q_EMIT Loaded(ok);
 }

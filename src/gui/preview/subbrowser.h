@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 namespace vemora {
@@ -19,12 +20,16 @@ public:
     // Starts loading the page of a local file.
     virtual void Open(const QString &path) = 0;
     // Puts css into the page's style. False when the page is not ready: css is then kept.
-    bool SetStyle(const QString &css);
+    bool SetStyle(const QString &css) { return SetStyleParts(QStringList{css}); }
+    // The same for a style given in parts (the rules of a sheet, in order): the page's style
+    // is their text one after the other. An engine may then change only the parts that
+    // differ from what it set before, so that a change of one rule costs little.
+    bool SetStyleParts(const QStringList &parts);
     // Replaces the content of the page's body, with the same rules.
     bool SetBody(const QString &html);
 
     bool Loading() const { return m_loading; }
-    QString PendingStyle() const { return m_pendingStyle; }
+    QString PendingStyle() const { return m_pendingStyle.join(QString()); }
     QString PendingBody() const { return m_pendingBody; }
 
 Q_SIGNALS:
@@ -36,7 +41,7 @@ Q_SIGNALS:
 
 protected:
     // The engine's part: the page is ready when these are called.
-    virtual void ApplyStyle(const QString &css) = 0;
+    virtual void ApplyStyle(const QStringList &parts) = 0;
     virtual void ApplyBody(const QString &html) = 0;
     // Called by the engine: Open starts a new page, which takes nothing meant for the one
     // before it; a navigation inside the page starts loading too; completion applies what
@@ -55,7 +60,7 @@ private:
     bool m_loading = false;
     bool m_hasPendingStyle = false;
     bool m_hasPendingBody = false;
-    QString m_pendingStyle;
+    QStringList m_pendingStyle;
     QString m_pendingBody;
 };
 

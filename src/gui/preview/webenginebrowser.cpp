@@ -56,16 +56,34 @@ protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override {}
 };
 
+// count: the number of groups; changes: [index, text] of the groups that changed. Group 0
+// is the page's first style element; the others follow it, marked as ours.
 const QString kSetStyle = QStringLiteral(
-    "function (css) {"
-    " var style = document.querySelector('style');"
-    " if (!style) {"
-    "  style = document.createElementNS(document.documentElement.namespaceURI || 'http://www.w3.org/1999/xhtml', 'style');"
-    "  (document.head || document.documentElement).appendChild(style);"
+    "function (count, changes) {"
+    " var ns = document.documentElement.namespaceURI || 'http://www.w3.org/1999/xhtml';"
+    " var first = document.querySelector('style');"
+    " if (!first) {"
+    "  first = document.createElementNS(ns, 'style');"
+    "  (document.head || document.documentElement).appendChild(first);"
     " }"
-    " style.textContent = css;"
+    " var groups = [first];"
+    " var ours = document.querySelectorAll('style[data-vemora-part]');"
+    " for (var i = 0; i < ours.length; i++) {"
+    "  if (groups.length < count) groups.push(ours[i]); else ours[i].remove();"
+    " }"
+    " while (groups.length < count) {"
+    "  var next = document.createElementNS(ns, 'style');"
+    "  next.setAttribute('data-vemora-part', String(groups.length));"
+    "  groups[groups.length - 1].after(next);"
+    "  groups.push(next);"
+    " }"
+    " for (var j = 0; j < changes.length; j++) groups[changes[j][0]].textContent = changes[j][1];"
     " return true;"
     "}");
+
+// Rules in one style element: small enough that an edit parses little, few enough
+// elements for a sheet of thousands of rules.
+constexpr qsizetype kRulesPerGroup = 40;
 
 const QString kSetBody = QStringLiteral(
     "function (html) {"
@@ -92,9 +110,14 @@ QWebEngineProfile *TWebEngineSubBrowser::Profile()
 
 QString TWebEngineSubBrowser::CallWithText(const QString &function, const QString &text)
 {
-    // A JSON array of one string is a script literal; the two line separators JSON lets
-    // through are escaped as well, for engines older than the rule that allows them.
-    QString json = QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
+    return CallWithArguments(function, QJsonArray{text});
+}
+
+QString TWebEngineSubBrowser::CallWithArguments(const QString &function, const QJsonArray &arguments)
+{
+    // A JSON array is a script literal; the two line separators JSON lets through are
+    // escaped as well, for engines older than the rule that allows them.
+    QString json = QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact));
     json.replace(QChar(0x2028), QStringLiteral("\\u2028")).replace(QChar(0x2029), QStringLiteral("\\u2029"));
     return QStringLiteral("(") + function + QStringLiteral(").apply(null, ") + json + QStringLiteral(");");
 }
@@ -115,7 +138,10 @@ TWebEngineSubBrowser::TWebEngineSubBrowser(QWidget *parent) : TSubBrowser(parent
     m_stopped->setWordWrap(true);
     m_stack->addWidget(m_view);
     m_stack->addWidget(m_stopped);
-    connect(m_page, &QWebEnginePage::loadStarted, this, [this] { StartLoading(); });
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
+        m_groups.clear(); // a new document holds none of our style yet
+        StartLoading();
+    });
     connect(m_page, &QWebEnginePage::loadFinished, this, &TWebEngineSubBrowser::Finished);
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
@@ -133,6 +159,7 @@ TWebEngineSubBrowser::~TWebEngineSubBrowser()
 void TWebEngineSubBrowser::Open(const QString &path)
 {
     StartPage();
+    m_groups.clear();
     m_stack->setCurrentWidget(m_view);
     const QUrl url = QUrl::fromLocalFile(path);
     // The same page again is read again from its file, linked sheets and pictures too.
@@ -164,12 +191,29 @@ void TWebEngineSubBrowser::Evaluate(const QString &script, std::function<void(co
     m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, std::move(done));
 }
 
-void TWebEngineSubBrowser::ApplyStyle(const QString &css)
+void TWebEngineSubBrowser::ApplyStyle(const QStringList &parts)
 {
-    Evaluate(CallWithText(kSetStyle, css), [self = QPointer<TWebEngineSubBrowser>(this)](const QVariant &) {
+    QStringList groups;
+    for (qsizetype i = 0; i < parts.size(); i += kRulesPerGroup)
+        groups.append(parts.mid(i, kRulesPerGroup).join(QString()));
+    if (groups.isEmpty())
+        groups.append(QString());
+    QJsonArray changes;
+    for (qsizetype i = 0; i < groups.size(); ++i)
+        if (i >= m_groups.size() || m_groups.at(i) != groups.at(i))
+            changes.append(QJsonArray{i, groups.at(i)});
+    const bool sameCount = groups.size() == m_groups.size();
+    m_groups = groups;
+    auto done = [self = QPointer<TWebEngineSubBrowser>(this)](const QVariant &) {
         if (self)
             Q_EMIT self->StyleSet();
-    });
+    };
+    if (changes.isEmpty() && sameCount) {
+        // Nothing to change; the answer still comes after whatever is on its way.
+        Evaluate(QStringLiteral("true"), done);
+        return;
+    }
+    Evaluate(CallWithArguments(kSetStyle, QJsonArray{groups.size(), changes}), done);
 }
 
 void TWebEngineSubBrowser::ApplyBody(const QString &html)

@@ -6,6 +6,7 @@
 
 #include "gui/preview/subbrowser.h"
 
+class QJsonArray;
 class QLabel;
 class QStackedLayout;
 class QWebEnginePage;
@@ -19,7 +20,9 @@ namespace vemora {
 // the desktop's browser. Style and body reach the page through scripts of our own, run
 // apart from the page's scripts, that take the text as a JSON string: the text is never
 // part of a script's source. The style goes into the page's first style element (made
-// when the page has none), the body replaces the inner HTML of its body.
+// when the page has none) and, for a style of many rules, into style elements after it,
+// a group of rules each, so that an edit of one rule sends and parses one group only;
+// the body replaces the inner HTML of its body.
 class TWebEngineSubBrowser : public TSubBrowser
 {
     Q_OBJECT
@@ -38,9 +41,11 @@ public:
     static QWebEngineProfile *Profile();
     // A script that calls function (a script text of ours) with text as a JSON string.
     static QString CallWithText(const QString &function, const QString &text);
+    // A script that calls function with the members of arguments, given as JSON.
+    static QString CallWithArguments(const QString &function, const QJsonArray &arguments);
 
 protected:
-    void ApplyStyle(const QString &css) override;
+    void ApplyStyle(const QStringList &parts) override;
     void ApplyBody(const QString &html) override;
 
 private:
@@ -52,6 +57,8 @@ private:
     QWebEnginePage *m_page = nullptr;
     QLabel *m_stopped = nullptr;
     QUrl m_url;
+    // The style as the page holds it: parts in groups, one style element a group.
+    QStringList m_groups;
 };
 
 } // namespace vemora

@@ -95,6 +95,8 @@ TEST(ProjectStyleText, OnlyVisibleRulesDirectlyInTheContainer)
     ASSERT_TRUE(media);
     EXPECT_EQ(ProjectStyleText(media), " b { c: d; } ");
     EXPECT_EQ(ProjectStyleText(nullptr), "");
+    EXPECT_EQ(ProjectStyleRules(sheet),
+              (std::vector<std::string>{"a { color: red; } ", ".x {} ", "i, em { font-style: normal; } "}));
 }
 
 TEST(ElementChoices, NamesOfTheSelector)
@@ -189,11 +191,12 @@ TEST(PreviewEngines, NamesAndStartProblems)
         const char *problem; // a part of it; "" for none
     };
     const Row rows[] = {
-        {"user", {false, false, "", true, ""}, ""},
-        {"root with the sandbox", {true, false, "", true, ""}, "runs as root"},
-        {"root, sandbox off", {true, true, "", true, ""}, ""},
-        {"root, flag", {true, false, "--foo --no-sandbox", true, ""}, ""},
-        {"no helper", {false, false, "", false, "/usr/lib/qt6/libexec/QtWebEngineProcess"},
+        {"user", {false, false, "", true, "", true}, ""},
+        {"no shared memory", {false, false, "", true, "", false}, "/dev/shm"},
+        {"root with the sandbox", {true, false, "", true, "", true}, "runs as root"},
+        {"root, sandbox off", {true, true, "", true, "", true}, ""},
+        {"root, flag", {true, false, "--foo --no-sandbox", true, "", true}, ""},
+        {"no helper", {false, false, "", false, "/usr/lib/qt6/libexec/QtWebEngineProcess", true},
          "not found at \"/usr/lib/qt6/libexec/QtWebEngineProcess\""},
     };
     for (const Row &row : rows) {
