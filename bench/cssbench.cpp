@@ -58,7 +58,6 @@ TCSSNode *ReadInto(TProjectTree &tree, std::string_view text)
     data.Name = "bench.css";
     TCSSNode *file = tree.AddChild(nullptr, std::move(data));
     TCSSReader reader(tree);
-    reader.SetUseArena(true); // as a file's first load does
     reader.ReadFile(file, text);
     return file;
 }

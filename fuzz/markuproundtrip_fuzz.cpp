@@ -76,29 +76,36 @@ TMarkupHooks Hooks(TProjectTree &tree)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view input(reinterpret_cast<const char *>(data), size);
-    const TWriterOptions options;
-    {
-        TProjectTree first;
-        TCSSNode *page = Document(first, nkHTMLFile);
-        ReadHTMLDocument(first, page, input, Hooks(first));
-        const std::string written = HTMLDocumentText(page, options);
-        TProjectTree second;
-        TCSSNode *again = Document(second, nkHTMLFile);
-        ReadHTMLDocument(second, again, written, Hooks(second));
-        if (const std::string rewritten = HTMLDocumentText(again, options); rewritten != written)
-            Fail(written, rewritten, first.Root(), second.Root());
-    }
-    {
-        // An XML document is written from its file's text; the written text is the next one.
-        TProjectTree first;
-        TCSSNode *svg = Document(first, nkSVGFile);
-        ReadXMLDocument(first, svg, input, Hooks(first));
-        const std::string written = XMLDocumentText(svg, input, options);
-        TProjectTree second;
-        TCSSNode *again = Document(second, nkSVGFile);
-        ReadXMLDocument(second, again, written, Hooks(second));
-        if (const std::string rewritten = XMLDocumentText(again, written, options); rewritten != written)
-            Fail(written, rewritten, first.Root(), second.Root());
+    for (const bool format : {false, true}) {
+        TWriterOptions options;
+        options.Format = format;
+        {
+            TProjectTree first;
+            TCSSNode *page = Document(first, nkHTMLFile);
+            ReadHTMLDocument(first, page, input, Hooks(first));
+            const std::string written = HTMLDocumentText(page, options);
+            // Saved without a change, a document is its own bytes.
+            if (!format && written != input)
+                Fail(std::string(input), written, first.Root(), first.Root());
+            TProjectTree second;
+            TCSSNode *again = Document(second, nkHTMLFile);
+            ReadHTMLDocument(second, again, written, Hooks(second));
+            if (const std::string rewritten = HTMLDocumentText(again, options); rewritten != written)
+                Fail(written, rewritten, first.Root(), second.Root());
+        }
+        {
+            TProjectTree first;
+            TCSSNode *svg = Document(first, nkSVGFile);
+            ReadXMLDocument(first, svg, input, Hooks(first));
+            const std::string written = XMLDocumentText(svg, input, options);
+            if (!format && written != input)
+                Fail(std::string(input), written, first.Root(), first.Root());
+            TProjectTree second;
+            TCSSNode *again = Document(second, nkSVGFile);
+            ReadXMLDocument(second, again, written, Hooks(second));
+            if (const std::string rewritten = XMLDocumentText(again, written, options); rewritten != written)
+                Fail(written, rewritten, first.Root(), second.Root());
+        }
     }
     return 0;
 }

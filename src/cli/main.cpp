@@ -1,7 +1,8 @@
 // vemora-css: the style-sheet core on the command line. "format" reads style sheets and
-// writes them in the editor's layout; "tree" prints the items the editor would show. HTML,
-// XHTML, XML and SVG documents (known by their file names) give their linked sheets and
-// style items, and are written as saving them would write them.
+// writes them in the editor's layout; "set" changes one value and writes the file as the
+// editor's Save does, every other byte as it was; "tree" prints the items the editor would
+// show. HTML, XHTML, XML and SVG documents (known by their file names) give their linked
+// sheets and style items.
 
 #include <algorithm>
 #include <cerrno>
@@ -30,6 +31,7 @@ namespace {
 constexpr const char *kUsage =
     "usage: vemora-css format [--compact] [--indent N] [--uppercase-selectors]\n"
     "                         [--uppercase-properties] [-o OUT | --in-place] FILE...\n"
+    "       vemora-css set FILE SELECTOR PROPERTY VALUE [-o OUT | --in-place]\n"
     "       vemora-css tree FILE\n"
     "A FILE or OUT of \"-\" is standard input or output. Files named .html, .htm, .xhtml,\n"
     "... are read as HTML documents, .xml and .svg as XML documents, all others as CSS.\n"
@@ -233,6 +235,7 @@ int Tree(const std::vector<std::string> &args)
 int Format(const std::vector<std::string> &args)
 {
     TWriterOptions options;
+    options.Format = true;
     std::string output;
     bool inPlace = false;
     std::vector<std::string> files;
@@ -315,6 +318,120 @@ int Format(const std::vector<std::string> &args)
     return status;
 }
 
+// The declarations "set" changes: in every rule named selector, the last declaration of
+// property (the one that wins).
+struct TSetResult
+{
+    std::size_t Rules = 0;   // rules named selector
+    std::size_t Changed = 0; // declarations set
+};
+
+bool SameProperty(std::string_view a, std::string_view b)
+{
+    return a.starts_with("--") || b.starts_with("--") ? a == b : EqualsNoCase(a, b);
+}
+
+TSetResult SetValue(TProjectTree &tree, TCSSNode *top, std::string_view selector, std::string_view property,
+                    std::string_view value)
+{
+    const std::string name = NeedsBlankCollapse(Trim(selector)) ? CollapseSelectorBlanks(Trim(selector))
+                                                               : std::string(Trim(selector));
+    bool important = false;
+    const std::string newValue(SplitImportantView(value, important));
+    TSetResult result;
+    TCSSNode *firstRule = nullptr;
+    TProjectTree::Walk(top, [&](TCSSNode *node) {
+        if (!node->Visible() || InSet(FileAndFolderKinds, node->Data.Kind))
+            return false;
+        if (node->Data.Kind != nkSelector || node->Data.Name.View() != name)
+            return true;
+        ++result.Rules;
+        if (!firstRule)
+            firstRule = node;
+        TCSSNode *last = nullptr;
+        for (TCSSNode *child : node->Children())
+            if (child->Visible() && child->Data.Kind == nkProperty && SameProperty(child->Data.Name.View(), property))
+                last = child;
+        if (last) {
+            last->Data.Value = newValue;
+            if (important)
+                last->Data.Important = true;
+            ++result.Changed;
+        }
+        return true;
+    });
+    if (result.Changed == 0 && firstRule) {
+        TCSSData data;
+        data.Kind = nkProperty;
+        data.Name = Trim(property);
+        data.Value = newValue;
+        data.Important = important;
+        tree.AddChild(firstRule, std::move(data));
+        ++result.Changed;
+    }
+    return result;
+}
+
+int Set(const std::vector<std::string> &args)
+{
+    std::vector<std::string> plain;
+    std::string output;
+    bool inPlace = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if (a == "-o") {
+            if (i + 1 >= args.size())
+                return Fail("-o needs a file name");
+            output = args[++i];
+        } else if (a == "--in-place") {
+            inPlace = true;
+        } else {
+            plain.push_back(a);
+        }
+    }
+    if (plain.size() != 4)
+        return Fail("set takes FILE SELECTOR PROPERTY VALUE\n" + std::string(kUsage));
+    if (inPlace && !output.empty())
+        return Fail("-o and --in-place exclude each other");
+    const std::string &path = plain[0];
+    if (Trim(plain[2]).empty())
+        return Fail("set needs a property name");
+    const TLoadedText input = ReadInput(path);
+    if (!input.Ok())
+        return Fail(input.Error);
+
+    TProjectTree tree;
+    TWriterOptions options;
+    std::string text;
+    TSetResult result;
+    if (IsDocumentPath(path)) {
+        IProjectHost host;
+        TProjectFiles files(tree, host);
+        std::string problems;
+        TCSSNode *document = ReadDocument(tree, files, path, input.Text, problems);
+        result = SetValue(tree, document, plain[1], plain[2], plain[3]);
+        text = InSet(KindSet({nkXMLFile, nkSVGFile}), document->Data.Kind)
+                   ? XMLDocumentText(document, input.Text, options)
+                   : HTMLDocumentText(document, options);
+    } else {
+        TCSSNode *file = ReadSheet(tree, path, input.Text);
+        result = SetValue(tree, file, plain[1], plain[2], plain[3]);
+        text = StyleSheetText(file, options);
+    }
+    if (result.Rules == 0)
+        return Fail("no rule \"" + plain[1] + "\" in " + path);
+    if (std::string error = EncodeText(text, input.Encoding, path); !error.empty())
+        return Fail(error);
+    if (inPlace && path != "-") {
+        if (std::string error = WriteFileWithBackup(path, text); !error.empty())
+            return Fail(error);
+        return 0;
+    }
+    if (std::string error = WriteOutput(output.empty() ? "-" : output, text); !error.empty())
+        return Fail(error);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -330,5 +447,7 @@ int main(int argc, char **argv)
         return Format(args);
     if (command == "tree")
         return Tree(args);
+    if (command == "set")
+        return Set(args);
     return Fail("unknown command \"" + command + "\"\n" + kUsage);
 }

@@ -307,10 +307,17 @@ private Q_SLOTS:
         QCOMPARE(settings.value(QStringLiteral("ClearOptions/UppercaseSelectors.Checked")).toString(), QStringLiteral("TRUE"));
         QCOMPARE(LoadClearOptions().Declaration, std::string("transitional"));
 
-        TCSSNode *sheet = Open(QStringLiteral("u.css"), "a { color: red }\n");
+        TCSSNode *sheet = Open(QStringLiteral("u.css"), "div { color: red }\n");
         QVERIFY(sheet);
         ShowCodePage();
-        QVERIFY2(EditorBytes(m_editor).startsWith("A"), EditorBytes(m_editor).constData());
+        // What nobody changed shows as it was read; Format writes it in the layout.
+        QCOMPARE(EditorBytes(m_editor), QByteArray("div { color: red }\n"));
+        m_page->Action(QStringLiteral("CSSFormat"))->trigger();
+        QCOMPARE(EditorBytes(m_editor), QByteArray("DIV \n{\n color: red;\n}\n"));
+        QCOMPARE(sheet->Child(0)->Data.Name.Str(), std::string("DIV"));
+        QCOMPARE(m_window->StatusText(1), QStringLiteral("Modified"));
+        m_editor->undo();
+        QCOMPARE(EditorBytes(m_editor), QByteArray("div { color: red }\n"));
     }
 
     void SwitchesAreKeptInTheWindowState()

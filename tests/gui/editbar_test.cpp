@@ -273,7 +273,8 @@ private Q_SLOTS:
         AnswerNextChoice(1, &title);
         Key(Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(title, QStringLiteral("Copy"));
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("color: red;\n margin: 0;"));
+        // The declarations as the file has them.
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("color: red; margin: 0"));
         m_window->CSSTree()->FocusNode(sheet->Child(1));
         bool textOffered = false;
         AnswerNextChoice(0, &title, &textOffered);

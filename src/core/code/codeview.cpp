@@ -92,10 +92,22 @@ void ReReadItem(TProjectTree &tree, TProjectFiles &files, TCSSNode *item, std::s
     case nkProperty:
     case nkSelector:
     case nkMedia:
-    case nkComment:
-        reader.ReadItem(item, text);
+    case nkComment: {
+        // The item keeps the blanks it stands after in its file; the comments its old text
+        // held (cut out of it and standing before it) are in the edited text.
+        const std::string before = ItemBefore(item, files.WriterOptions());
+        const TCSSData &d = item->Data;
+        const bool held = WrittenAsRead(item, files.WriterOptions()) && !d.HasFlag(sfHoldsChildren);
+        for (std::uint32_t k = held ? d.Embedded : 0; k > 0 && item->Row() > 0; --k) {
+            TCSSNode *comment = item->PrevSibling();
+            if (!comment->Data.HasFlag(sfEmbedded) || !(comment->Data.Source == d.Source))
+                break;
+            tree.Delete(comment);
+        }
+        reader.ReadItem(item, text, before);
         item->Data.ImageIndex = kImageNotComputed;
         break;
+    }
     case nkXMLFile:
     case nkSVGFile:
     case nkXHTMLFile:
@@ -146,7 +158,46 @@ TTypedText ReadTypedText(TProjectFiles &files, TProjectTree &tree, TCSSNode *foc
     files.ConfigureReader(reader);
     result.Expand = reader.ReadFile(style.Item, css);
     result.Focus = selector && reader.LastRule() ? reader.LastRule() : style.Item;
+    // A selector being typed is a new rule: it is written in the layout, not as the few
+    // letters so far.
+    if (selector && reader.LastRule())
+        reader.LastRule()->Data.ForgetSource();
     return result;
+}
+
+std::optional<std::string> FormattedText(TCSSNode *item, TProjectFiles &files)
+{
+    if (!item || item->IsRoot())
+        return std::nullopt;
+    TWriterOptions options = files.WriterOptions();
+    options.Format = true;
+    switch (item->Data.Kind) {
+    case nkCSSFile: {
+        std::string text = StyleSheetText(item, options);
+        if (!text.empty()) {
+            const std::string lineBreak = item->Data.LineBreak == TLineBreak::lbCRLF ? std::string("\r\n")
+                                          : item->Data.LineBreak == TLineBreak::lbLF ? std::string("\n")
+                                                                                     : options.LineBreak;
+            text += lineBreak;
+        }
+        return text;
+    }
+    case nkXHTMLFile:
+    case nkHTMLFile:
+        return HTMLDocumentText(item, options);
+    case nkXMLFile:
+    case nkSVGFile:
+        if (!item->Data.Source)
+            return std::nullopt;
+        return XMLDocumentText(item, item->Data.Source->View(), options);
+    case nkProperty:
+    case nkSelector:
+    case nkMedia:
+    case nkComment:
+        return ItemText(item, options);
+    default:
+        return std::nullopt;
+    }
 }
 
 std::string PositionText(const TCaretPlace &start, const TCaretPlace &end)

@@ -37,6 +37,11 @@ TCodeViewContent CodeViewContent(TCSSNode *focused, TProjectFiles &files,
 // the new reading makes for the same names, so typing in a document never drops them.
 void ReReadItem(TProjectTree &tree, TProjectFiles &files, TCSSNode *item, std::string_view text);
 
+// The text of an item with every item below it in the layout ("Format"): a style sheet,
+// the style elements of a document (the rest of it as it stands), or one item. Nothing for
+// items that have no text of their own.
+std::optional<std::string> FormattedText(TCSSNode *item, TProjectFiles &files);
+
 // What typing into a view that shows no item made.
 struct TTypedText
 {

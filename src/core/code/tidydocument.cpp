@@ -5,6 +5,7 @@
 #include <tidybuffio.h>
 
 #include "core/model/cssdata.h"
+#include "core/text/textutils.h"
 
 namespace vemora {
 
@@ -223,6 +224,33 @@ TTidyResult TTidyDocument::Clean(std::string_view text)
     return result;
 }
 
+std::string_view DocumentType(std::string_view text)
+{
+    std::size_t i = 0;
+    // Only a byte order mark, blanks, comments and instructions may stand before it.
+    while (i < text.size()) {
+        if (IsBlank(text[i]) || (i == 0 && text.starts_with("\xEF\xBB\xBF"))) {
+            i += IsBlank(text[i]) ? 1 : 3;
+        } else if (text.substr(i).starts_with("<!--")) {
+            const std::size_t end = text.find("-->", i + 4);
+            if (end == std::string_view::npos)
+                return {};
+            i = end + 3;
+        } else if (text.substr(i).starts_with("<?")) {
+            const std::size_t end = text.find("?>", i + 2);
+            if (end == std::string_view::npos)
+                return {};
+            i = end + 2;
+        } else {
+            break;
+        }
+    }
+    if (!StartsWithNoCase(text.substr(i), "<!doctype"))
+        return {};
+    const std::size_t end = text.find('>', i);
+    return end == std::string_view::npos ? std::string_view() : text.substr(i, end + 1 - i);
+}
+
 TTidyResult TidyText(TTidyDocument &document, std::string_view text, const TTidySettings &settings, std::uint8_t kind)
 {
     TTidyResult result;
@@ -230,7 +258,24 @@ TTidyResult TidyText(TTidyDocument &document, std::string_view text, const TTidy
     if (!result.Ok())
         return result;
     document.SetOptions(settings, kind, IsValidUtf8(text));
-    return document.Clean(text);
+    result = document.Clean(text);
+    // Without its document type a page renders in quirks mode: whatever the Declaration
+    // choice, a page that had one keeps it, as written.
+    if (result.Ok()) {
+        const std::string_view doctype = DocumentType(text);
+        if (!doctype.empty() && DocumentType(result.Text).empty()) {
+            const std::string_view lineBreak = text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+            std::size_t at = 0; // after an XML declaration, which must come first
+            if (result.Text.starts_with("<?xml")) {
+                const std::size_t end = result.Text.find("?>");
+                at = end == std::string::npos ? 0 : end + 2;
+                while (at < result.Text.size() && IsBlank(result.Text[at]))
+                    ++at;
+            }
+            result.Text.insert(at, std::string(doctype) + std::string(lineBreak));
+        }
+    }
+    return result;
 }
 
 } // namespace vemora

@@ -77,4 +77,8 @@ TTidyResult TidyText(TTidyDocument &document, std::string_view text, const TTidy
 // True when the text is valid UTF-8 (plain ASCII included).
 bool IsValidUtf8(std::string_view text);
 
+// The document type declaration a markup text opens with ("<!DOCTYPE html>"), as written;
+// empty when it has none.
+std::string_view DocumentType(std::string_view text);
+
 } // namespace vemora

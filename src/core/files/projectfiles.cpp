@@ -338,7 +338,6 @@ std::string TProjectFiles::LoadContent(TCSSNode *item, std::string &problems)
                     item->Data.LineBreak = lineBreak == "\r\n" ? TLineBreak::lbCRLF : TLineBreak::lbLF;
                 TCSSReader reader(m_tree);
                 ConfigureReader(reader);
-                reader.SetUseArena(true); // a first load: read once, kept until cleared
                 reader.ReadFile(item, file.Text);
             } else {
                 problems = ReadDocumentText(item, file.Text, false);
@@ -361,14 +360,19 @@ std::optional<std::string> TProjectFiles::DocumentText(TCSSNode *item, std::stri
     const std::uint8_t kind = item->Data.Kind;
     if (kind == nkCSSFile) {
         std::string text = StyleSheetText(item, m_options);
-        if (!text.empty())
+        // A sheet read from a file ends as the file did; one written in the layout ends
+        // with a line break.
+        if (!text.empty() && (!item->Data.Source || m_options.Format))
             text += LineBreakOf(item, m_options);
         return text;
     }
     if (IsHTMLKind(kind))
         return HTMLDocumentText(item, m_options);
     if (IsXMLKind(kind)) {
-        // XML documents keep no text: the file's own is the one to rebuild.
+        // An XML document is rebuilt from the text its items were read from; one read
+        // before it kept its text is rebuilt from its file.
+        if (item->Data.Source)
+            return XMLDocumentText(item, item->Data.Source->View(), m_options);
         const std::string path = ItemPath(item);
         std::string fileText;
         if (FileExists(path)) {

@@ -5,6 +5,7 @@
 
 #include "core/model/tree.h"
 #include "core/text/compactstring.h"
+#include "core/text/sourcetext.h"
 
 namespace vemora {
 
@@ -64,7 +65,8 @@ constexpr TKindSet FileAndFolderKinds = KindSet({3, 4, 5, 6, 7, 8, 9});
 constexpr std::int32_t kNoImage = -1;
 constexpr std::int32_t kImageNotComputed = -2;
 
-// The record of every project item.
+// The record of every project item. Items read from a text keep where they stood in it, so
+// that an item nobody changed is written back as it was read.
 struct TCSSData
 {
     std::uint8_t Kind = nkProperty;
@@ -72,9 +74,33 @@ struct TCSSData
     std::uint8_t Status = fsAdded;
     TLineBreak LineBreak = TLineBreak::lbDefault; // file items only
     TTextEncoding Encoding = TTextEncoding::teBytes; // file items only
+    std::uint8_t SourceFlags = 0;                 // TSourceFlag bits
+    std::uint8_t Embedded = 0; // comments cut out of its own text that stand just before it
+    std::uint8_t Grouped = 0;  // longhands after it whose text its own text holds
     std::int32_t ImageIndex = kImageNotComputed;
     TCompactString Name;
     TCompactString Value;
+    TSourceRef Source; // the text it was read from; none for an item made by a command
+    TSourceSpan Span;
+    std::uint64_t Fingerprint = 0; // of Kind, Name, Value and Important as read
+
+    // Takes the fields as they are now as the ones read.
+    void RememberAsRead() noexcept { Fingerprint = ItemFingerprint(Kind, Name.View(), Value.View(), Important); }
+    // Read from a text and not changed since.
+    bool AsRead() const noexcept
+    {
+        return Source && Fingerprint == ItemFingerprint(Kind, Name.View(), Value.View(), Important);
+    }
+    bool HasFlag(TSourceFlag flag) const noexcept { return (SourceFlags & flag) != 0; }
+    // Forgets the source: the item is written in the layout from now on.
+    void ForgetSource() noexcept
+    {
+        Source.Reset();
+        SourceFlags = 0;
+        Embedded = 0;
+        Grouped = 0;
+        Fingerprint = 0;
+    }
 };
 
 std::string_view StatusText(std::uint8_t status);

@@ -56,6 +56,21 @@ TCompactString::TCompactString(std::string_view text, TStringArena &arena)
     m_bytes[15] = static_cast<char>(kArenaTag);
 }
 
+TCompactString TCompactString::Borrow(std::string_view text)
+{
+    TCompactString out;
+    if (text.size() <= kInline || text.size() > std::numeric_limits<std::uint32_t>::max()) {
+        out.Init(text);
+        return out;
+    }
+    const char *p = text.data();
+    const auto n = static_cast<std::uint32_t>(text.size());
+    std::memcpy(out.m_bytes, &p, sizeof p);
+    std::memcpy(out.m_bytes + 8, &n, sizeof n);
+    out.m_bytes[15] = static_cast<char>(kArenaTag);
+    return out;
+}
+
 void TCompactString::Assign(std::string_view text)
 {
     // The text may point into this string itself; build first, then swap in.

@@ -46,6 +46,9 @@ public:
     // A text kept in the arena of the tree that will hold it; it lives as long as that
     // tree. Copies of it are ordinary strings again.
     TCompactString(std::string_view text, TStringArena &arena);
+    // A text that lives elsewhere and outlives this string (the source text an item was
+    // read from, held by the same record). Copies of it are ordinary strings again.
+    static TCompactString Borrow(std::string_view text);
     TCompactString(const TCompactString &other) { Init(other.View()); }
     TCompactString(TCompactString &&other) noexcept
     {

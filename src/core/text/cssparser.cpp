@@ -8,29 +8,50 @@ namespace vemora {
 
 namespace {
 
-// Bytes that may change the scanner's state; everything else is stepped over in a tight loop.
-constexpr std::array<bool, 256> MakeSpecial()
+constexpr std::array<bool, 256> MakeTable(std::string_view chars)
 {
     std::array<bool, 256> table{};
-    for (unsigned char c : std::string_view("{};/<>\"'()\\"))
+    for (unsigned char c : chars)
         table[c] = true;
     return table;
 }
-constexpr std::array<bool, 256> kSpecial = MakeSpecial();
 
-// Inside parentheses only these bytes matter.
-constexpr std::array<bool, 256> MakeInParentheses()
-{
-    std::array<bool, 256> table{};
-    for (unsigned char c : std::string_view("\\\"'()"))
-        table[c] = true;
-    return table;
-}
-constexpr std::array<bool, 256> kInParentheses = MakeInParentheses();
+// Bytes that may change the scanner's state; everything else is stepped over in a tight loop.
+constexpr std::array<bool, 256> kSpecial = MakeTable("{};/<>\"'()[]\\");
+// Inside brackets only these bytes matter.
+constexpr std::array<bool, 256> kInBlock = MakeTable("\\\"'()[]{}/");
 
 bool EqualsLower(char c, char lower) { return c == lower || c == lower - 32; }
+bool IsLineEnd(char c) { return c == '\n' || c == '\r' || c == '\f'; }
+
+char CloserOf(char open)
+{
+    switch (open) {
+    case '(': return ')';
+    case '[': return ']';
+    default: return '}';
+    }
+}
+
+// Bytes next to which a comment can be taken out without the bytes on its two sides
+// running into one token: after it, and before it ("(" joins a name before it into a
+// function, so it is safe only on the left).
+bool SafeBeforeComment(char c)
+{
+    return IsBlank(c) || std::string_view(",;:!()[]{}\"'").find(c) != std::string_view::npos;
+}
+bool SafeAfterComment(char c)
+{
+    return IsBlank(c) || std::string_view(",;:!)[]{}\"'").find(c) != std::string_view::npos;
+}
 
 } // namespace
+
+TCSSParser::TCSSParser(std::string_view text, std::size_t from, std::size_t to)
+    : m_text(text.substr(0, std::min(to, text.size())))
+{
+    m_cursor = m_regionStart = m_segmentStart = std::min(from, m_text.size());
+}
 
 std::size_t TCSSParser::SkipEscape(std::size_t at) const
 {
@@ -44,11 +65,15 @@ void TCSSParser::SkipString()
     while (m_cursor < m_text.size()) {
         const char c = m_text[m_cursor];
         if (c == '\\') {
-            m_cursor = SkipEscape(m_cursor);
+            // A backslash before a line end continues the string; CR LF is one line end.
+            if (m_cursor + 2 < m_text.size() && m_text[m_cursor + 1] == '\r' && m_text[m_cursor + 2] == '\n')
+                m_cursor += 3;
+            else
+                m_cursor = SkipEscape(m_cursor);
         } else if (c == quote) {
             ++m_cursor;
             return;
-        } else if (c == '\n' || c == '\r' || c == '\f') {
+        } else if (IsLineEnd(c)) {
             return; // the line end stays with the token
         } else {
             ++m_cursor;
@@ -67,65 +92,136 @@ bool TCSSParser::OpensRawUrl(std::size_t open) const
     return i >= m_text.size() || (m_text[i] != '"' && m_text[i] != '\'');
 }
 
-void TCSSParser::SkipParentheses()
+void TCSSParser::SkipBlock()
 {
-    // Parentheses nest and hold strings; an unquoted url( runs raw up to its ")".
-    std::size_t depth = 0;
-    while (m_cursor < m_text.size()) {
-        while (m_cursor < m_text.size() && !kInParentheses[static_cast<unsigned char>(m_text[m_cursor])])
-            ++m_cursor;
-        if (m_cursor >= m_text.size())
-            break;
+    // Brackets nest and hold strings and comments; only the bracket that closes the
+    // innermost one closes it, and an unquoted url( runs raw up to its ")".
+    std::string open;
+    const std::size_t size = m_text.size();
+    while (m_cursor < size) {
         const char c = m_text[m_cursor];
-        if (c == '\\') {
-            m_cursor = SkipEscape(m_cursor);
-        } else if (c == '"' || c == '\'') {
-            SkipString();
-        } else if (c == '(') {
+        switch (c) {
+        case '(':
             if (OpensRawUrl(m_cursor)) {
                 ++m_cursor;
-                while (m_cursor < m_text.size() && m_text[m_cursor] != ')')
+                while (m_cursor < size && m_text[m_cursor] != ')')
                     m_cursor = m_text[m_cursor] == '\\' ? SkipEscape(m_cursor) : m_cursor + 1;
-                if (m_cursor < m_text.size())
+                if (m_cursor < size)
                     ++m_cursor;
-                if (depth == 0)
+                if (open.empty())
                     return;
-                continue;
+                break;
             }
-            ++depth;
+            [[fallthrough]];
+        case '[':
+        case '{':
+            open.push_back(CloserOf(c));
             ++m_cursor;
-        } else if (c == ')') {
+            break;
+        case ')':
+        case ']':
+        case '}':
             ++m_cursor;
-            if (depth > 0 && --depth == 0)
-                return;
-        } else {
+            if (!open.empty() && open.back() == c) {
+                open.pop_back();
+                if (open.empty())
+                    return;
+            }
+            break;
+        case '"':
+        case '\'':
+            SkipString();
+            break;
+        case '\\':
+            m_cursor = SkipEscape(m_cursor);
+            break;
+        case '/':
+            if (m_cursor + 1 < size && m_text[m_cursor + 1] == '*') {
+                const std::size_t close = m_text.find("*/", m_cursor + 2);
+                m_cursor = close == std::string_view::npos ? size : close + 2;
+            } else {
+                ++m_cursor;
+            }
+            break;
+        default:
             ++m_cursor;
+            break;
         }
+        while (m_cursor < size && !kInBlock[static_cast<unsigned char>(m_text[m_cursor])])
+            ++m_cursor;
     }
+}
+
+bool TCSSParser::TextBlankBefore(std::size_t at) const
+{
+    if (m_hasPending)
+        return false;
+    for (std::size_t i = m_segmentStart; i < at; ++i)
+        if (!IsBlank(m_text[i]))
+            return false;
+    return true;
+}
+
+std::size_t TCSSParser::FirstNonBlank(std::size_t limit) const
+{
+    std::size_t i = m_regionStart;
+    while (i < limit && IsBlank(m_text[i]))
+        ++i;
+    return i;
+}
+
+bool TCSSParser::StartsWithAt() const
+{
+    const std::size_t own = FirstNonBlank(m_cursor);
+    return own < m_cursor && m_text[own] == '@';
+}
+
+bool TCSSParser::CustomPropertyValue() const
+{
+    const std::size_t own = FirstNonBlank(m_cursor);
+    if (own + 2 > m_cursor || m_text.substr(own, 2) != "--")
+        return false;
+    return m_text.substr(own, m_cursor - own).find(':') != std::string_view::npos;
+}
+
+bool TCSSParser::CommentJoins(std::size_t open, std::size_t end) const
+{
+    if (end >= m_text.size())
+        return false;
+    const char before = open > m_segmentStart ? m_text[open - 1] : (m_pending.empty() ? ' ' : m_pending.back());
+    return !SafeBeforeComment(before) && !SafeAfterComment(m_text[end]);
 }
 
 void TCSSParser::Deliver(TCSSTokenKind kind, std::size_t end, std::size_t resume)
 {
-    std::string_view tail = m_text.substr(m_segmentStart, end - m_segmentStart);
+    const std::string_view tail = m_text.substr(m_segmentStart, end - m_segmentStart);
     if (m_hasPending) {
         m_built = m_pending;
         m_built.append(tail);
-        m_tokenText = Trim(m_built);
+        m_tokenText = TrimRightKeepingLineEnd(TrimLeft(m_built));
         m_hasPending = false;
         m_pending.clear();
     } else {
-        m_tokenText = Trim(tail);
+        m_tokenText = TrimRightKeepingLineEnd(TrimLeft(tail));
     }
     if (kind == tkCloseText && m_tokenText.empty())
         kind = tkCloseEmpty;
     m_tokenKind = kind;
-    m_cursor = resume;
-    m_segmentStart = resume;
+    m_tokenStart = m_regionStart;
+    if (m_tokenText.empty()) {
+        m_own = m_textEnd = end;
+    } else {
+        m_own = FirstNonBlank(end);
+        m_textEnd = m_own + TrimRightKeepingLineEnd(m_text.substr(m_own, end - m_own)).size();
+    }
+    m_tokenEnd = resume;
+    m_cursor = m_segmentStart = m_regionStart = resume;
 }
 
 bool TCSSParser::Next()
 {
-    m_tokenStart = m_segmentStart;
+    m_embedded = false;
+    m_atEnd = false;
     const std::size_t size = m_text.size();
     while (true) {
         while (m_cursor < size && !kSpecial[static_cast<unsigned char>(m_text[m_cursor])])
@@ -135,17 +231,30 @@ bool TCSSParser::Next()
                 return false;
             m_ended = true;
             Deliver(tkCloseText, size, size);
+            m_atEnd = true;
             return true;
         }
         const char c = m_text[m_cursor];
         switch (c) {
         case '{':
+            if (m_context == TScanContext::scDeclarations && CustomPropertyValue()) {
+                SkipBlock(); // a custom property may hold blocks: they are part of its value
+                break;
+            }
             Deliver(tkOpenBlock, m_cursor, m_cursor + 1);
             return true;
         case ';':
+            if (m_context != TScanContext::scDeclarations && !StartsWithAt()) {
+                ++m_cursor; // part of a rule's prelude
+                break;
+            }
             Deliver(tkStatement, m_cursor, m_cursor + 1);
             return true;
         case '}':
+            if (m_context == TScanContext::scTopLevel) {
+                ++m_cursor; // closes nothing: a browser takes it into the next rule's prelude
+                break;
+            }
             Deliver(tkCloseText, m_cursor, m_cursor + 1);
             return true;
         case '"':
@@ -153,26 +262,28 @@ bool TCSSParser::Next()
             SkipString();
             break;
         case '(':
-            SkipParentheses();
+        case '[':
+            SkipBlock();
             break;
         case ')':
+        case ']':
             ++m_cursor;
             break;
         case '\\':
             m_cursor = SkipEscape(m_cursor);
             break;
         case '<':
-            if (m_text.substr(m_cursor, 4) == "<!--") {
+            if (m_context == TScanContext::scTopLevel && m_text.substr(m_cursor, 4) == "<!--"
+                && TextBlankBefore(m_cursor)) {
                 Deliver(tkMarker, m_cursor, m_cursor + 4);
                 return true;
             }
             ++m_cursor;
             break;
         case '>':
-            // "-->" is found at its ">", so that the many "-" of CSS cost nothing; its
-            // dashes must belong to this token and not be escaped.
-            if (m_cursor >= m_segmentStart + 2 && m_text[m_cursor - 1] == '-' && m_text[m_cursor - 2] == '-'
-                && !(m_cursor >= 3 && m_text[m_cursor - 3] == '\\')) {
+            // "-->" is found at its ">", so that the many "-" of CSS cost nothing.
+            if (m_context == TScanContext::scTopLevel && m_cursor >= m_segmentStart + 2 && m_text[m_cursor - 1] == '-'
+                && m_text[m_cursor - 2] == '-' && TextBlankBefore(m_cursor - 2)) {
                 Deliver(tkMarker, m_cursor - 2, m_cursor + 1);
                 return true;
             }
@@ -180,26 +291,40 @@ bool TCSSParser::Next()
             break;
         case '/':
             if (m_cursor + 1 < size && m_text[m_cursor + 1] == '*') {
-                // The comment leaves the token it was met in; that token goes on after it.
                 const std::size_t open = m_cursor;
                 const std::size_t close = m_text.find("*/", open + 2);
-                if (close == std::string_view::npos && !m_tailDelivered
-                    && !(Trim(m_pending).empty() && Trim(m_text.substr(m_segmentStart, open - m_segmentStart)).empty())) {
-                    // A comment that never ends takes the rest of the file, so the text
+                const std::size_t end = close == std::string_view::npos ? size : close + 2;
+                const bool own = TextBlankBefore(open);
+                if (!own && close == std::string_view::npos && !m_tailDelivered) {
+                    // A comment that never ends takes the rest of the text, so the text
                     // before it comes first: written back, it stays before the comment.
                     m_tailDelivered = true;
                     Deliver(tkCloseText, open, open);
+                    m_atEnd = true;
                     return true;
                 }
-                const std::size_t end = close == std::string_view::npos ? size : close + 2;
-                m_pending.append(m_text.substr(m_segmentStart, open - m_segmentStart));
-                m_hasPending = m_hasPending || !m_pending.empty();
+                if (!own && CommentJoins(open, end)) {
+                    m_cursor = end;
+                    break;
+                }
                 m_tokenKind = tkComment;
                 m_tokenText = m_text.substr(open, end - open);
                 if (close == std::string_view::npos)
-                    m_tokenText = TrimRight(m_tokenText); // the file's last blanks are not its text
-                m_cursor = end;
-                m_segmentStart = end;
+                    m_tokenText = TrimRight(m_tokenText); // the last blanks are not its text
+                m_own = open;
+                m_textEnd = open + m_tokenText.size();
+                m_tokenEnd = end;
+                if (own) {
+                    m_tokenStart = m_regionStart;
+                    m_cursor = m_segmentStart = m_regionStart = end;
+                } else {
+                    // Cut out of the token it was met in; that token goes on after it.
+                    m_embedded = true;
+                    m_tokenStart = open;
+                    m_pending.append(m_text.substr(m_segmentStart, open - m_segmentStart));
+                    m_hasPending = true;
+                    m_cursor = m_segmentStart = end;
+                }
                 return true;
             }
             ++m_cursor;
@@ -211,25 +336,29 @@ bool TCSSParser::Next()
     }
 }
 
+std::string TOpenText::CloseText() const
+{
+    std::string out;
+    if (Comment)
+        out += "*/";
+    if (Quote) {
+        if (Escape)
+            out += '\n'; // a line continuation: the string then ends as it did
+        out += Quote;
+    } else if (Escape && !Comment) {
+        out += "fffd "; // the escape the end of the text made: U+FFFD
+    }
+    if (RawUrl)
+        out += ')';
+    out.append(Closers.rbegin(), Closers.rend());
+    return out;
+}
+
 namespace {
 
 // Bytes that can change the open state of a text; runs of other bytes are stepped over.
-constexpr std::array<bool, 256> MakeOpenSpecial()
-{
-    std::array<bool, 256> table{};
-    for (unsigned char c : std::string_view("\"'()\\/*\n\r\f"))
-        table[c] = true;
-    return table;
-}
-constexpr std::array<bool, 256> kOpenSpecial = MakeOpenSpecial();
-
-constexpr std::array<bool, 256> MakeOpenSpecialColon()
-{
-    std::array<bool, 256> table = MakeOpenSpecial();
-    table[static_cast<unsigned char>(':')] = true;
-    return table;
-}
-constexpr std::array<bool, 256> kOpenSpecialColon = MakeOpenSpecialColon();
+constexpr std::array<bool, 256> kOpenSpecial = MakeTable("\"'()[]{}\\/*\n\r\f");
+constexpr std::array<bool, 256> kOpenSpecialColon = MakeTable("\"'()[]{}\\/*\n\r\f:");
 
 } // namespace
 
@@ -238,6 +367,9 @@ std::size_t StepOpenText(std::string_view text, std::size_t i, TOpenText &state)
     const char c = text[i];
     if (state.Escape) {
         state.Escape = false;
+        // CR LF after a backslash in a string is one line continuation.
+        if (state.Quote && c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            return i + 2;
         return i + 1;
     }
     if (state.Comment) {
@@ -252,15 +384,13 @@ std::size_t StepOpenText(std::string_view text, std::size_t i, TOpenText &state)
         return i + 1;
     }
     if (state.Quote) {
-        if (c == state.Quote || c == '\n' || c == '\r' || c == '\f')
+        if (c == state.Quote || IsLineEnd(c))
             state.Quote = 0;
         return i + 1;
     }
     if (state.RawUrl) {
-        if (c == ')') {
+        if (c == ')')
             state.RawUrl = false;
-            --state.Depth;
-        }
         return i + 1;
     }
     switch (c) {
@@ -274,16 +404,26 @@ std::size_t StepOpenText(std::string_view text, std::size_t i, TOpenText &state)
             ++j;
         const bool url = i >= 3 && (text[i - 3] | 0x20) == 'u' && (text[i - 2] | 0x20) == 'r'
             && (text[i - 1] | 0x20) == 'l';
-        state.RawUrl = url && (j >= text.size() || (text[j] != '"' && text[j] != '\''));
-        ++state.Depth;
+        if (url && (j >= text.size() || (text[j] != '"' && text[j] != '\'')))
+            state.RawUrl = true;
+        else
+            state.Closers.push_back(')');
         break;
     }
+    case '[':
+        state.Closers.push_back(']');
+        break;
+    case '{':
+        state.Closers.push_back('}');
+        break;
     case ')':
-        if (state.Depth > 0)
-            --state.Depth;
+    case ']':
+    case '}':
+        if (!state.Closers.empty() && state.Closers.back() == c)
+            state.Closers.pop_back();
         break;
     case '/':
-        if (state.Depth == 0 && i + 1 < text.size() && text[i + 1] == '*') {
+        if (i + 1 < text.size() && text[i + 1] == '*') {
             state.Comment = true;
             return i + 2;
         }
@@ -318,25 +458,36 @@ TOpenText ScanOpenText(std::string_view text, TOpenText state, std::size_t *colo
 
 namespace {
 
-constexpr std::array<bool, 256> MakeMayOpen()
-{
-    std::array<bool, 256> table{};
-    for (unsigned char c : std::string_view("\"'\\/"))
-        table[c] = true;
-    return table;
-}
-constexpr std::array<bool, 256> kMayOpen = MakeMayOpen();
+constexpr std::array<bool, 256> kMayOpen = MakeTable("\"'\\/([{");
+constexpr std::array<bool, 256> kQuoteOrEscape = MakeTable("\"'\\");
 
-} // namespace
-
-bool MayLeaveOpen(std::string_view text)
+bool HoldsAny(std::string_view text, const std::array<bool, 256> &table)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(text.data());
     bool found = false;
     // No early exit: a plain loop over a table the compiler can unroll.
     for (std::size_t i = 0; i < text.size(); ++i)
-        found |= kMayOpen[p[i]];
+        found |= table[p[i]];
     return found;
+}
+
+} // namespace
+
+bool MayLeaveOpen(std::string_view text) { return HoldsAny(text, kMayOpen); }
+
+std::string_view TrimRightKeepingLineEnd(std::string_view text)
+{
+    const std::string_view trimmed = TrimRight(text);
+    if (trimmed.size() == text.size() || !HoldsAny(trimmed, kQuoteOrEscape))
+        return trimmed;
+    TOpenText state = ScanOpenText(trimmed);
+    if (state.Comment || (!state.Quote && !state.Escape))
+        return trimmed;
+    // The blanks after it belong to the string or the escape up to where they close it.
+    std::size_t i = trimmed.size();
+    while (i < text.size() && (state.Quote || state.Escape))
+        i = StepOpenText(text, i, state);
+    return text.substr(0, i);
 }
 
 } // namespace vemora

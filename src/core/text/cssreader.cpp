@@ -7,6 +7,7 @@
 
 #include "core/text/arrange.h"
 #include "core/text/cssparser.h"
+#include "core/text/longhands.h"
 #include "core/text/textutils.h"
 
 namespace vemora {
@@ -28,11 +29,11 @@ bool KeywordIn(std::string_view keyword, std::initializer_list<std::string_view>
     return false;
 }
 
-TCSSData MakeItem(std::uint8_t kind, std::string_view name, TStringArena *arena = nullptr)
+TCSSData MakeItem(std::uint8_t kind, std::string_view name)
 {
     TCSSData data;
     data.Kind = kind;
-    data.Name = arena ? TCompactString(name, *arena) : TCompactString(name);
+    data.Name = name;
     return data;
 }
 
@@ -135,7 +136,23 @@ TCSSReader::TCSSReader(TProjectTree &tree) : m_tree(tree)
     };
 }
 
-// The state of one reading: the blocks open at the moment, innermost last.
+namespace {
+
+bool HoldsRules(const TCSSNode *n) { return n && !n->IsRoot() && InSet(RuleContainerKinds, n->Data.Kind); }
+bool IsRule(const TCSSNode *n) { return n && !n->IsRoot() && n->Data.Kind == nkSelector; }
+
+bool InsideRule(const TCSSNode *container)
+{
+    for (const TCSSNode *n = container; n && !n->IsRoot(); n = n->Parent())
+        if (n->Data.Kind == nkSelector)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The state of one reading: the source, the blocks open at the moment (innermost last) and
+// where the region of the next item begins.
 struct TCSSReader::TImpl
 {
     struct TBlock
@@ -143,38 +160,129 @@ struct TCSSReader::TImpl
         TCSSNode *Node;
         bool InsideRule;   // a rule encloses it, so it holds declarations itself (nesting)
         bool UndecidedAt;  // an unknown at-rule: a rule or a block of rules, seen at its end
+        bool Declarations; // its content is read as a list of declarations
+    };
+    struct TCut
+    {
+        std::size_t Own;
+        std::size_t TextEnd;
+        std::size_t End;
     };
 
     TCSSReader &Owner;
     TProjectTree &Tree;
+    TSourceRef Source;
+    std::string_view Text;
     std::vector<TBlock> Blocks;
-    TCSSNode *Anonymous = nullptr; // the rule that takes declarations met outside any rule
+    std::vector<TCut> Cuts; // comments cut out of the token whose item comes next
     TArrange Arrange;
+    std::size_t Gap = 0;   // where the region of the next item begins
+    bool TopLevel = false; // the first block is the top of a style sheet
 
-    TImpl(TCSSReader &owner, TCSSNode *container)
-        : Owner(owner), Tree(owner.m_tree)
+    TImpl(TCSSReader &owner, TCSSNode *container, TSourceRef source, std::size_t from)
+        : Owner(owner), Tree(owner.m_tree), Source(std::move(source)), Text(Source->View()), Gap(from)
     {
-        bool insideRule = false;
-        for (TCSSNode *n = container; n && !n->IsRoot(); n = n->Parent())
-            insideRule = insideRule || n->Data.Kind == nkSelector;
-        Blocks.push_back({container, insideRule, false});
+        const bool inRule = InsideRule(container);
+        const std::uint8_t kind = container && !container->IsRoot() ? container->Data.Kind : std::uint8_t(nkDirectory);
+        bool declarations = inRule;
+        if (kind == nkSelector)
+            declarations = true;
+        TopLevel = !inRule && (kind == nkDirectory || IsFileKind(kind));
+        Blocks.push_back({container, inRule, false, declarations});
     }
 
     TCSSNode *Current() const { return Blocks.back().Node; }
+
+    TScanContext Context() const
+    {
+        if (Blocks.back().Declarations)
+            return TScanContext::scDeclarations;
+        return Blocks.size() == 1 && TopLevel ? TScanContext::scTopLevel : TScanContext::scRuleList;
+    }
+
+    // A text of the reading as a record's string: borrowed from the source when it is part
+    // of it, so a large sheet costs no allocation per item.
+    TCompactString Str(std::string_view text) const
+    {
+        const char *base = Text.data();
+        if (text.data() >= base && text.data() + text.size() <= base + Text.size())
+            return TCompactString::Borrow(text);
+        return TCompactString(text);
+    }
+
+    TCSSData Item(std::uint8_t kind, std::string_view name) const
+    {
+        TCSSData data;
+        data.Kind = kind;
+        data.Name = Str(name);
+        return data;
+    }
+
+    TCSSData RuleItem(std::string_view text) const
+    {
+        if (NeedsBlankCollapse(text)) {
+            TCSSData data;
+            data.Kind = nkSelector;
+            data.Name = CollapseSelectorBlanks(text);
+            return data;
+        }
+        return Item(nkSelector, text);
+    }
+
+    static std::uint32_t At(std::size_t offset) { return static_cast<std::uint32_t>(offset); }
+
+    // The comments cut out of the coming item's text go in front of it, in the same parent.
+    std::uint8_t PlaceCuts(TCSSNode *parent)
+    {
+        const std::size_t count = Cuts.size();
+        for (const TCut &cut : Cuts) {
+            TCSSData data = Item(nkComment, Text.substr(cut.Own, cut.TextEnd - cut.Own));
+            data.Source = Source;
+            data.Span = {At(cut.Own), At(cut.Own), At(cut.End), At(cut.End), At(cut.End)};
+            data.SourceFlags = sfEmbedded;
+            data.RememberAsRead();
+            Tree.AddChild(parent, std::move(data));
+        }
+        Cuts.clear();
+        return static_cast<std::uint8_t>(std::min<std::size_t>(count, 255));
+    }
+
+    TCSSNode *AddLeaf(TCSSNode *parent, TCSSData data, std::size_t own, std::size_t end, std::uint8_t flags)
+    {
+        data.Embedded = PlaceCuts(parent);
+        data.Source = Source;
+        data.Span = {At(Gap), At(own), At(end), At(end), At(end)};
+        data.SourceFlags |= flags;
+        data.RememberAsRead();
+        Gap = end;
+        return Tree.AddChild(parent, std::move(data));
+    }
+
+    TCSSNode *AddBlock(TCSSNode *parent, TCSSData data, std::size_t own, std::size_t head, std::uint8_t flags = 0)
+    {
+        data.Embedded = PlaceCuts(parent);
+        data.Source = Source;
+        data.Span = {At(Gap), At(own), At(head), At(head), At(head)};
+        data.SourceFlags |= flags;
+        data.RememberAsRead();
+        Gap = head;
+        return Tree.AddChild(parent, std::move(data));
+    }
 
     // A node that can hold rules: the block itself when it is a rule or a container,
     // else its nearest container; a new style sheet when there is none.
     TCSSNode *RuleParent()
     {
         TCSSNode *b = Current();
-        if (b && !b->IsRoot() && (b->Data.Kind == nkSelector || InSet(RuleContainerKinds, b->Data.Kind)))
+        if (IsRule(b) || HoldsRules(b))
             return b;
         for (TCSSNode *n = b; n && !n->IsRoot(); n = n->Parent())
-            if (InSet(RuleContainerKinds, n->Data.Kind))
+            if (HoldsRules(n))
                 return n;
         TCSSNode *sheet = Owner.m_newStyleSheet(b);
         // Everything else of this reading goes into the same new sheet.
         Blocks.front().Node = sheet;
+        Blocks.front().Declarations = false;
         return sheet;
     }
 
@@ -194,24 +302,24 @@ struct TCSSReader::TImpl
         if (b && !b->IsRoot()) {
             if (b->Data.Kind == nkSelector || (b->Data.Kind == nkMedia && block.InsideRule))
                 return b;
-            if (b->Data.Kind == nkProperty || b->Data.Kind == nkComment || b->Data.Kind == nkAtRule)
-                for (TCSSNode *n = b->Parent(); n && !n->IsRoot(); n = n->Parent())
-                    if (n->Data.Kind == nkSelector)
-                        return n;
+            for (TCSSNode *n = b->Parent(); n && !n->IsRoot(); n = n->Parent())
+                if (n->Data.Kind == nkSelector)
+                    return n;
         }
-        if (!Anonymous) {
-            Anonymous = Tree.AddChild(RuleParent(), Item(nkSelector, ""));
-            Owner.m_lastRule = Anonymous;
-        }
-        return Anonymous;
+        // No rule around: the declaration gets an anonymous rule of its own.
+        TCSSData data = Item(nkSelector, "");
+        TCSSNode *rule = AddBlock(RuleParent(), std::move(data), Gap, Gap, sfNoBraces);
+        Owner.m_lastRule = rule;
+        return rule;
     }
 
-    void AddProperty(TCSSNode *parent, std::string_view name, std::string_view value, bool important)
+    void AddProperty(TCSSNode *parent, std::string_view name, std::string_view value, bool important,
+                     std::size_t own, std::size_t end, std::uint8_t flags)
     {
         TCSSData data = Item(nkProperty, name);
-        data.Value = Arena() ? TCompactString(value, *Arena()) : TCompactString(value);
+        data.Value = Str(value);
         data.Important = important;
-        Tree.AddChild(parent, std::move(data));
+        AddLeaf(parent, std::move(data), own, end, flags);
     }
 
     // The shorthands all start with one of these letters and are 4 to 13 long; most
@@ -224,7 +332,6 @@ struct TCSSReader::TImpl
         case 'm':
         case 'p':
         case 'b':
-        case 'f':
         case 'o':
             return true;
         default:
@@ -232,7 +339,7 @@ struct TCSSReader::TImpl
         }
     }
 
-    void Declaration(std::string_view text)
+    void Declaration(std::string_view text, std::size_t own, std::size_t end, std::uint8_t flags)
     {
         std::string_view name;
         std::string_view rawValue;
@@ -240,54 +347,63 @@ struct TCSSReader::TImpl
         bool important = false;
         const std::string_view value = SplitImportantView(rawValue, important);
         TCSSNode *target = DeclarationTarget();
-        if (Owner.m_arrange && MaybeShorthand(name) && Arrange.IsShorthand(name) && Arrange.Arrange(value)) {
-            for (const auto &[longhand, longValue] : Arrange.Result())
-                AddProperty(target, longhand, longValue, important);
+        if (Owner.m_arrange && MaybeShorthand(name) && Arrange.IsShorthand(name) && Arrange.Arrange(value)
+            && ArrangementKeepsMeaning(name, value, Arrange.Result())) {
+            // One text, several items: the first holds the text, the others follow it.
+            const auto &longhands = Arrange.Result();
+            TCSSData first = Item(nkProperty, longhands.front().first);
+            first.Value = longhands.front().second;
+            first.Important = important;
+            first.Grouped = static_cast<std::uint8_t>(longhands.size() - 1);
+            TCSSNode *head = AddLeaf(target, std::move(first), own, end, flags);
+            for (std::size_t i = 1; i < longhands.size(); ++i) {
+                TCSSData data = Item(nkProperty, longhands[i].first);
+                data.Value = longhands[i].second;
+                data.Important = important;
+                data.Source = Source;
+                data.Span = head->Data.Span;
+                data.SourceFlags = static_cast<std::uint8_t>(sfGrouped | flags);
+                data.RememberAsRead();
+                Tree.AddChild(target, std::move(data));
+            }
             return;
         }
-        AddProperty(target, name, value, important);
+        AddProperty(target, name, value, important, own, end, flags);
     }
 
-    // Texts of a first load go into the tree's arena: no allocation per item.
-    TCSSData Item(std::uint8_t kind, std::string_view name) { return MakeItem(kind, name, Arena()); }
-    TStringArena *Arena() const { return Owner.m_useArena ? &Tree.Arena() : nullptr; }
-
-    TCSSData RuleItem(std::string_view text)
+    void OpenBlock(std::string_view text, std::size_t own, std::size_t head)
     {
-        return NeedsBlankCollapse(text) ? Item(nkSelector, CollapseSelectorBlanks(text))
-                                        : Item(nkSelector, text);
-    }
-
-    void OpenBlock(std::string_view text)
-    {
-        const bool insideRule = Blocks.back().InsideRule || (Current() && !Current()->IsRoot() && Current()->Data.Kind == nkSelector);
+        const bool insideRule = Blocks.back().InsideRule || IsRule(Current());
         if (!text.empty() && text.front() == '@') {
             if (IsGroupingAtRule(text)) {
-                TCSSNode *block = Tree.AddChild(ItemParent(), Item(nkMedia, text));
-                Blocks.push_back({block, insideRule, false});
-                Anonymous = nullptr;
+                TCSSNode *block = AddBlock(ItemParent(), Item(nkMedia, text), own, head);
+                Blocks.push_back({block, insideRule, false, insideRule});
                 return;
             }
-            TCSSNode *rule = Tree.AddChild(RuleParent(), RuleItem(text));
+            TCSSNode *rule = AddBlock(RuleParent(), RuleItem(text), own, head);
             Owner.m_lastRule = rule;
-            Blocks.push_back({rule, insideRule, !IsDeclarationAtRule(text)});
-            Anonymous = nullptr;
+            Blocks.push_back({rule, insideRule, !IsDeclarationAtRule(text), true});
             return;
         }
-        TCSSNode *rule = Tree.AddChild(RuleParent(), RuleItem(text));
+        TCSSNode *rule = AddBlock(RuleParent(), RuleItem(text), own, head);
         Owner.m_lastRule = rule;
-        Blocks.push_back({rule, insideRule, false});
-        Anonymous = nullptr;
+        Blocks.push_back({rule, insideRule, false, true});
     }
 
-    // Closes the innermost block; false when no block of this reading was open.
-    bool CloseBlock()
+    // Closes the innermost block, its "}" region running from tail to end; false when no
+    // block of this reading was open.
+    bool CloseBlock(std::size_t tail, std::size_t end, bool openEnd = false)
     {
-        Anonymous = nullptr;
         if (Blocks.size() <= 1)
             return false;
         const TBlock block = Blocks.back();
         Blocks.pop_back();
+        TCSSData &data = block.Node->Data;
+        data.Span.Tail = At(tail);
+        data.Span.End = At(end);
+        if (openEnd)
+            data.SourceFlags |= sfOpenEnd;
+        Gap = end;
         if (block.UndecidedAt) {
             // An unknown at-rule that holds only rules is a block of rules, like @media.
             bool rules = false;
@@ -297,92 +413,185 @@ struct TCSSReader::TImpl
                 declarations = declarations || child->Data.Kind == nkProperty;
             }
             if (rules && !declarations) {
-                block.Node->Data.Kind = nkMedia;
-                block.Node->Data.Name = Trim(block.Node->Data.Name.View());
+                data.Kind = nkMedia;
+                data.RememberAsRead();
             }
         }
         return true;
     }
 
-    void Statement(std::string_view text)
+    // Text met where rules are expected that reaches a "}" or the end without a "{":
+    // declarations outside any rule, which a browser drops. They go into an anonymous rule
+    // of their own, read as declarations.
+    void LooseRun(std::size_t own, std::size_t end)
     {
-        // An at-rule between loose declarations ends their anonymous rule, so that the
-        // declarations after it come after it, as they were written.
-        if (!text.empty() && text.front() == '@')
-            Anonymous = nullptr;
-        if (IsImportStatement(text)) {
-            TCSSData data = Item(nkCSSFile, text);
-            data.Status = fsAdded;
-            TCSSNode *import = Tree.AddChild(ItemParent(), std::move(data));
-            import->SetMark(nmHasChildren, true);
-        } else if (!text.empty() && text.front() == '@') {
-            Tree.AddChild(ItemParent(), Item(nkAtRule, text));
+        Cuts.clear(); // read again with the run
+        TCSSNode *rule = AddBlock(RuleParent(), Item(nkSelector, ""), own, own, sfNoBraces);
+        Owner.m_lastRule = rule;
+        Blocks.push_back({rule, Blocks.back().InsideRule, false, true});
+        TCSSParser parser(Text, own, end);
+        parser.SetContext(TScanContext::scDeclarations);
+        while (parser.Next()) {
+            try {
+                const std::string_view text = parser.TokenText();
+                switch (parser.TokenKind()) {
+                case tkStatement:
+                    if (!text.empty())
+                        Statement(text, parser.OwnStart(), parser.TokenEnd(), 0);
+                    break;
+                case tkCloseText:
+                    Statement(text, parser.OwnStart(), parser.TextEnd(), sfOpenEnd);
+                    break;
+                case tkComment:
+                    Comment(parser);
+                    break;
+                default:
+                    break; // a "}" of the run stays in the text before what follows it
+                }
+            } catch (const std::exception &) {
+            }
+        }
+        Blocks.pop_back();
+        rule->Data.Span.Tail = At(Gap);
+        rule->Data.Span.End = At(end);
+        Gap = end;
+    }
+
+    void Statement(std::string_view text, std::size_t own, std::size_t end, std::uint8_t flags)
+    {
+        if (!text.empty() && text.front() == '@') {
+            TCSSNode *parent = ItemParent();
+            if (IsImportStatement(text)) {
+                TCSSData data = Item(nkCSSFile, text);
+                data.Status = fsAdded;
+                TCSSNode *import = AddLeaf(parent, std::move(data), own, end, flags);
+                import->SetMark(nmHasChildren, true);
+            } else {
+                AddLeaf(parent, Item(nkAtRule, text), own, end, flags);
+            }
+        } else if (Context() != TScanContext::scDeclarations) {
+            LooseRun(own, end);
         } else {
-            Declaration(text);
+            Declaration(text, own, end, flags);
         }
     }
 
-    // A comment among loose declarations stays with them in their anonymous rule, so it
-    // keeps its place before the declarations that follow it.
-    void Comment(std::string_view text)
+    void Comment(const TCSSParser &parser)
     {
-        Tree.AddChild(Anonymous ? Anonymous : ItemParent(), Item(nkComment, text));
+        if (parser.Embedded()) {
+            Cuts.push_back({parser.OwnStart(), parser.TextEnd(), parser.TokenEnd()});
+            return;
+        }
+        // A comment that never ends takes the blanks after it: they are inside it.
+        AddLeaf(ItemParent(), Item(nkComment, parser.TokenText()), parser.OwnStart(), parser.TokenEnd(), 0);
     }
 
     // One token in file mode.
-    void FileToken(TCSSParser &parser)
+    void FileToken(const TCSSParser &parser)
     {
         const std::string_view text = parser.TokenText();
         switch (parser.TokenKind()) {
         case tkOpenBlock:
-            OpenBlock(text);
+            OpenBlock(text, parser.OwnStart(), parser.TokenEnd());
             break;
         case tkStatement:
             if (!text.empty())
-                Statement(text);
+                Statement(text, parser.OwnStart(), parser.TokenEnd(), 0);
             break;
         case tkCloseText:
-            Statement(text);
-            CloseBlock();
+            Statement(text, parser.OwnStart(), parser.TextEnd(), sfOpenEnd);
+            if (!parser.AtEnd())
+                CloseBlock(parser.TextEnd(), parser.TokenEnd());
             break;
         case tkCloseEmpty:
-            CloseBlock();
+            if (!parser.AtEnd())
+                CloseBlock(Gap, parser.TokenEnd());
             break;
         case tkComment:
-            Comment(text);
+            Comment(parser);
             break;
         case tkMarker:
-            break;
+            break; // its bytes stay in the text before the next item
+        }
+    }
+
+    // Reads tokens in file mode up to the end of the text.
+    void ReadTokens(TCSSParser &parser)
+    {
+        for (;;) {
+            parser.SetContext(Context());
+            if (!parser.Next())
+                break;
+            try {
+                FileToken(parser);
+            } catch (const std::exception &) {
+                // One item that cannot be made does not stop the rest of the sheet.
+            }
+        }
+    }
+
+    // Blocks still open at the end are closed by it: the innermost keeps the blanks at
+    // the end, as a block closed by "}" keeps those before it.
+    void CloseAtEnd()
+    {
+        bool innermost = true;
+        while (Blocks.size() > 1) {
+            const std::size_t tail = innermost ? Gap : Text.size();
+            CloseBlock(tail, Text.size(), true);
+            innermost = false;
         }
     }
 };
 
+namespace {
+
+// A UTF-8 byte order mark is no text of the sheet: it stays in front of it.
+std::size_t AfterByteOrderMark(std::string_view text)
+{
+    return text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+}
+
+} // namespace
+
 TCSSNode *TCSSReader::ReadFile(TCSSNode *container, std::string_view text)
+{
+    return ReadSource(container, TSourceRef::Make(std::string(text)));
+}
+
+TCSSNode *TCSSReader::ReadSource(TCSSNode *container, const TSourceRef &source)
 {
     m_lastRule = nullptr;
     m_tree.BeginUpdate();
     if (!container)
         container = m_newStyleSheet(nullptr);
     m_tree.MarkModified(container);
-    TImpl impl(*this, container);
-    TCSSParser parser(text);
-    while (parser.Next()) {
-        try {
-            impl.FileToken(parser);
-        } catch (const std::exception &) {
-            // One item that cannot be made does not stop the rest of the sheet.
-        }
+    // A style sheet read from its start takes the text as its own; an import keeps the
+    // statement it was read from, and a document its markup.
+    const bool whole = container->ChildCount() == 0 && container->Data.Kind == nkCSSFile
+                       && !IsImportStatement(container->Data.Name.View());
+    const std::size_t from = whole ? AfterByteOrderMark(source->View()) : 0;
+    TImpl impl(*this, container, source, from);
+    TCSSParser parser(impl.Text, from);
+    impl.ReadTokens(parser);
+    TCSSNode *out = impl.Current();
+    const std::size_t tail = impl.Gap;
+    impl.CloseAtEnd();
+    source->TailStart = TImpl::At(out == container ? tail : impl.Text.size());
+    if (whole && impl.Blocks.front().Node == container) {
+        // The container's own text: what stands before its first item and after its last.
+        TCSSData &data = container->Data;
+        data.Source = source;
+        data.Span = {0, 0, TImpl::At(from), TImpl::At(out == container ? tail : impl.Text.size()),
+                     TImpl::At(impl.Text.size())};
+        data.SourceFlags = 0;
+        data.Fingerprint = 0;
     }
     container->SetMark(nmContentLoaded, true);
-    TCSSNode *out = impl.Anonymous ? impl.Anonymous : impl.Current();
-    // Blocks still open at the end are closed by it, as the writer will close them.
-    while (impl.CloseBlock()) {
-    }
     m_tree.EndUpdate();
     return out;
 }
 
-void TCSSReader::ReadItem(TCSSNode *item, std::string_view text)
+void TCSSReader::ReadItem(TCSSNode *item, std::string_view text, std::string_view before)
 {
     if (!item || item->IsRoot())
         return;
@@ -394,22 +603,49 @@ void TCSSReader::ReadItem(TCSSNode *item, std::string_view text)
     m_lastRule = nullptr;
     m_tree.BeginUpdate();
     m_tree.MarkModified(item);
-    TImpl impl(*this, item);
-    TCSSParser parser(text);
+    std::string joined(before);
+    joined.append(text);
+    const TSourceRef source = TSourceRef::Make(std::move(joined));
+    const std::size_t from = before.size();
+    TImpl impl(*this, item, source, 0);
+    const std::string_view all = impl.Text;
+    const std::size_t textEnd = from + TrimRight(all.substr(from)).size();
+    TCSSParser parser(all, from);
     TCSSData &data = item->Data;
+    const TSourceRef oldSource = data.Source; // keeps borrowed names readable until replaced
 
-    auto addComment = [&](std::string_view comment) { m_tree.AddChild(item, MakeItem(nkComment, comment)); };
+    // Comments before the item's own text and after it are items under it whose text the
+    // item's own text holds.
+    std::size_t held = 0;
+    auto holdComment = [&](const TCSSParser &p) {
+        TCSSData comment = MakeItem(nkComment, p.TokenText());
+        comment.Source = source;
+        comment.Span = {TImpl::At(p.OwnStart()), TImpl::At(p.OwnStart()), TImpl::At(p.TextEnd()),
+                        TImpl::At(p.TextEnd()), TImpl::At(p.TextEnd())};
+        comment.SourceFlags = sfEmbedded;
+        comment.RememberAsRead();
+        m_tree.AddChild(item, std::move(comment));
+        ++held;
+    };
+    std::size_t own = std::string_view::npos;
+    std::size_t head = textEnd;
+    std::size_t tail = textEnd;
+    std::uint8_t flags = 0;
+    bool keepSource = true;
+
     try {
         if (kind == nkProperty) {
             data.Name.clear();
             data.Value.clear();
             data.Important = false;
             bool read = false;
+            parser.SetContext(TScanContext::scDeclarations);
             while (parser.Next()) {
+                if (own == std::string_view::npos && parser.TokenKind() != tkMarker && !parser.TokenText().empty())
+                    own = parser.OwnStart();
                 if (parser.TokenKind() == tkComment) {
-                    addComment(parser.TokenText());
-                } else if (!read && parser.TokenKind() != tkMarker
-                           && !(parser.TokenKind() == tkCloseEmpty && parser.TokenText().empty())) {
+                    holdComment(parser);
+                } else if (!read && parser.TokenKind() != tkMarker && !parser.TokenText().empty()) {
                     std::string_view name;
                     std::string_view rawValue;
                     SplitDeclarationView(parser.TokenText(), name, rawValue);
@@ -417,6 +653,8 @@ void TCSSReader::ReadItem(TCSSNode *item, std::string_view text)
                     data.Value = SplitImportantView(rawValue, important);
                     data.Name = name;
                     data.Important = important;
+                    if (parser.TokenKind() != tkStatement)
+                        flags |= sfOpenEnd;
                     read = true;
                 }
             }
@@ -427,52 +665,92 @@ void TCSSReader::ReadItem(TCSSNode *item, std::string_view text)
                 if (!named) {
                     if (parser.TokenText().empty() && !isComment)
                         continue;
+                    own = parser.OwnStart();
                     data.Name = isComment ? std::string(parser.TokenText()) : MakeComment(parser.TokenText());
+                    keepSource = isComment; // plain text became a comment: the text is not the item
                     named = true;
                 } else if (isComment) {
-                    addComment(parser.TokenText());
+                    holdComment(parser);
                 }
             }
-        } else if (kind == nkSelector) {
+        } else {
+            // A rule or a block of rules: its prelude names it, its "{" opens it, and the
+            // reading ends with the "}" that closes it; text after that stays with it.
             bool named = false;
-            while (parser.Next()) {
+            bool closed = false;
+            while (!closed) {
+                parser.SetContext(impl.Context());
+                if (!parser.Next())
+                    break;
                 const TCSSTokenKind token = parser.TokenKind();
                 if (!named) {
                     if (token == tkComment) {
-                        addComment(parser.TokenText());
+                        if (own == std::string_view::npos)
+                            own = parser.OwnStart();
+                        holdComment(parser);
                         continue;
                     }
-                    if (token == tkMarker)
+                    if (token == tkMarker || (token == tkStatement && parser.TokenText().empty()))
                         continue;
                     if (token == tkCloseEmpty)
                         break;
+                    if (kind == nkMedia && !(token == tkOpenBlock && IsGroupingAtRule(parser.TokenText()))) {
+                        keepSource = false;
+                        impl.FileToken(parser);
+                        continue;
+                    }
+                    if (own == std::string_view::npos)
+                        own = parser.OwnStart();
                     data.Name = parser.TokenText();
                     named = true;
-                    if (token == tkCloseText)
-                        break;
+                    if (token != tkOpenBlock) {
+                        // "a;" or "a": a name without a block, so the text is not the item.
+                        keepSource = false;
+                        if (token == tkCloseText)
+                            break;
+                        if (kind == nkSelector)
+                            continue;
+                    }
+                    head = parser.TokenEnd();
+                    impl.Gap = head;
                     continue;
                 }
-                if ((token == tkCloseText || token == tkCloseEmpty) && impl.Blocks.size() == 1) {
+                if ((token == tkCloseText || token == tkCloseEmpty) && impl.Blocks.size() == 1 && !parser.AtEnd()) {
                     if (token == tkCloseText)
-                        impl.Statement(parser.TokenText());
-                    break; // the rule's own block is closed
+                        impl.Statement(parser.TokenText(), parser.OwnStart(), parser.TextEnd(), sfOpenEnd);
+                    tail = token == tkCloseText ? parser.TextEnd() : impl.Gap;
+                    closed = true;
+                    break; // the item's own block is closed
                 }
                 impl.FileToken(parser);
             }
-        } else { // a block of rules such as @media
-            while (parser.Next()) {
-                if (parser.TokenKind() == tkOpenBlock && impl.Blocks.size() == 1
-                    && IsGroupingAtRule(parser.TokenText())) {
-                    data.Name = parser.TokenText();
-                    continue;
-                }
-                impl.FileToken(parser);
+            if (!closed) {
+                impl.CloseAtEnd();
+                tail = std::min(impl.Gap, textEnd);
+                flags |= sfOpenEnd;
             }
+            if (!named)
+                keepSource = false;
         }
     } catch (const std::exception &) {
         // Whatever was read stays; the text is still in the editor.
+        keepSource = false;
     }
-    while (impl.CloseBlock()) {
+    impl.CloseAtEnd();
+    if (own == std::string_view::npos)
+        own = textEnd;
+    if (kind == nkProperty || kind == nkComment)
+        head = tail = textEnd;
+    if (keepSource) {
+        data.Source = source;
+        data.Span = {0, TImpl::At(own), TImpl::At(std::max(own, head)), TImpl::At(std::max(head, tail)),
+                     TImpl::At(std::max(tail, textEnd))};
+        data.SourceFlags = static_cast<std::uint8_t>(flags | (held ? sfHoldsChildren : 0));
+        data.Embedded = static_cast<std::uint8_t>(std::min<std::size_t>(held, 255));
+        data.Grouped = 0;
+        data.RememberAsRead();
+    } else {
+        data.ForgetSource();
     }
     item->SetMark(nmContentLoaded, true);
     m_tree.EndUpdate();

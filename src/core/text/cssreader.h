@@ -10,7 +10,10 @@ namespace vemora {
 // Turns CSS text into project items. File mode appends the items of a whole style sheet
 // to a container; item mode re-reads the text of one edited item into that item. Nested
 // blocks (@media and the other grouping at-rules, rules nested in rules) stay nested as
-// they are written, so that the text written back means what the file meant.
+// they are written. Every item keeps the text it was read from (TSourceSpan), so that the
+// writer gives back the same bytes for whatever nobody changed; what a browser drops (a
+// rule whose selector holds ";" or a stray "}", declarations outside any rule) is read
+// into items that a browser drops as well.
 class TCSSReader
 {
 public:
@@ -21,17 +24,21 @@ public:
     explicit TCSSReader(TProjectTree &tree);
 
     void SetNewStyleSheet(TNewStyleSheet make) { m_newStyleSheet = std::move(make); }
-    // Shorthands are split into their longhands while reading unless this is off.
+    // Shorthands are split into their longhands while reading, where that keeps their
+    // meaning, unless this is off.
     void SetArrangeShorthands(bool on) { m_arrange = on; }
-    // Texts go into the tree's arena, which is only given back when the tree is cleared:
-    // for the first load of a file, not for text that is read again and again.
-    void SetUseArena(bool on) { m_useArena = on; }
 
     // Reads a whole style sheet into container (null: a new style sheet). Returns the
-    // innermost block still open at the end, or the container.
+    // innermost block still open at the end, or the container. A container without
+    // children takes the text as its own source: written back unchanged, it gives the
+    // same bytes.
     TCSSNode *ReadFile(TCSSNode *container, std::string_view text);
+    // The same with a source made by the caller (a style element of a document, whose
+    // text was decoded from XML).
+    TCSSNode *ReadSource(TCSSNode *container, const TSourceRef &source);
     // Re-reads the text of one item into that item; its children must have been deleted.
-    void ReadItem(TCSSNode *item, std::string_view text);
+    // before is what stands in front of the item in its file (its blanks), kept with it.
+    void ReadItem(TCSSNode *item, std::string_view text, std::string_view before = {});
 
     // The last rule the reader made, for callers that focus what was typed.
     TCSSNode *LastRule() const { return m_lastRule; }
@@ -41,7 +48,6 @@ private:
     TProjectTree &m_tree;
     TNewStyleSheet m_newStyleSheet;
     bool m_arrange = true;
-    bool m_useArena = false;
     TCSSNode *m_lastRule = nullptr;
 };
 

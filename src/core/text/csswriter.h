@@ -2,12 +2,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/model/projecttree.h"
 
 namespace vemora {
 
-// What shapes the written text.
+// What shapes the written text. Saving and the code view keep the text of every item that
+// nobody changed as it was read; the layout (compact toggle, indent, case options) shapes
+// the items that were changed or made, and every item when Format is set.
 struct TWriterOptions
 {
     bool Compact = false;
@@ -16,21 +19,37 @@ struct TWriterOptions
     bool UppercaseProperties = false;
     // Line break of the text, unless the file being written was read with another one.
     std::string LineBreak = "\n";
+    // Every item in the layout, whatever its source.
+    bool Format = false;
 };
 
-// The text of one item, as the code view shows it and the clipboard takes it.
+// The text of one item, as the code view shows it and the clipboard takes it: what saving
+// writes for it, without the blanks in front of it.
 std::string ItemText(const TCSSNode *node, const TWriterOptions &options);
-// The content of an item: a property's value and the texts of its visible children.
+// The content of an item: a property's value and the texts of its visible children; for a
+// style sheet its whole text.
 std::string BodyText(const TCSSNode *node, const TWriterOptions &options);
-// What is saved for a style sheet item: its body, in the line break the file was read with.
+// What is saved for a style sheet item: its text, in the line break the file was read with.
 std::string StyleSheetText(const TCSSNode *file, const TWriterOptions &options);
+// The items of one style element of a document: the children of parent that only marks
+// (by row), as saving writes them, then what followed them in source, the text they were
+// read from. With xml, text read from a decoded source goes out as the bytes it was decoded
+// from and any other text is encoded for XML. In the layout (Format) nothing of source is kept.
+std::string StyleItemsText(const TCSSNode *parent, const std::vector<bool> &only, const TSourceText *source,
+                           const TWriterOptions &options, bool xml);
+// Whether saving writes an item from the text it was read from (with the comments its text
+// holds), rather than in the layout.
+bool WrittenAsRead(const TCSSNode *node, const TWriterOptions &options);
+// What saving puts in front of an item: the blanks it was read with, or for an item made
+// by a command, the blanks its neighbours were read with.
+std::string ItemBefore(const TCSSNode *node, const TWriterOptions &options);
 
 // Property names change case; custom properties ("--Name") keep theirs.
 std::string PropertyCase(std::string_view name, bool upper);
-// Element names, pseudo-classes and pseudo-elements change case; class names, ids,
-// attribute selectors, strings and escapes keep theirs. With caseSensitiveElements (style
-// of an XML or SVG document) element names keep their case too, and a name written in
-// mixed case (an SVG element such as linearGradient) is never changed.
+// Names of HTML elements, pseudo-classes, pseudo-elements and at-keywords change case;
+// class names, ids, attribute selectors, strings, escaped names, namespaced names and the
+// elements that SVG or MathML also name (whose case matters there) keep theirs. With
+// caseSensitiveElements (style of an XML or SVG document) no element name changes.
 std::string SelectorCase(std::string_view selector, bool upper, bool caseSensitiveElements = false);
 
 } // namespace vemora

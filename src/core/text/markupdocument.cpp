@@ -141,111 +141,9 @@ bool HasToken(std::string_view list, std::string_view token)
 
 bool IsCSSType(std::string_view type) { return EqualsNoCase(Trim(type), "text/css"); }
 
-// True when the tag has nothing but name="value" pairs, each of the given names at most
-// once. An instruction's closing "?" is no attribute.
-bool OnlyAttributes(const TXMLParser &parser, std::initializer_list<std::string_view> names)
-{
-    const auto attributes = parser.Attributes();
-    std::size_t pieces = parser.AttributePieces().size();
-    if (parser.TagKind() == tgInstruction && pieces > 0 && parser.AttributePieces().back() == "?")
-        --pieces;
-    if (pieces != 2 * attributes.size())
-        return false;
-    unsigned seen = 0;
-    for (const TXMLAttribute &attribute : attributes) {
-        unsigned bit = 1;
-        bool known = false;
-        for (std::string_view name : names) {
-            const bool same = parser.CaseSensitive() ? attribute.Name == name : EqualsNoCase(attribute.Name, name);
-            if (same) {
-                if (seen & bit)
-                    return false;
-                seen |= bit;
-                known = true;
-                break;
-            }
-            bit <<= 1;
-        }
-        if (!known)
-            return false;
-    }
-    return true;
-}
-
-// The attributes of a start tag, in order, as one text to compare tags by.
-std::string AttributeSignature(const TXMLParser &parser)
-{
-    std::string out;
-    for (std::string_view piece : parser.AttributePieces()) {
-        out += ToLowerAscii(piece);
-        out += '\0';
-    }
-    for (const TXMLAttribute &attribute : parser.Attributes()) {
-        out += attribute.Value;
-        out += '\0';
-    }
-    return out;
-}
-
-// The end of a taken tag with the blanks after it, when only blanks stand before the next
-// tag; other text after it is kept.
-std::size_t AfterBlanks(std::string_view text, std::size_t end)
-{
-    std::size_t j = end;
-    while (j < text.size() && IsBlank(text[j]))
-        ++j;
-    return j == text.size() || text[j] == '<' ? j : end;
-}
-
-// Rules that must stand first in a style sheet: a later style element holding one cannot
-// be merged behind an earlier one.
-bool HasLeadingOnlyRule(std::string_view css)
-{
-    const std::string lower = ToLowerAscii(css);
-    return lower.find("@import") != std::string::npos || lower.find("@namespace") != std::string::npos;
-}
-
-// "</style" in any case, whatever follows it.
-bool HoldsStyleEnd(std::string_view text)
-{
-    for (std::size_t at = text.find("</"); at != std::string_view::npos; at = text.find("</", at + 2))
-        if (StartsWithNoCase(text.substr(at + 2), "style"))
-            return true;
-    return false;
-}
-
-// What the rebuilt style element must know of the text of a style element it takes.
-struct TStyleScan
-{
-    // False when the text holds "</style" (followed by what did not end the element), also
-    // once a comment is cut out of the middle of a text: written back, a blank or a line end
-    // may follow it, and the rebuilt element would end there. Such an element stays as it is.
-    bool ReadsBack = true;
-    // The text ends inside a comment or a parenthesis. Read on its own, the element's end
-    // closes it; in the rebuilt element the CSS of a later element would follow and be taken
-    // in. Written back, the text still ends open, so a later element stays apart every time.
-    bool EndsOpen = false;
-};
-
-TStyleScan ScanStyle(std::string_view css)
-{
-    TStyleScan scan;
-    scan.ReadsBack = !HoldsStyleEnd(css);
-    TCSSParser parser(css);
-    while (scan.ReadsBack && parser.Next()) {
-        const std::string_view token = parser.TokenText();
-        scan.ReadsBack = !HoldsStyleEnd(token);
-        if (parser.TokenKind() == tkComment)
-            scan.EndsOpen = token.size() < 4 || !token.ends_with("*/");
-        else if (!token.empty())
-            scan.EndsOpen = ScanOpenText(token).OpenToEnd();
-    }
-    return scan;
-}
-
 // A reference to a style sheet file of ours: Reference and Path set, true. Problems of
 // decoding are told.
-bool StyleSheetReference(std::string_view href, TTakenTag &tag, std::vector<std::string> &problems)
+bool StyleSheetReference(std::string_view href, TDocumentPart &tag, std::vector<std::string> &problems)
 {
     const std::string_view trimmed = Trim(href);
     const std::string_view reference = ReferencePath(trimmed);
@@ -342,150 +240,13 @@ void SetLineBreak(TCSSNode *document, std::string_view lineBreak)
         document->Data.LineBreak = lineBreak == "\r\n" ? TLineBreak::lbCRLF : TLineBreak::lbLF;
 }
 
-// How the first line ends in the text that writing keeps, the taken tags left out. The
-// rebuilt block ends its lines the same way, so the written text tells the same again;
-// a line end inside a taken tag would be gone from it.
-std::string_view KeptLineBreak(std::string_view text, const TMarkupLayout &layout)
-{
-    char before = 0; // the last kept byte in front of the piece
-    std::size_t pos = 0;
-    auto look = [&](std::size_t end) -> std::string_view {
-        const std::string_view piece = text.substr(pos, end - pos);
-        if (const std::size_t at = piece.find('\n'); at != std::string_view::npos)
-            return (at > 0 ? piece[at - 1] : before) == '\r' ? "\r\n" : "\n";
-        if (!piece.empty())
-            before = piece.back();
-        return {};
-    };
-    for (const TTakenTag &tag : layout.Taken) {
-        if (const std::string_view lineBreak = look(tag.Start); !lineBreak.empty())
-            return lineBreak;
-        pos = tag.End;
-    }
-    return look(text.size());
-}
-
 bool IsLinkedSheet(const TCSSNode *child)
 {
     return child->Visible() && child->Data.Kind == nkCSSFile && !child->Data.Name.empty()
            && !IsImportStatement(child->Data.Name.View());
 }
 
-// The line of one linked sheet: the tag it was read from when that said more than the
-// standard form can, else the standard form made by standard. The sheets of bodySheets
-// get no line: reading put their items after all others, so each takes the last item of
-// its name that no later one took.
-template <typename TStandard>
-std::string LinkLines(const TCSSNode *document, const TMarkupLayout &layout, const std::vector<std::string> &bodySheets,
-                      std::string_view lineBreak, TStandard standard)
-{
-    std::vector<const TCSSNode *> sheets;
-    for (const TCSSNode *child : document->Children())
-        if (IsLinkedSheet(child))
-            sheets.push_back(child);
-    if (!bodySheets.empty()) {
-        std::map<std::string_view, std::vector<std::size_t>> byName;
-        for (std::size_t i = 0; i < sheets.size(); ++i)
-            byName[sheets[i]->Data.Name.View()].push_back(i);
-        for (auto it = bodySheets.rbegin(); it != bodySheets.rend(); ++it) {
-            const auto found = byName.find(*it);
-            if (found == byName.end() || found->second.empty())
-                continue;
-            sheets[found->second.back()] = nullptr;
-            found->second.pop_back();
-        }
-    }
-    std::vector<bool> used(layout.Taken.size());
-    std::string out;
-    for (const TCSSNode *child : sheets) {
-        if (!child)
-            continue;
-        const std::string_view name = child->Data.Name.View();
-        bool verbatim = false;
-        for (std::size_t i = 0; i < layout.Taken.size() && !verbatim; ++i) {
-            const TTakenTag &tag = layout.Taken[i];
-            if (!tag.IsStyle && !tag.Plain && !used[i] && tag.Path == name) {
-                used[i] = true;
-                out += tag.TagText;
-                verbatim = true;
-            }
-        }
-        if (!verbatim)
-            out += standard(EncodeURLPath(name));
-        out += lineBreak;
-    }
-    return out;
-}
-
-std::string HTMLLinkText(const TCSSNode *document, const TWriterOptions &options, const TMarkupLayout &layout)
-{
-    const bool upperSelectors = options.UppercaseSelectors;
-    const bool upperProperties = options.UppercaseProperties;
-    const std::vector<std::string> bodySheets = BodySheets(document->Data.Value.View(), layout.BodyStart);
-    return LinkLines(document, layout, bodySheets, LineBreakFor(document, options), [&](const std::string &href) {
-        return "<" + SelectorCase("link", upperSelectors) + " " + PropertyCase("rel", upperProperties)
-               + "=\"stylesheet\" " + PropertyCase("type", upperProperties) + "=\"text/css\" "
-               + PropertyCase("href", upperProperties) + "=\"" + href + "\" />";
-    });
-}
-
-std::string HTMLHeadBlock(const TCSSNode *document, const TWriterOptions &options, const TMarkupLayout &layout)
-{
-    std::string block = HTMLLinkText(document, options, layout);
-    const std::string style = StyleText(document, options);
-    if (style.empty())
-        return block;
-    const std::string_view lineBreak = LineBreakFor(document, options);
-    const std::string element = SelectorCase("style", options.UppercaseSelectors);
-    const TTakenTag *first = nullptr;
-    for (const TTakenTag &tag : layout.Taken)
-        if (tag.IsStyle) {
-            first = &tag;
-            break;
-        }
-    if (first && !first->Plain)
-        block += first->TagText;
-    else
-        block += "<" + element + " " + PropertyCase("type", options.UppercaseProperties) + "=\"text/css\">";
-    block += lineBreak;
-    block += style;
-    block += lineBreak;
-    block += "</" + element + ">";
-    block += lineBreak;
-    return block;
-}
-
-// The text with the taken tags left out and block put in at the layout's place.
-std::string Splice(std::string_view text, const TMarkupLayout &layout, std::string_view block, std::string_view wrapOpen,
-                   std::string_view wrapClose)
-{
-    std::string out;
-    out.reserve(text.size() + block.size() + wrapOpen.size() + wrapClose.size());
-    std::size_t pos = 0;
-    bool inserted = block.empty();
-    auto insertUpTo = [&](std::size_t limit) {
-        if (inserted || layout.InsertAt > limit)
-            return;
-        out.append(text.substr(pos, layout.InsertAt - pos));
-        pos = layout.InsertAt;
-        if (layout.WrapInHead)
-            out += wrapOpen;
-        out += block;
-        if (layout.WrapInHead)
-            out += wrapClose;
-        inserted = true;
-    };
-    for (const TTakenTag &tag : layout.Taken) {
-        insertUpTo(tag.Start);
-        out.append(text.substr(pos, tag.Start - pos));
-        pos = tag.End;
-    }
-    insertUpTo(text.size());
-    out.append(text.substr(pos));
-    return out;
-}
-
-void AddLinked(TCSSNode *document, const TTakenTag &tag, const TMarkupHooks &hooks, std::vector<std::string> &problems)
+void AddLinked(TCSSNode *document, const TDocumentPart &tag, const TMarkupHooks &hooks, std::vector<std::string> &problems)
 {
     if (!hooks.AddReference)
         return;
@@ -494,77 +255,162 @@ void AddLinked(TCSSNode *document, const TTakenTag &tag, const TMarkupHooks &hoo
         problems.push_back(error);
 }
 
+// Elements whose content is no markup (or none of the document's): tags written inside
+// them are never taken.
+bool IsOpaqueElement(const TScanner &scanner)
+{
+    for (std::string_view name : {"script", "noscript", "template", "textarea", "title", "xmp", "iframe",
+                                  "noembed", "noframes"})
+        if (scanner.Is(tgStart, name))
+            return true;
+    return false;
+}
+
+bool IsStylesheetLink(const TXMLParser &parser)
+{
+    return IsCSSType(parser.Attribute("type")) || HasToken(parser.Attribute("rel"), "stylesheet");
+}
+
+void AppendUTF8(std::string &out, std::uint32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// A character reference at text[i] ("&"): its length and what it stands for; 0 when it
+// is none XML knows (it then stays as written).
+std::size_t CharacterReference(std::string_view text, std::size_t i, std::string &decoded)
+{
+    const std::size_t semicolon = text.find(';', i + 1);
+    if (semicolon == std::string_view::npos || semicolon - i > 12)
+        return 0;
+    const std::string_view name = text.substr(i + 1, semicolon - i - 1);
+    static constexpr std::pair<std::string_view, char> kNamed[] = {
+        {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
+    for (const auto &[entity, c] : kNamed)
+        if (name == entity) {
+            decoded = std::string(1, c);
+            return semicolon - i + 1;
+        }
+    if (name.size() < 2 || name[0] != '#')
+        return 0;
+    const bool hex = name[1] == 'x' || name[1] == 'X';
+    const std::string_view digits = name.substr(hex ? 2 : 1);
+    if (digits.empty())
+        return 0;
+    std::uint32_t code = 0;
+    for (char c : digits) {
+        const int value = c >= '0' && c <= '9' ? c - '0'
+                          : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (value < 0 || code > 0x10FFFF)
+            return 0;
+        code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(value);
+    }
+    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    decoded.clear();
+    AppendUTF8(decoded, code);
+    return semicolon - i + 1;
+}
+
+// The name of a tag as a scanner shows it, for svg and math.
+bool IsForeignRoot(const TScanner &scanner, TTagKind kind)
+{
+    return scanner.Is(kind, "svg") || scanner.Is(kind, "math");
+}
+
+// Where a new block goes when the document has no "</head>": before the body, or after
+// what opens the document (its doctype, comments and the html tag).
+void PlaceWithoutHead(TDocumentLayout &layout, std::size_t bodyStart, std::size_t prologEnd, std::size_t textSize)
+{
+    layout.WrapInHead = true;
+    layout.InsertAt = bodyStart != kNone ? bodyStart : prologEnd != kNone ? prologEnd : textSize;
+}
+
 } // namespace
 
-TMarkupLayout HTMLLayout(std::string_view text)
+std::string DecodeXMLText(std::string_view raw, std::vector<TRawPiece> *pieces)
 {
-    TMarkupLayout layout;
-    TScanner scanner(text, 0, false);
-    std::size_t prologEnd = kNone;
-
-    // Whatever runs to the end of the text without its close (a tag without ">", a comment,
-    // a script without its end tag) would swallow a block put in after it.
-    std::size_t openTail = kNone;
-    auto clampInsert = [&] {
-        if (openTail != kNone && layout.InsertAt > openTail)
-            layout.InsertAt = openTail;
+    std::string decoded;
+    decoded.reserve(raw.size());
+    bool literal = false;
+    auto piece = [&](std::size_t at, bool isLiteral, bool inCData) {
+        literal = isLiteral;
+        if (pieces)
+            pieces->push_back({static_cast<std::uint32_t>(decoded.size()), static_cast<std::uint32_t>(at), isLiteral,
+                               inCData});
     };
-
-    // Before the head: find where it starts, or what stands in for it.
-    bool inHead = false;
-    while (!inHead && scanner.Next()) {
-        if (!scanner.Closed()) {
-            openTail = scanner.Start();
-            break;
-        }
-        if (scanner.Unit() || scanner.Kind() == tgDeclaration || scanner.Kind() == tgInstruction)
-            continue;
-        if (scanner.IsOpening("html"))
-            continue;
-        if (prologEnd == kNone)
-            prologEnd = scanner.Start();
-        if (scanner.IsOpening("head")) {
-            inHead = true;
-        } else if (scanner.IsOpening("body")) {
-            layout.InsertAt = scanner.Start();
-            layout.WrapInHead = true;
-            layout.BodyStart = scanner.Start();
-            return layout;
-        } else if (scanner.Is(tgEnd, "head")) {
-            layout.InsertAt = scanner.Start();
-            layout.BodyStart = scanner.NextStart();
-            return layout;
-        } else if (scanner.Is(tgStart, "script") || scanner.Is(tgStart, "style")) {
-            const std::string name(scanner.Parser().TagName());
-            const std::size_t start = scanner.Start();
-            if (!scanner.SkipTo(name)) {
-                openTail = start;
-                break;
+    std::size_t i = 0;
+    std::string reference;
+    while (i < raw.size()) {
+        const char c = raw[i];
+        if (c == '&') {
+            if (const std::size_t length = CharacterReference(raw, i, reference); length > 0) {
+                piece(i, false, false);
+                decoded += reference;
+                i += length;
+                continue;
             }
+        } else if (c == '<') {
+            const std::string_view rest = raw.substr(i);
+            if (rest.starts_with("<![CDATA[")) {
+                piece(i, false, true);
+                const std::size_t open = i + 9;
+                const std::size_t close = raw.find("]]>", open);
+                const std::size_t end = close == kNone ? raw.size() : close;
+                if (end > open) {
+                    piece(open, true, true);
+                    decoded.append(raw.substr(open, end - open));
+                }
+                if (close != kNone)
+                    piece(close, false, true);
+                i = close == kNone ? raw.size() : close + 3;
+                literal = false;
+                continue;
+            }
+            std::string_view close = ">";
+            if (rest.starts_with("<!--"))
+                close = "-->";
+            else if (rest.starts_with("<?"))
+                close = "?>";
+            const std::size_t at = raw.find(close, i + 1);
+            piece(i, false, false);
+            i = at == kNone ? raw.size() : at + close.size();
+            literal = false;
+            continue;
         }
+        if (!literal)
+            piece(i, true, false);
+        decoded += c;
+        ++i;
     }
-    if (!inHead) {
-        layout.InsertAt = prologEnd == kNone ? text.size() : prologEnd;
-        layout.WrapInHead = true;
-        clampInsert();
-        return layout;
-    }
+    return decoded;
+}
 
-    // In the head. Taking goes links first, then style elements, and stops for good at the
-    // first style-bearing tag that stays after something was taken.
-    enum TPhase { phNone, phLinks, phStyles, phClosed } phase = phNone;
-    std::size_t keptAfter = kNone;
-    std::size_t headEnd = text.size();
-    bool firstStylePlain = false;
-    std::string firstStyleSignature;
-    bool haveStyle = false;
-    bool lastStyleOpen = false;
-    auto keep = [&](std::size_t at) {
-        if (phase == phLinks || phase == phStyles) {
-            keptAfter = at;
-            phase = phClosed;
-        }
-    };
+TDocumentLayout HTMLLayout(std::string_view text, bool xmlStyles)
+{
+    TDocumentLayout layout;
+    TScanner scanner(text, 0, false);
+    enum TRegion { rgBeforeHead, rgHead, rgBody } region = rgBeforeHead;
+    std::size_t prologEnd = kNone;
+    std::size_t headEnd = kNone;
+    std::size_t bodyStart = kNone;
+    std::size_t openTail = kNone; // whatever runs to the end would swallow what is put in after it
+    int foreign = 0;
     while (scanner.Next()) {
         if (!scanner.Closed()) {
             openTail = scanner.Start();
@@ -572,24 +418,30 @@ TMarkupLayout HTMLLayout(std::string_view text)
         }
         if (scanner.Unit() || scanner.Kind() == tgDeclaration || scanner.Kind() == tgInstruction)
             continue;
-        const TXMLParser &parser = scanner.Parser();
-        if (scanner.Kind() == tgEnd) {
+        if (prologEnd == kNone && !scanner.IsOpening("html"))
+            prologEnd = scanner.Start();
+        if (region != rgBody) {
+            if (scanner.IsOpening("head")) {
+                region = rgHead;
+                continue;
+            }
             if (scanner.Is(tgEnd, "head")) {
                 headEnd = scanner.Start();
+                region = rgBody;
                 layout.BodyStart = scanner.NextStart();
-                break;
+                continue;
             }
-            continue;
+            if (scanner.IsOpening("body")) {
+                bodyStart = scanner.Start();
+                if (region == rgHead)
+                    headEnd = bodyStart; // a head ended by the body
+                region = rgBody;
+                layout.BodyStart = scanner.Start();
+                continue;
+            }
         }
-        if (scanner.IsOpening("body")) {
-            headEnd = scanner.Start();
-            layout.BodyStart = scanner.Start();
-            break;
-        }
-        if (scanner.Kind() == tgStart
-            && (scanner.Is(tgStart, "script") || scanner.Is(tgStart, "noscript") || scanner.Is(tgStart, "template")
-                || scanner.Is(tgStart, "title") || scanner.Is(tgStart, "textarea"))) {
-            const std::string name(parser.TagName());
+        if (IsOpaqueElement(scanner)) {
+            const std::string name(scanner.Parser().TagName());
             const std::size_t start = scanner.Start();
             if (!scanner.SkipTo(name)) {
                 openTail = start;
@@ -597,80 +449,60 @@ TMarkupLayout HTMLLayout(std::string_view text)
             }
             continue;
         }
-        if (scanner.IsOpening("link")) {
-            const bool typeCSS = IsCSSType(parser.Attribute("type"));
-            if (!typeCSS && !HasToken(parser.Attribute("rel"), "stylesheet"))
-                continue;
-            TTakenTag tag;
-            const bool local = typeCSS && StyleSheetReference(parser.Attribute("href"), tag, layout.Problems);
-            if (!local || phase == phStyles || phase == phClosed) {
-                keep(scanner.Start());
-                continue;
-            }
-            tag.Plain = tag.Reference.size() == Trim(parser.Attribute("href")).size()
-                        && EqualsNoCase(Trim(parser.Attribute("rel")), "stylesheet")
-                        && OnlyAttributes(parser, {"rel", "type", "href"});
-            tag.Start = scanner.Start();
-            tag.TagText = scanner.TagText();
-            tag.End = AfterBlanks(text, scanner.End());
-            layout.Taken.push_back(std::move(tag));
-            phase = phLinks;
+        if (IsForeignRoot(scanner, tgStart)) {
+            ++foreign;
             continue;
         }
-        if (scanner.IsOpening("style")) {
-            const std::size_t start = scanner.Start();
-            const std::string_view openTag = scanner.TagText();
-            const std::string_view type = parser.Attribute("type");
-            const bool typeOK = type.empty() || IsCSSType(type);
-            const bool plain = OnlyAttributes(parser, {"type"});
-            const std::string signature = AttributeSignature(parser);
-            if (scanner.Kind() == tgEmpty) {
-                keep(start);
+        if (IsForeignRoot(scanner, tgEnd)) {
+            foreign = std::max(0, foreign - 1);
+            continue;
+        }
+        const TXMLParser &parser = scanner.Parser();
+        if (region != rgBody && foreign == 0 && scanner.IsOpening("link")) {
+            if (!IsStylesheetLink(parser))
                 continue;
-            }
-            const std::size_t contentStart = scanner.End();
+            TDocumentPart part;
+            if (!StyleSheetReference(parser.Attribute("href"), part, layout.Problems))
+                continue;
+            part.Start = scanner.Start();
+            part.End = scanner.End();
+            layout.Parts.push_back(std::move(part));
+            continue;
+        }
+        if (scanner.Is(tgStart, "style")) {
+            const std::string_view type = parser.Attribute("type");
+            const bool css = type.empty() || IsCSSType(type);
+            TDocumentPart part;
+            part.IsStyle = true;
+            part.Start = scanner.Start();
+            part.ContentStart = scanner.End();
+            part.Xml = xmlStyles || foreign > 0;
             if (!scanner.SkipTo("style")) {
                 // Without an end tag the rest of the text is its content: it stays as it is.
-                keep(start);
-                openTail = start;
+                openTail = part.Start;
                 break;
             }
-            const std::string_view content = text.substr(contentStart, scanner.Start() - contentStart);
-            const bool fits = !haveStyle
-                              || ((plain ? firstStylePlain : signature == firstStyleSignature)
-                                  && !HasLeadingOnlyRule(content) && !lastStyleOpen);
-            const TStyleScan scan = typeOK && fits && phase != phClosed ? ScanStyle(content) : TStyleScan();
-            if (!typeOK || !fits || phase == phClosed || !scan.ReadsBack) {
-                keep(start);
-                continue;
-            }
-            if (!haveStyle) {
-                haveStyle = true;
-                firstStylePlain = plain;
-                firstStyleSignature = signature;
-            }
-            lastStyleOpen = scan.EndsOpen;
-            TTakenTag tag;
-            tag.IsStyle = true;
-            tag.Plain = plain;
-            tag.Start = start;
-            tag.TagText = openTag;
-            tag.Content = content;
-            tag.End = AfterBlanks(text, scanner.End());
-            layout.Taken.push_back(std::move(tag));
-            phase = phStyles;
+            part.ContentEnd = scanner.Start();
+            part.End = scanner.End();
+            if (css)
+                layout.Parts.push_back(std::move(part));
         }
     }
-    layout.InsertAt = keptAfter != kNone ? keptAfter : headEnd;
-    clampInsert();
+    if (headEnd != kNone)
+        layout.InsertAt = headEnd;
+    else
+        PlaceWithoutHead(layout, bodyStart, prologEnd, text.size());
+    if (openTail != kNone && layout.InsertAt > openTail)
+        layout.InsertAt = openTail;
     return layout;
 }
 
-TMarkupLayout XMLLayout(std::string_view text)
+TDocumentLayout XMLLayout(std::string_view text)
 {
-    TMarkupLayout layout;
+    TDocumentLayout layout;
     layout.InsertAt = kNone;
     TScanner scanner(text, 0, true);
+    bool inProlog = true;
     while (scanner.Next()) {
         if (!scanner.Closed()) {
             // It runs to the end: lines put in after it would become part of it.
@@ -678,50 +510,118 @@ TMarkupLayout XMLLayout(std::string_view text)
                 layout.InsertAt = scanner.Start();
             break;
         }
-        if (scanner.Kind() == tgInstruction && !scanner.Unit()) {
-            const TXMLParser &parser = scanner.Parser();
-            if (parser.FullName() != "xml-stylesheet")
+        if (scanner.Unit())
+            continue;
+        const TXMLParser &parser = scanner.Parser();
+        if (scanner.Kind() == tgInstruction) {
+            if (!inProlog || parser.FullName() != "xml-stylesheet")
                 continue;
-            TTakenTag tag;
+            TDocumentPart part;
             if (parser.Attribute("type") != "text/css"
-                || !StyleSheetReference(parser.Attribute("href"), tag, layout.Problems))
+                || !StyleSheetReference(parser.Attribute("href"), part, layout.Problems))
                 continue;
-            tag.Plain = tag.Reference.size() == Trim(parser.Attribute("href")).size()
-                        && OnlyAttributes(parser, {"type", "href"});
-            tag.Start = scanner.Start();
-            tag.TagText = scanner.TagText();
-            tag.End = AfterBlanks(text, scanner.End());
-            layout.Taken.push_back(std::move(tag));
+            part.Start = scanner.Start();
+            part.End = scanner.End();
+            layout.Parts.push_back(std::move(part));
             continue;
         }
-        if (layout.InsertAt == kNone)
-            layout.InsertAt = scanner.Start();
-        // Instructions after the root element's start are no style sheet links.
-        if (!scanner.Unit() && (scanner.Kind() == tgStart || scanner.Kind() == tgEmpty))
-            break;
+        if (inProlog) {
+            if (layout.InsertAt == kNone)
+                layout.InsertAt = scanner.Start();
+            inProlog = false;
+        }
+        if (scanner.Kind() == tgDeclaration)
+            continue;
+        if (scanner.Kind() == tgStart && parser.TagName() == "script") {
+            if (!scanner.SkipTo("script"))
+                break;
+            continue;
+        }
+        if (scanner.Kind() == tgStart && (parser.TagName() == "style" || parser.FullName().ends_with(":style"))) {
+            const std::string_view type = parser.Attribute("type");
+            TDocumentPart part;
+            part.IsStyle = true;
+            part.Xml = true;
+            part.Start = scanner.Start();
+            part.ContentStart = scanner.End();
+            const std::string name(parser.FullName());
+            if (!scanner.SkipTo(name))
+                break;
+            part.ContentEnd = scanner.Start();
+            part.End = scanner.End();
+            if (type.empty() || type == "text/css")
+                layout.Parts.push_back(std::move(part));
+        }
     }
     if (layout.InsertAt == kNone)
         layout.InsertAt = text.size();
     return layout;
 }
 
+namespace {
+
+// The kinds of document whose style elements hold XML: an .xhtml file is read as XML by
+// browsers, an .html one as HTML whatever its text says.
+bool ReadsAsXML(const TCSSNode *document)
+{
+    const std::uint8_t kind = document->Data.Kind;
+    if (kind == nkXMLFile || kind == nkSVGFile || kind == nkXHTMLFile)
+        return true;
+    const std::string name = ToLowerAscii(ImportTarget(document->Data.Name.View()));
+    return name.ends_with(".xhtml") || name.ends_with(".xht");
+}
+
+// The document's text becomes its source; the style elements' texts are read into it as
+// sources of their own, told apart by their place.
+TSourceRef KeepDocumentText(TCSSNode *document, std::string_view text)
+{
+    TSourceRef source = TSourceRef::Make(std::string(text));
+    TCSSData &data = document->Data;
+    data.Source = source;
+    data.Span = {};
+    data.SourceFlags = 0;
+    data.Fingerprint = 0;
+    return source;
+}
+
+void ReadStyleElement(TProjectTree &tree, TCSSNode *document, const TSourceRef &owner, std::string_view text,
+                      const TDocumentPart &part)
+{
+    const std::string_view raw = text.substr(part.ContentStart, part.ContentEnd - part.ContentStart);
+    TSourceRef source;
+    if (part.Xml) {
+        std::vector<TRawPiece> pieces;
+        source = TSourceRef::Make(DecodeXMLText(raw, &pieces));
+        source->SetRaw(std::string(raw), std::move(pieces));
+    } else {
+        source = TSourceRef::Make(std::string(raw));
+    }
+    source->Owner = owner.Get();
+    source->Index = static_cast<std::uint32_t>(owner->Parts.size());
+    owner->Parts.push_back(source);
+    TCSSReader(tree).ReadSource(document, source);
+}
+
+} // namespace
+
 std::vector<std::string> ReadHTMLDocument(TProjectTree &tree, TCSSNode *document, std::string_view text,
                                           const TMarkupHooks &hooks)
 {
     const std::uint8_t status = document->Data.Status;
     tree.BeginUpdate();
-    document->Data.Value = text;
-    TMarkupLayout layout = HTMLLayout(text);
-    SetLineBreak(document, KeptLineBreak(text, layout));
+    const TSourceRef owner = KeepDocumentText(document, text);
+    document->Data.Value = TCompactString::Borrow(owner->View());
+    TDocumentLayout layout = HTMLLayout(owner->View(), ReadsAsXML(document));
+    SetLineBreak(document, DetectLineBreak(text));
     std::vector<std::string> problems = std::move(layout.Problems);
-    for (const TTakenTag &tag : layout.Taken) {
-        if (tag.IsStyle)
-            TCSSReader(tree).ReadFile(document, tag.Content);
+    for (const TDocumentPart &part : layout.Parts) {
+        if (part.IsStyle)
+            ReadStyleElement(tree, document, owner, owner->View(), part);
         else
-            AddLinked(document, tag, hooks, problems);
+            AddLinked(document, part, hooks, problems);
     }
     if (layout.BodyStart != kNone)
-        ReadBody(text, layout.BodyStart, document, hooks, problems);
+        ReadBody(owner->View(), layout.BodyStart, document, hooks, problems);
     document->Data.Status = status;
     tree.EndUpdate();
     return problems;
@@ -732,13 +632,18 @@ std::vector<std::string> ReadXMLDocument(TProjectTree &tree, TCSSNode *document,
 {
     const std::uint8_t status = document->Data.Status;
     tree.BeginUpdate();
-    TMarkupLayout layout = XMLLayout(text);
-    SetLineBreak(document, KeptLineBreak(text, layout));
+    const TSourceRef owner = KeepDocumentText(document, text);
+    TDocumentLayout layout = XMLLayout(owner->View());
+    SetLineBreak(document, DetectLineBreak(text));
     std::vector<std::string> problems = std::move(layout.Problems);
-    for (const TTakenTag &tag : layout.Taken)
-        AddLinked(document, tag, hooks, problems);
+    for (const TDocumentPart &part : layout.Parts) {
+        if (part.IsStyle)
+            ReadStyleElement(tree, document, owner, owner->View(), part);
+        else
+            AddLinked(document, part, hooks, problems);
+    }
     if (hooks.Harvest) {
-        TScanner scanner(text, 0, true);
+        TScanner scanner(owner->View(), 0, true);
         while (scanner.Next()) {
             if (scanner.Unit() || (scanner.Kind() != tgStart && scanner.Kind() != tgEmpty))
                 continue;
@@ -755,40 +660,368 @@ std::vector<std::string> ReadXMLDocument(TProjectTree &tree, TCSSNode *document,
     return problems;
 }
 
+namespace {
+
+// Items of a document that are CSS of its own (no links and referenced files).
+bool IsStyleItem(const TCSSNode *child)
+{
+    switch (child->Data.Kind) {
+    case nkProperty:
+    case nkSelector:
+    case nkMedia:
+    case nkComment:
+    case nkAtRule:
+        return true;
+    case nkCSSFile:
+        return IsImportStatement(Trim(child->Data.Name.View()));
+    default:
+        return false;
+    }
+}
+
+// "</style" in any case before a blank, "/" or ">" (or the end): in a style element of
+// HTML it would end the element.
+std::string EscapeStyleEnd(std::string css)
+{
+    for (std::size_t at = css.find("</"); at != std::string::npos; at = css.find("</", at + 2)) {
+        const std::string_view rest = std::string_view(css).substr(at + 2);
+        if (!StartsWithNoCase(rest, "style"))
+            continue;
+        const char after = rest.size() > 5 ? rest[5] : '>';
+        if (IsBlank(after) || after == '/' || after == '>')
+            css.insert(at + 1, "\\"); // "<\/style": the same to CSS, no end tag to HTML
+    }
+    return css;
+}
+
+std::string EncodeForXML(std::string_view css, bool cdata)
+{
+    std::string out;
+    if (cdata) {
+        out = "<![CDATA[";
+        std::size_t i = 0;
+        for (std::size_t at = css.find("]]>"); at != std::string_view::npos; at = css.find("]]>", i)) {
+            out.append(css.substr(i, at - i));
+            out += "]]]]><![CDATA[>";
+            i = at + 3;
+        }
+        out.append(css.substr(i));
+        out += "]]>";
+        return out;
+    }
+    for (char c : css) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+// How a document is written back: its parts, which items belong to which style element,
+// which links stay, go or come.
+class TDocumentWriter
+{
+public:
+    TDocumentWriter(const TCSSNode *document, std::string_view text, const TDocumentLayout &layout,
+                    const TWriterOptions &options, bool html)
+        : m_document(document), m_text(text), m_layout(layout), m_options(options), m_html(html),
+          m_lineBreak(LineBreakFor(document, options))
+    {
+        for (std::size_t i = 0; i < layout.Parts.size(); ++i)
+            if (layout.Parts[i].IsStyle)
+                m_styleParts.push_back(i);
+        // The sources of the style elements as read: the items of each go back into it, in
+        // the text they were read from, or in one with as many style elements.
+        const TSourceText *owner = document->Data.Source.Get();
+        if (owner && (owner->View() == text || owner->Parts.size() == m_styleParts.size()))
+            m_owner = owner;
+        AssignItems();
+        MatchLinks();
+    }
+
+    std::string Text()
+    {
+        std::string out;
+        out.reserve(m_text.size() + 256);
+        std::size_t pos = 0;
+        bool inserted = false;
+        auto insertHere = [&](std::size_t limit) {
+            if (inserted || m_layout.InsertAt > limit)
+                return;
+            out.append(m_text.substr(pos, m_layout.InsertAt - pos));
+            pos = m_layout.InsertAt;
+            out += InsertBlock();
+            inserted = true;
+        };
+        std::size_t style = 0;
+        for (std::size_t i = 0; i < m_layout.Parts.size(); ++i) {
+            const TDocumentPart &part = m_layout.Parts[i];
+            insertHere(part.Start);
+            out.append(m_text.substr(pos, part.Start - pos));
+            pos = part.Start;
+            if (part.IsStyle) {
+                const std::string content = StyleContent(style++, part);
+                const std::string_view old = m_text.substr(part.ContentStart, part.ContentEnd - part.ContentStart);
+                if (Trim(content).empty() && !Trim(old).empty()) {
+                    // Its CSS went elsewhere (excluded into a style sheet, or deleted): the
+                    // empty element goes too.
+                    pos = AfterBlanks(part.End);
+                    continue;
+                }
+                out.append(m_text.substr(part.Start, part.ContentStart - part.Start));
+                out += content;
+                out.append(m_text.substr(part.ContentEnd, part.End - part.ContentEnd));
+                pos = part.End;
+                continue;
+            }
+            out += NewLinksBefore(i, part.Start);
+            if (m_keepLink[i]) {
+                out.append(m_text.substr(part.Start, part.End - part.Start));
+                pos = part.End;
+                if (i == m_lastKeptLink)
+                    out += NewLinksAfter(part.Start);
+            } else {
+                pos = AfterBlanks(part.End);
+            }
+        }
+        insertHere(m_text.size());
+        out.append(m_text.substr(pos));
+        return out;
+    }
+
+    // The new link lines and the new style element that go where the document has none.
+    std::string InsertBlock()
+    {
+        std::string block;
+        if (m_lastKeptLink == kNone)
+            for (const TCSSNode *item : m_newLinks)
+                block += LinkLine(item) + std::string(m_lineBreak);
+        if (m_styleParts.empty() && !m_newStyle.empty() && m_html) {
+            const std::string element = SelectorCase("style", m_options.UppercaseSelectors);
+            block += "<" + element + " " + PropertyCase("type", m_options.UppercaseProperties) + "=\"text/css\">";
+            block += m_lineBreak;
+            block += EscapeStyleEnd(StyleItemsText(m_document, m_newStyle, nullptr, m_options, false));
+            block += m_lineBreak;
+            block += "</" + element + ">";
+            block += m_lineBreak;
+        }
+        if (block.empty() || !m_layout.WrapInHead)
+            return block;
+        return "<head>" + std::string(m_lineBreak) + block + "</head>" + std::string(m_lineBreak);
+    }
+
+    std::string NewLinks() const
+    {
+        std::string lines;
+        for (const TCSSNode *item : m_newLinks)
+            lines += LinkLine(item) + std::string(m_lineBreak);
+        return lines;
+    }
+
+private:
+    void AssignItems()
+    {
+        const std::uint32_t count = m_document->ChildCount();
+        const std::size_t styles = m_styleParts.size();
+        m_only.assign(styles, std::vector<bool>(count, false));
+        std::vector<int> block(count, -1);
+        int current = -1;
+        int first = -1;
+        for (std::uint32_t row = 0; row < count; ++row) {
+            const TCSSNode *child = m_document->Child(row);
+            if (!IsStyleItem(child))
+                continue;
+            const TSourceText *source = child->Data.Source.Get();
+            if (m_owner && source && source->Owner == m_owner && source->Index < styles) {
+                current = static_cast<int>(source->Index);
+                if (first < 0)
+                    first = current;
+            }
+            block[row] = current;
+        }
+        m_newStyle.assign(count, false);
+        for (std::uint32_t row = 0; row < count; ++row) {
+            if (!IsStyleItem(m_document->Child(row)))
+                continue;
+            int b = block[row] >= 0 ? block[row] : first;
+            if (b < 0 && styles > 0)
+                b = 0;
+            if (b >= 0)
+                m_only[static_cast<std::size_t>(b)][row] = true;
+            else
+                m_newStyle[row] = true;
+        }
+        if (std::find(m_newStyle.begin(), m_newStyle.end(), true) == m_newStyle.end())
+            m_newStyle.clear();
+    }
+
+    // Links are matched to the linked sheets in order: a tag whose sheet is still there
+    // stays as written, one whose sheet went goes, and sheets without a tag get new lines
+    // where they stand among the others.
+    void MatchLinks()
+    {
+        std::vector<const TCSSNode *> sheets;
+        const std::vector<std::string> bodySheets = m_html ? BodySheets(m_text, m_layout.BodyStart)
+                                                           : std::vector<std::string>();
+        for (const TCSSNode *child : m_document->Children())
+            if (IsLinkedSheet(child))
+                sheets.push_back(child);
+        // The sheets the body names by "src" were read after all others: each takes the
+        // last item of its name.
+        for (auto it = bodySheets.rbegin(); it != bodySheets.rend(); ++it)
+            for (auto s = sheets.rbegin(); s != sheets.rend(); ++s)
+                if (*s && (*s)->Data.Name.View() == *it) {
+                    *s = nullptr;
+                    break;
+                }
+        std::erase(sheets, nullptr);
+        m_keepLink.assign(m_layout.Parts.size(), false);
+        m_newBefore.assign(m_layout.Parts.size(), {});
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < m_layout.Parts.size(); ++i) {
+            const TDocumentPart &part = m_layout.Parts[i];
+            if (part.IsStyle)
+                continue;
+            std::size_t found = next;
+            while (found < sheets.size() && sheets[found]->Data.Name.View() != part.Path)
+                ++found;
+            if (found == sheets.size())
+                continue; // its sheet is gone
+            for (std::size_t k = next; k < found; ++k)
+                m_newBefore[i].push_back(sheets[k]);
+            m_keepLink[i] = true;
+            m_lastKeptLink = i;
+            next = found + 1;
+        }
+        for (std::size_t k = next; k < sheets.size(); ++k)
+            m_newLinks.push_back(sheets[k]);
+    }
+
+    std::string NewLinksBefore(std::size_t part, std::size_t at) const
+    {
+        std::string lines;
+        for (const TCSSNode *item : m_newBefore[part])
+            lines += LinkLine(item) + std::string(m_lineBreak) + std::string(IndentAt(at));
+        return lines;
+    }
+
+    std::string NewLinksAfter(std::size_t at) const
+    {
+        std::string lines;
+        for (const TCSSNode *item : m_newLinks)
+            lines += std::string(m_lineBreak) + std::string(IndentAt(at)) + LinkLine(item);
+        return lines;
+    }
+
+    // The blanks before a tag on its line.
+    std::string_view IndentAt(std::size_t at) const
+    {
+        std::size_t i = at;
+        while (i > 0 && (m_text[i - 1] == ' ' || m_text[i - 1] == '\t'))
+            --i;
+        if (i > 0 && m_text[i - 1] != '\n' && m_text[i - 1] != '\r')
+            return {};
+        return m_text.substr(i, at - i);
+    }
+
+    // A removed tag takes the blanks after it when only blanks stand before the next tag.
+    std::size_t AfterBlanks(std::size_t end) const
+    {
+        std::size_t j = end;
+        while (j < m_text.size() && IsBlank(m_text[j]))
+            ++j;
+        return j == m_text.size() || m_text[j] == '<' ? j : end;
+    }
+
+    std::string LinkLine(const TCSSNode *item) const
+    {
+        const std::string href = EncodeURLPath(item->Data.Name.View());
+        if (!m_html)
+            return "<?xml-stylesheet type=\"text/css\" href=\"" + href + "\" ?>";
+        const bool upperSelectors = m_options.UppercaseSelectors;
+        const bool upperProperties = m_options.UppercaseProperties;
+        return "<" + SelectorCase("link", upperSelectors) + " " + PropertyCase("rel", upperProperties)
+               + "=\"stylesheet\" " + PropertyCase("type", upperProperties) + "=\"text/css\" "
+               + PropertyCase("href", upperProperties) + "=\"" + href + "\" />";
+    }
+
+    std::string StyleContent(std::size_t index, const TDocumentPart &part) const
+    {
+        const TSourceText *source = m_owner && index < m_owner->Parts.size() ? m_owner->Parts[index].Get() : nullptr;
+        const std::vector<bool> &only = m_only[index];
+        const std::string css = StyleItemsText(m_document, only, source, m_options, false);
+        if (m_options.Format) {
+            const std::string text = m_lineBreak.empty() ? css : std::string(m_lineBreak) + css + std::string(m_lineBreak);
+            return part.Xml ? EncodeForXML(text, HoldsCData(part)) : EscapeStyleEnd(text);
+        }
+        if (!part.Xml)
+            return EscapeStyleEnd(css);
+        // Written as the bytes it was read from where that reads back as the same CSS;
+        // else the whole text encoded anew.
+        const std::string xml = StyleItemsText(m_document, only, source, m_options, true);
+        if (DecodeXMLText(xml) == css)
+            return xml;
+        return EncodeForXML(css, HoldsCData(part));
+    }
+
+    bool HoldsCData(const TDocumentPart &part) const
+    {
+        return m_text.substr(part.ContentStart, part.ContentEnd - part.ContentStart).find("<![CDATA[")
+               != std::string_view::npos;
+    }
+
+public:
+    std::size_t m_lastKeptLink = kNone;
+
+private:
+    const TCSSNode *m_document;
+    std::string_view m_text;
+    const TDocumentLayout &m_layout;
+    const TWriterOptions &m_options;
+    const bool m_html;
+    const std::string_view m_lineBreak;
+    const TSourceText *m_owner = nullptr;
+    std::vector<std::size_t> m_styleParts;
+    std::vector<std::vector<bool>> m_only; // by style element: the items it holds
+    std::vector<bool> m_newStyle;          // items for a style element the document does not have yet
+    std::vector<bool> m_keepLink;
+    std::vector<std::vector<const TCSSNode *>> m_newBefore;
+    std::vector<const TCSSNode *> m_newLinks;
+};
+
+} // namespace
+
 std::string LinkText(const TCSSNode *document, const TWriterOptions &options)
 {
-    return HTMLLinkText(document, options, HTMLLayout(document->Data.Value.View()));
+    const bool html = !(document->Data.Kind == nkXMLFile || document->Data.Kind == nkSVGFile);
+    const std::string_view text = document->Data.Source ? document->Data.Source->View() : document->Data.Value.View();
+    const TDocumentLayout layout = html ? HTMLLayout(text, ReadsAsXML(document)) : XMLLayout(text);
+    return TDocumentWriter(document, text, layout, options, html).NewLinks();
 }
 
 std::string StyleText(const TCSSNode *document, const TWriterOptions &options)
 {
-    return BodyText(document, options);
-}
-
-std::string HeadBlock(const TCSSNode *document, const TWriterOptions &options)
-{
-    return HTMLHeadBlock(document, options, HTMLLayout(document->Data.Value.View()));
+    std::vector<bool> only;
+    for (const TCSSNode *child : document->Children())
+        only.push_back(IsStyleItem(child));
+    return StyleItemsText(document, only, nullptr, options, false);
 }
 
 std::string HTMLDocumentText(const TCSSNode *document, const TWriterOptions &options)
 {
     const std::string_view text = document->Data.Value.View();
-    const TMarkupLayout layout = HTMLLayout(text);
-    const std::string block = HTMLHeadBlock(document, options, layout);
-    const std::string_view lineBreak = LineBreakFor(document, options);
-    return Splice(text, layout, block, "<head>" + std::string(lineBreak), "</head>" + std::string(lineBreak));
+    const TDocumentLayout layout = HTMLLayout(text, ReadsAsXML(document));
+    return TDocumentWriter(document, text, layout, options, true).Text();
 }
 
 std::string XMLDocumentText(const TCSSNode *document, std::string_view fileText, const TWriterOptions &options)
 {
-    const TMarkupLayout layout = XMLLayout(fileText);
-    std::string_view lineBreak = KeptLineBreak(fileText, layout);
-    if (lineBreak.empty())
-        lineBreak = LineBreakFor(document, options);
-    const std::string lines = LinkLines(document, layout, {}, lineBreak, [](const std::string &href) {
-        return "<?xml-stylesheet type=\"text/css\" href=\"" + href + "\" ?>";
-    });
-    return Splice(fileText, layout, lines, {}, {});
+    const TDocumentLayout layout = XMLLayout(fileText);
+    const std::string_view text = fileText;
+    return TDocumentWriter(document, text, layout, options, false).Text();
 }
 
 } // namespace vemora

@@ -8,65 +8,58 @@
 
 #include "core/model/projecttree.h"
 #include "core/text/csswriter.h"
+#include "core/text/sourcetext.h"
 
 namespace vemora {
 
 class TXMLParser;
 
 // The styles of markup documents: which tags of a document the editor takes into its tree
-// (linked style sheets and style elements of an HTML head, "xml-stylesheet" instructions
-// of an XML prolog), reading them into a document item, and writing the document back
-// with those tags rebuilt from the tree. Everything outside the taken tags is copied byte
-// for byte: character references, line ends and bytes that are not UTF-8 stay as they are.
+// (linked style sheets of an HTML head, "xml-stylesheet" instructions of an XML prolog, and
+// every style element, in the head, the body or inline SVG), reading them into a document
+// item, and writing the document back. Nothing moves: a link or style element stays where
+// it stood, and is written as it was read unless one of its items changed; a style element
+// then gets its new CSS, in which only the changed items' lines differ. The rest of the
+// document is copied byte for byte: character references, line ends and bytes that are not
+// UTF-8 stay as they are. The text of a style element of an XML document (or of inline SVG
+// and MathML in HTML) is XML: its character references and CDATA sections are decoded when
+// read and written back as they were, or encoded anew for what changed.
 //
-// Tags are taken only where rebuilding them keeps what they mean; the others stay in place,
-// untouched, and are not read:
-// - a link is taken when its type is "text/css" and its href names a local ".css" file; a
-//   link with other attributes or another rel (media, id, title, "alternate stylesheet")
-//   is taken too and written back as it stood while the tree still holds its sheet;
-// - a style element is taken when its type is CSS and it has an end tag; when its start
-//   tag has attributes (media, id, xmlns), the rebuilt element keeps that start tag, and a
-//   later style element is only merged into it when its start tag says the same and the
-//   text before it does not end inside a comment or parenthesis (it would take the later
-//   CSS in); a style element whose text holds "</style" stays, since written back it could
-//   end the rebuilt element;
-// - nothing may move past a style-bearing tag that stays: once one follows a taken tag,
-//   every later one stays too and the rebuilt block goes just before it, so style sheets
-//   apply in the same order as before. Links are taken only before the first taken style
-//   element, since the rebuilt block puts links first;
-// - tags inside comments, scripts, noscript and template elements are never taken;
-// - a reference with a scheme, a network path or a path from the site's root (http:,
-//   https:, //, data:, /css/a.css) is never a file item and is kept as written;
-// - the rebuilt block never goes after a tag, comment or element that runs to the end of
-//   the text: it would become part of it;
-// - a style sheet named by a "src" in the body is an item of the document but no link:
-//   the head gets no line for it.
+// Tags inside comments, scripts, noscript, template and title are never taken; a
+// reference with a scheme, a network path or a path from the site's root (http:, https:,
+// //, data:, /css/a.css) is never a file item; a style sheet named by a "src" in the body is
+// an item of the document but no link.
 
-// One tag taken into the tree.
-struct TTakenTag
+// One part of a document taken into the tree.
+struct TDocumentPart
 {
-    std::size_t Start = 0; // its "<"
-    std::size_t End = 0;   // after it (a style element: after its end tag) and the blanks after it
-    std::string_view TagText; // the (start) tag as written
-    std::string_view Content; // a style element's text
-    std::string_view Reference; // a link's path as written, without query or fragment
-    std::string Path;           // the same, decoded: the name of its file item
     bool IsStyle = false;
-    bool Plain = false; // rebuilt in the standard form; else written as it stood
+    std::size_t Start = 0;        // its "<"
+    std::size_t End = 0;          // after it (a style element: after its end tag)
+    std::size_t ContentStart = 0; // a style element's text
+    std::size_t ContentEnd = 0;
+    bool Xml = false;             // the style element's text is XML
+    std::string_view Reference;   // a link's path as written, without query or fragment
+    std::string Path;             // the same, decoded: the name of its file item
 };
 
 // Where a document's styles stand in its text.
-struct TMarkupLayout
+struct TDocumentLayout
 {
-    std::vector<TTakenTag> Taken; // in text order
-    std::size_t InsertAt = 0;     // where the rebuilt block goes
-    bool WrapInHead = false;      // the document has no head to hold it: "<head>" and "</head>" come along
+    std::vector<TDocumentPart> Parts; // in text order
+    std::size_t InsertAt = 0;         // where new links and a new style element go
+    bool WrapInHead = false;          // the document has no head to hold them: "<head>" comes along
     std::size_t BodyStart = std::string_view::npos; // where the body part starts (HTML)
     std::vector<std::string> Problems; // references that were not taken, and why
 };
 
-TMarkupLayout HTMLLayout(std::string_view text);
-TMarkupLayout XMLLayout(std::string_view text);
+TDocumentLayout HTMLLayout(std::string_view text, bool xmlStyles);
+TDocumentLayout XMLLayout(std::string_view text);
+
+// Decodes the text of an XML element: character references and the predefined entities,
+// CDATA sections as their text; comments, instructions and tags give no text. pieces tell
+// where each run of the decoded text came from.
+std::string DecodeXMLText(std::string_view raw, std::vector<TRawPiece> *pieces = nullptr);
 
 // What reading a document asks of its caller. AddReference makes the item of a referenced
 // file under the document (reference as written, without query; kind by ClassifyPath) and
@@ -90,19 +83,17 @@ std::vector<std::string> ReadHTMLDocument(TProjectTree &tree, TCSSNode *document
 std::vector<std::string> ReadXMLDocument(TProjectTree &tree, TCSSNode *document, std::string_view text,
                                          const TMarkupHooks &hooks);
 
-// The link lines of a document: one per visible linked style sheet, in order.
+// The link lines of a document's new linked sheets.
 std::string LinkText(const TCSSNode *document, const TWriterOptions &options);
-// The document's own CSS: its rules, blocks, comments, at-rules and imports.
+// The document's own CSS: its rules, blocks, comments, at-rules and imports, as saving
+// writes them into its style elements.
 std::string StyleText(const TCSSNode *document, const TWriterOptions &options);
-// LinkText, then a style element holding StyleText when that is not empty.
-std::string HeadBlock(const TCSSNode *document, const TWriterOptions &options);
 
-// What is saved for an HTML or XHTML document: its Value with the taken tags replaced by
-// the head block.
+// What is saved for an HTML or XHTML document: its Value with the taken tags as their
+// items now say.
 std::string HTMLDocumentText(const TCSSNode *document, const TWriterOptions &options);
-// What is saved for an XML or SVG document, whose text is read from its file again: the
-// text with the taken instructions replaced by one per visible linked style sheet, put in
-// before the first tag that is not an instruction.
+// What is saved for an XML or SVG document: the text it was read from (fileText when it
+// keeps none) with the taken instructions and style elements as their items now say.
 std::string XMLDocumentText(const TCSSNode *document, std::string_view fileText, const TWriterOptions &options);
 
 } // namespace vemora

@@ -224,24 +224,34 @@ std::size_t FirstColon(std::string_view text)
 {
     if (!MayLeaveOpen(text))
         return text.find(':');
-    std::size_t colon = std::string_view::npos;
-    ScanOpenText(text, {}, &colon);
-    return colon;
+    // Outside brackets too: a name is never bracketed, and a colon in "a[x:y]" is no
+    // declaration's.
+    TOpenText state;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == ':' && !state.Escape && !state.Comment && !state.Quote && !state.RawUrl
+            && state.Closers.empty())
+            return i;
+        i = StepOpenText(text, i, state);
+    }
+    return std::string_view::npos;
 }
 
 } // namespace
 
 void SplitDeclarationView(std::string_view text, std::string_view &name, std::string_view &value)
 {
+    // A line end that closes a string or follows a backslash stays: without it the string
+    // would take in what is written after it.
+    const auto trim = [](std::string_view part) { return TrimRightKeepingLineEnd(TrimLeft(part)); };
     const std::size_t colon = FirstColon(text);
     if (colon != std::string_view::npos) {
-        name = Trim(text.substr(0, colon));
+        name = trim(text.substr(0, colon));
         if (!name.empty()) {
-            value = Trim(text.substr(colon + 1));
+            value = trim(text.substr(colon + 1));
             return;
         }
     }
-    name = text == ":" ? std::string_view() : Trim(text);
+    name = text == ":" ? std::string_view() : trim(text);
     value = {};
 }
 
@@ -256,7 +266,7 @@ TDeclarationParts SplitDeclaration(std::string_view text)
 std::string_view SplitImportantView(std::string_view value, bool &important)
 {
     important = false;
-    const std::string_view trimmed = Trim(value);
+    const std::string_view trimmed = TrimRightKeepingLineEnd(TrimLeft(value));
     // The last "important" decides, so 'content: "important" !important' is flagged too.
     constexpr std::string_view kWord = "important";
     if (!trimmed.ends_with(kWord))
@@ -265,8 +275,13 @@ std::string_view SplitImportantView(std::string_view value, bool &important)
     while (i > 0 && trimmed[i - 1] == ' ')
         --i;
     if (i > 0 && trimmed[i - 1] == '!') {
+        // Inside a string, a comment or brackets left open (by the end of the text) the
+        // word is part of them.
+        const std::string_view before = trimmed.substr(0, i - 1);
+        if (MayLeaveOpen(before) && ScanOpenText(before).Open())
+            return trimmed;
         important = true;
-        return Trim(trimmed.substr(0, i - 1));
+        return TrimRightKeepingLineEnd(TrimLeft(before));
     }
     return trimmed;
 }

@@ -93,6 +93,9 @@ void TCodePage::CreateActions()
           {QKeySequence(Qt::Key_F9)});
     a.Add(this, QStringLiteral("CSSExcludeStyle"), QStringLiteral("Exclude style into external CSS file"),
           QStringLiteral("Exclude inner style from HTML to CSS file"));
+    a.Add(this, QStringLiteral("CSSFormat"), QStringLiteral("Format"),
+          QStringLiteral("Format|Writes every item of the shown text in the layout (compact mode, indent, case options)"),
+          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)});
     for (const char *name : {"DeleteAllScripts", "DeleteAllControls", "DeleteAllObjects", "DeleteAllComments",
                              "DeleteAllClasses", "DeleteAllImages", "DeleteAllML"}) {
         QString caption = QString::fromLatin1(name).mid(9);
@@ -131,6 +134,7 @@ void TCodePage::CreateActions()
     });
     on("Clear", [this] { CleanSourceCode(); });
     on("CSSExcludeStyle", [this] { ExcludeStyle(); });
+    on("CSSFormat", [this] { FormatShown(); });
     on("DeleteAllScripts", [this] { RunDelete(&DeleteAllScripts); });
     on("DeleteAllControls", [this] { RunDelete(&DeleteAllControls); });
     on("DeleteAllObjects", [this] { RunDelete(&DeleteAllObjects); });
@@ -163,7 +167,7 @@ void TCodePage::CreateToolBar()
     m_toolBar->setObjectName(QStringLiteral("CodeToolbar"));
     m_toolBar->setIconSize(QSize(16, 16));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (const char *name : {"ShowClearOptions", "Clear", "CSSExcludeStyle"})
+    for (const char *name : {"ShowClearOptions", "Clear", "CSSExcludeStyle", "CSSFormat"})
         m_toolBar->addAction(m_actions[QString::fromLatin1(name)]);
 
     m_deleteMenu = new QMenu(this);
@@ -460,6 +464,21 @@ void TCodePage::CleanSourceCode()
         }
         m_editor->ReplaceBytes(result.Text);
     }
+    ReReadShown();
+}
+
+void TCodePage::FormatShown()
+{
+    Q_EMIT ShowWanted();
+    m_editor->FlushEdit();
+    TCSSNode *focused = m_cssTree.FocusedNode();
+    if (!focused || focused != m_shown)
+        return;
+    const std::optional<std::string> text = FormattedText(focused, m_files);
+    if (!text || *text == m_editor->TextView())
+        return;
+    // As an edit of the text: the tree follows, and the editor's undo takes it back.
+    m_editor->ReplaceBytes(*text);
     ReReadShown();
 }
 

@@ -76,6 +76,8 @@ public:
 
     // The cleaning commands of the toolbar.
     void CleanSourceCode();
+    // "Format": the shown item with every item below it in the layout.
+    void FormatShown();
     void RunDelete(TCleanResult (*command)(std::string_view));
     void DeleteAllComments();
     void ExcludeStyle();

@@ -100,7 +100,7 @@ TEST(CodeViewContent, ByKind)
 
     const TCodeViewContent ofSheet = CodeViewContent(sheet, p.Files);
     EXPECT_FALSE(ofSheet.DeclarationBlock);
-    EXPECT_NE(ofSheet.Text.find("color: red;"), std::string::npos) << ofSheet.Text;
+    EXPECT_EQ(ofSheet.Text, "a { color: red }\n") << "the text Save would write";
 
     TCSSNode *page = p.Open("p.html", "<html><head><title>x</title></head><body></body></html>");
     EXPECT_EQ(CodeViewContent(page, p.Files).Language, TCodeLanguage::clHTML);

@@ -72,6 +72,19 @@ TEST(TidyDocument, SvgIsParsedAsXml)
     EXPECT_NE(result.Text.find("<?xml"), std::string::npos) << result.Text;
 }
 
+// Tidy's "omit" drops the document type, which would put the page into quirks mode.
+TEST(TidyDocument, TheDocumentTypeStays)
+{
+    TTidyDocument document;
+    const std::string page = "<!doctype html>\n<html><head><title>t</title></head><body><p>x</p></body></html>";
+    const TTidyResult result = TidyText(document, page, TTidySettings{}, nkHTMLFile);
+    ASSERT_TRUE(result.Ok()) << result.Error;
+    EXPECT_EQ(document.OptionValue("doctype"), "omit");
+    EXPECT_TRUE(result.Text.starts_with("<!doctype html>\n")) << result.Text;
+    EXPECT_EQ(DocumentType("<!-- c -->\n<!DOCTYPE html PUBLIC \"x\">\n<html>"), "<!DOCTYPE html PUBLIC \"x\">");
+    EXPECT_EQ(DocumentType("<html><!doctype html>"), "");
+}
+
 TEST(TidyDocument, ChoicesThatSetNothingOrOneOption)
 {
     TTidySettings plain;

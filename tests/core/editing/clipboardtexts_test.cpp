@@ -16,6 +16,7 @@ TWriterOptions Compact()
 {
     TWriterOptions options;
     options.Compact = true;
+    options.Format = true; // every item in the layout, whatever it was read as
     return options;
 }
 

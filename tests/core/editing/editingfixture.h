@@ -67,11 +67,12 @@ struct TSheetFixture
         Sheet->Data.Status = fsLoaded;
     }
 
-    // The sheet as the compact writer gives it: one line, easy to compare.
+    // The sheet in the compact layout: one line, easy to compare.
     static std::string Compact(const TCSSNode *file)
     {
         TWriterOptions options;
         options.Compact = true;
+        options.Format = true; // every item in the layout, whatever it was read as
         return StyleSheetText(file, options);
     }
     std::string Text() const { return Compact(Sheet); }

@@ -170,7 +170,7 @@ TEST(ProjectFiles, LoadingReadsEachKindItsWay)
     ASSERT_EQ(p.Files.LoadFileContent(import), "");
     EXPECT_EQ(Dump(sheet), "3 @import \"css/b.css\"\n  1 b\n    0 margin: 0\n1 a\n  0 color: red\n");
     EXPECT_EQ(p.Files.CSSSaveFile(sheet).Error, "");
-    EXPECT_EQ(p.Folder.Read("site/a.css"), "@import \"css/b.css\";\r\na \r\n{\r\n color: red;\r\n}\r\n");
+    EXPECT_EQ(p.Folder.Read("site/a.css"), "@import \"css/b.css\";\r\na{color:red}\r\n") << "saved as read";
 
     TCSSNode *missing = p.Open("site/missing.css");
     EXPECT_EQ(missing->Data.Status, fsAdded);
@@ -581,8 +581,7 @@ TEST(ProjectFiles, SaveAllWalksLinkedFilesOnce)
     EXPECT_EQ(Items(p.Tree, p.Folder.Path()),
               "9 <tmp>/\n  6 page.html (Saved)\n    3 a.css (Saved)\n      3 @import \"b.css\" (Saved)\n"
               "        3 @import \"a.css\" (Added)\n");
-    EXPECT_EQ(p.Folder.Read("page.html"),
-              "<head><link rel=\"stylesheet\" type=\"text/css\" href=\"a.css\" />\n</head><body></body>");
+    EXPECT_EQ(p.Folder.Read("page.html"), "<head><link rel=stylesheet type=text/css href=a.css></head><body></body>");
 }
 
 TEST(ProjectFiles, ClearProjectAsksFirst)
@@ -612,10 +611,9 @@ TEST(ProjectFiles, ExcludeStyleAndEnsureCurrentStyle)
     EXPECT_EQ(made.Item->Data.Status, fsModified);
     EXPECT_EQ(page->Data.Status, fsModified);
     EXPECT_TRUE(p.Files.SaveAllAndReload(page).empty());
-    EXPECT_EQ(p.Folder.Read("site/page.html"), "<head><link rel=\"stylesheet\" type=\"text/css\" href=\"a.css\" />\n"
-                                               "<link rel=\"stylesheet\" type=\"text/css\" href=\"style1.css\" />\n"
-                                               "</head>");
-    EXPECT_NE(p.Folder.Read("site/style1.css").find("color: red"), std::string::npos);
+    EXPECT_EQ(p.Folder.Read("site/page.html"), "<head><link rel=stylesheet type=text/css href=a.css>\n"
+                                               "<link rel=\"stylesheet\" type=\"text/css\" href=\"style1.css\" /></head>");
+    EXPECT_EQ(p.Folder.Read("site/style1.css"), "/* c */ p{color:red} @media print{i{}}\n") << "moved as read";
 
     // The current style of a rule is its sheet; a folder gets a new sheet; nothing focused,
     // a new sheet in the Documents folder.

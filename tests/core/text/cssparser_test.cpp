@@ -5,12 +5,21 @@
 namespace vemora {
 namespace {
 
-// The tokens of a text as "kind:text" lines.
+// The tokens of a text as "kind:text" lines, read as the reader reads a style sheet: rules
+// at the top, declarations inside blocks.
 std::string Tokens(std::string_view text)
 {
     TCSSParser parser(text);
     std::string out;
-    while (parser.Next()) {
+    int depth = 0;
+    for (;;) {
+        parser.SetContext(depth == 0 ? TScanContext::scTopLevel : TScanContext::scDeclarations);
+        if (!parser.Next())
+            break;
+        if (parser.TokenKind() == tkOpenBlock)
+            ++depth;
+        else if ((parser.TokenKind() == tkCloseText || parser.TokenKind() == tkCloseEmpty) && !parser.AtEnd() && depth > 0)
+            --depth;
         out += std::to_string(parser.TokenKind()) + ':';
         out += parser.TokenText();
         out += '\n';
@@ -24,9 +33,20 @@ TEST(TCSSParser, CutsAtDelimitersCommentsAndMarkers)
     const Row rows[] = {
         {"a{color:red}", "0:a\n2:color:red\n3:\n"},
         {"a { }", "0:a\n3:\n3:\n"},
-        {"color: /* c */ red;", "4:/* c */\n1:color:  red\n3:\n"},
+        {"color: /* c */ red;", "4:/* c */\n2:color:  red;\n"},
+        {"a{color: /* c */ red;}", "0:a\n4:/* c */\n1:color:  red\n3:\n3:\n"},
         {"a /* x */ { }", "4:/* x */\n0:a\n3:\n3:\n"},
         {"/*/ b */", "4:/*/ b */\n3:\n"},
+        // A list of rules: ";" ends only an at-rule statement, "}" closes nothing, and the
+        // markers count only between rules.
+        {".a; .b { c: d }", "0:.a; .b\n2:c: d\n3:\n"},
+        {"} .a { c: d }", "0:} .a\n2:c: d\n3:\n"},
+        {".x-->.y {}", "0:.x-->.y\n3:\n3:\n"},
+        {"color: red; margin: 0", "2:color: red; margin: 0\n"},
+        // Comments that would join the bytes on their two sides stay in the text.
+        {"@media/*c*/print{}", "0:@media/*c*/print\n3:\n3:\n"},
+        {"a{margin:1px/**/2px}", "0:a\n2:margin:1px/**/2px\n3:\n"},
+        {"a { b: /* c */ d }", "0:a\n4:/* c */\n2:b:  d\n3:\n"},
         {"a /* open", "2:a\n4:/* open\n3:\n"}, // a comment that never ends comes last
         {"<!-- a{} -->", "5:\n0:a\n3:\n5:\n3:\n"},
         {"@charset \"x\"; @import \"y\";", "1:@charset \"x\"\n1:@import \"y\"\n3:\n"},
@@ -50,8 +70,17 @@ TEST(TCSSParser, StringsParenthesesAndEscapesAreOpaque)
         {".a\\{b{c:d}", "0:.a\\{b\n2:c:d\n3:\n"},
         {".w-\\(1\\){c:d}", "0:.w-\\(1\\)\n2:c:d\n3:\n"},
         {"a{b:calc((1px + 2px) * 3);c:d}", "0:a\n1:b:calc((1px + 2px) * 3)\n2:c:d\n3:\n"},
-        // A string ends at a line end, as CSS reads it, so one stray quote costs one line.
-        {"a{content:\"x\n;b:c}", "0:a\n1:content:\"x\n2:b:c\n3:\n"},
+        // Blocks in a custom property and brackets anywhere are part of the value.
+        {"a{--x: {}; color: red}", "0:a\n1:--x: {}\n2:color: red\n3:\n"},
+        {"a{--w: [a;b]; c: d}", "0:a\n1:--w: [a;b]\n2:c: d\n3:\n"},
+        {"a{b: f(/* ) */ x); c: d}", "0:a\n1:b: f(/* ) */ x)\n2:c: d\n3:\n"},
+        // A backslash before CR LF continues the string.
+        {"a{content:\"a\\\r\nb;\";c:d}", "0:a\n1:content:\"a\\\r\nb;\"\n2:c:d\n3:\n"},
+        // The end of the text closes an open string.
+        {".a { content: \"x", "0:.a\n2:content: \"x\n"},
+        // A string ends at a line end, as CSS reads it, so one stray quote costs one line;
+        // the line end stays with the text it closes.
+        {"a{content:\"x\n;b:c}", "0:a\n1:content:\"x\n\n2:b:c\n3:\n"},
         // An unclosed parenthesis runs to the end: nothing after it is lost, it is kept in
         // the one token.
         {"a{b:c(;d}e{}", "0:a\n2:b:c(;d}e{}\n"},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text/cssreader.h"
+#include "core/text/csswriter.h"
 #include "csstesting.h"
 
 namespace vemora {
@@ -32,8 +33,10 @@ TEST(TCSSReader, FileModeBuildsItemsWhereTheyBelong)
         {"blanks collapse", "a, b  >\n  c { }", "1 a, b > c\n"},
         {"quoted blanks stay", "a[title=\"x  y\"] {}", "1 a[title=\"x  y\"]\n"},
         {"loose declarations", "color: red; margin: 0", "1 \n  0 color: red\n  0 margin: 0\n"},
+        // Outside a rule all of it is one run that a browser drops: it stays in one
+        // anonymous rule, in order.
         {"loose declarations keep their order around others", "a: b; /* c */ @x y; d: e",
-         "1 \n  0 a: b\n  10 /* c */\n11 @x y\n1 \n  0 d: e\n"},
+         "1 \n  0 a: b\n  10 /* c */\n  11 @x y\n  0 d: e\n"},
         {"media", "@media print { a { color: red } }", "2 @media print\n  1 a\n    0 color: red\n"},
         {"statements", "@charset \"UTF-8\"; @import \"x.css\";",
          "11 @charset \"UTF-8\"\n3 @import \"x.css\"\n"},
@@ -42,7 +45,12 @@ TEST(TCSSReader, FileModeBuildsItemsWhereTheyBelong)
          "1 a\n  0 color: red !IMPORTANT\n"},
         {"comment first", "a /* x */ { }", "10 /* x */\n1 a\n"},
         {"comment in a rule", "a { b: c; /* d */ }", "1 a\n  0 b: c\n  10 /* d */\n"},
-        {"stray close", "} a {}", "1 a\n"},
+        // A browser takes a "}" that closes nothing, or a ";" in a selector, into the rule's
+        // selector and drops the rule: so does the reader.
+        {"stray close", "} a {}", "1 } a\n"},
+        {"semicolon in a selector", ".a; .b { color: red }", "1 .a; .b\n  0 color: red\n"},
+        {"declarations before a rule", "color: red; a { b: c }", "1 color: red; a\n  0 b: c\n"},
+        {"markers inside a selector", ".x-->.y {}", "1 .x-->.y\n"},
         {"font-face is a rule", "@font-face { font-family: X; src: url(x.woff) }",
          "1 @font-face\n  0 font-family: X\n  0 src: url(x.woff)\n"},
         {"unterminated comment", "a {} /* open", "1 a\n10 /* open\n"},
@@ -101,9 +109,9 @@ TEST(TCSSReader, ReadingIntoNothingMakesOneNewSheet)
 {
     TProjectTree tree;
     TCSSReader reader(tree);
-    reader.ReadFile(nullptr, "a {} color: red; b {}");
+    reader.ReadFile(nullptr, "a {} b {} color: red");
     ASSERT_EQ(tree.Root()->ChildCount(), 1u);
-    EXPECT_EQ(Dump(tree.Root()), "3 style1.css\n  1 a\n  1 \n    0 color: red\n  1 b\n");
+    EXPECT_EQ(Dump(tree.Root()), "3 style1.css\n  1 a\n  1 b\n  1 \n    0 color: red\n");
 }
 
 TEST(TCSSReader, ReadingMarksTheFileModifiedOnce)
@@ -182,26 +190,20 @@ TEST(TCSSReader, BadInputNeverCrashesOrLosesText)
     EXPECT_EQ(sheet->Child(1)->Child(0)->Data.Name.View(), std::string_view("\x00\x80", 2));
 }
 
-// Text read again and again (the code view reads at every keystroke) must not pile up in
-// the tree's arena, which is only given back when the tree is cleared.
-TEST(TCSSReader, ReadingAgainTakesNoArenaSpace)
+// Text read again and again (the code view reads at every keystroke) must not pile up:
+// items borrow their names from the text they were read from, which goes with them.
+TEST(TCSSReader, ReadingAgainKeepsNothingOfTheOldText)
 {
     TProjectTree tree;
     TCSSNode *file = testing::AddSheet(tree);
     const std::string css = ".a-rather-long-selector-name { a-long-property-name: a-long-value-text }";
-    TCSSReader first(tree);
-    first.SetUseArena(true);
-    first.ReadFile(file, css);
-    const std::size_t loaded = tree.Arena().BytesInUse();
-    EXPECT_GT(loaded, 0u);
     for (int i = 0; i < 3; ++i) {
         tree.DeleteChildren(file);
         TCSSReader(tree).ReadFile(file, css);
     }
-    EXPECT_EQ(tree.Arena().BytesInUse(), loaded);
-    EXPECT_EQ(testing::Dump(file), "1 .a-rather-long-selector-name\n  0 a-long-property-name: a-long-value-text\n");
-    tree.Clear();
     EXPECT_EQ(tree.Arena().BytesInUse(), 0u);
+    EXPECT_EQ(testing::Dump(file), "1 .a-rather-long-selector-name\n  0 a-long-property-name: a-long-value-text\n");
+    EXPECT_EQ(StyleSheetText(file, TWriterOptions()), css);
 }
 
 } // namespace

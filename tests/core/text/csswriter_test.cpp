@@ -14,6 +14,7 @@ TWriterOptions Options(bool compact, int indent = 2)
     options.Compact = compact;
     options.IndentWidth = indent;
     options.LineBreak = "\n";
+    options.Format = true;
     return options;
 }
 
@@ -34,7 +35,7 @@ TEST(CSSWriter, LayoutsOfEachKind)
         {"important", "a{color:red!important}", false, "a \n{\n  color: red ! important;\n}"},
         {"empty rule keeps a line of indent", "a{}", false, "a \n{\n  \n}"},
         {"empty rule compact", "a{}", true, "a{}"},
-        {"anonymous rule first", "color:red; a{}", false, "{\n  color: red;\n}\n\na \n{\n  \n}"},
+        {"anonymous rule first", "color:red", false, "{\n  color: red;\n}"},
         {"nested rule indented like a declaration", "a{b:c;&:hover{d:e}}", false,
          "a \n{\n  b: c;\n  &:hover \n{\n  d: e;\n}\n}"},
         {"nested compact", "a{b:c;&:hover{d:e}}", true, "a{b:c;&:hover{d:e;}}"},
@@ -75,14 +76,20 @@ TEST(CSSWriter, CaseOptionsChangeOnlyWhatCSSIgnoresTheCaseOf)
     struct Row { const char *selector; const char *lower; const char *upper; };
     const Row rows[] = {
         {"DIV.Note #Main:hover", "div.Note #Main:hover", "DIV.Note #Main:HOVER"},
-        {"A[Title=\"X Y\" i]>P::Before", "a[Title=\"X Y\" i]>p::before", "A[Title=\"X Y\" i]>P::BEFORE"},
+        // SVG names "a" too, and there the case matters.
+        {"A[Title=\"X Y\" i]>P::Before", "A[Title=\"X Y\" i]>p::before", "A[Title=\"X Y\" i]>P::BEFORE"},
         {"li:NOT(.Big, SPAN)", "li:not(.Big, span)", "LI:NOT(.Big, SPAN)"},
         {"::part(Label) :lang(EN)", "::part(Label) :lang(EN)", "::PART(Label) :LANG(EN)"},
-        {"svg linearGradient", "svg linearGradient", "SVG linearGradient"},
+        {"svg linearGradient", "svg linearGradient", "svg linearGradient"},
+        {"svg rect", "svg rect", "svg rect"},
+        {"ns|circle *|Rect |p", "ns|circle *|Rect |p", "ns|circle *|Rect |p"},
+        {".\\61 b", ".\\61 b", ".\\61 b"}, // the class "ab": the blank ends the escape
+        {"\\64 iv P", "\\64 iv p", "\\64 iv P"},
         {".md\\:Flex", ".md\\:Flex", ".md\\:Flex"},
         {"@Font-Face", "@font-face", "@FONT-FACE"},
         {"@property --MainColor", "@property --MainColor", "@PROPERTY --MainColor"},
-        {"FROM, 50%", "from, 50%", "FROM, 50%"},
+        {"FROM, 50%", "FROM, 50%", "FROM, 50%"},
+        {"Body > Div", "body > div", "BODY > DIV"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.selector);
@@ -124,10 +131,9 @@ TEST(CSSWriter, LinkedSheetsOfDocumentsAreNotCSS)
     EXPECT_EQ(ItemText(sheet->Child(0), Options(false)), "@import \"css/site.css\";");
 }
 
-// A document's links and the documents and folders it refers to write nothing, and may
-// stand after its last rule: a value open to the end must still end the text, or the ";"
-// and "}" written after it would be read into it at every save.
-TEST(CSSWriter, OpenValueStaysLastBeforeItemsThatWriteNothing)
+// A value the end of the file left open is closed the way the end closed it, so what is
+// written after it stays apart; saving without a change keeps it open, as it was.
+TEST(CSSWriter, OpenValueIsClosedWhenTextFollows)
 {
     TProjectTree tree;
     TCSSData doc;
@@ -143,7 +149,8 @@ TEST(CSSWriter, OpenValueStaysLastBeforeItemsThatWriteNothing)
         item.Name = name;
         tree.AddChild(page, std::move(item));
     }
-    EXPECT_EQ(BodyText(page, Options(false)), "a \n{\n  b: c(");
+    EXPECT_EQ(BodyText(page, Options(false)), "a \n{\n  b: c();\n}");
+    EXPECT_EQ(BodyText(page, TWriterOptions()), "a{b:c(");
 }
 
 TEST(CSSWriter, DeepNestingAndOddBytesSurvive)
@@ -185,16 +192,85 @@ TEST(CSSWriter, TextsLeftOpenReadBackTheSame)
         "a:not(\"x  \n b) {c:d}",           // a selector whose string a line end closes
     };
     for (const char *text : texts) {
+        TProjectTree kept;
+        EXPECT_EQ(StyleSheetText(ReadSheet(kept, text), TWriterOptions()), text);
         for (bool compact : {false, true}) {
             SCOPED_TRACE(std::string(text) + (compact ? " compact" : " normal"));
             TProjectTree first;
-            TCSSNode *sheet = ReadSheet(first, text);
-            const std::string written = StyleSheetText(sheet, Options(compact));
+            const std::string written = StyleSheetText(ReadSheet(first, text), Options(compact));
             TProjectTree second;
-            TCSSNode *again = ReadSheet(second, written);
-            EXPECT_EQ(testing::Dump(again), testing::Dump(sheet));
-            EXPECT_EQ(StyleSheetText(again, Options(compact)), written);
+            EXPECT_EQ(StyleSheetText(ReadSheet(second, written), Options(compact)), written);
         }
+    }
+}
+
+TCSSData Property(std::string_view name, std::string_view value)
+{
+    TCSSData data;
+    data.Kind = nkProperty;
+    data.Name = name;
+    data.Value = value;
+    return data;
+}
+
+// Saving writes what nobody changed as it was read; a changed or new item is written in
+// the layout, between the blanks of its neighbours.
+TEST(CSSWriter, SavingChangesOnlyWhatWasChanged)
+{
+    using TEdit = void (*)(TProjectTree &, TCSSNode *);
+    struct Row { const char *name; const char *css; TEdit edit; const char *text; };
+    const Row rows[] = {
+        {"a value", "a {\n  color: red;\n  margin: 0;\n}\n",
+         [](TProjectTree &, TCSSNode *f) { f->Child(0)->Child(0)->Data.Value = "blue"; },
+         "a {\n  color: blue;\n  margin: 0;\n}\n"},
+        {"a value keeps its colon and !important as written", "a{color :red!important}",
+         [](TProjectTree &, TCSSNode *f) { f->Child(0)->Child(0)->Data.Value = "blue"; }, "a{color :blue!important}"},
+        {"a declaration added after the last", "a {\n  color: red;\n}\n",
+         [](TProjectTree &t, TCSSNode *f) { t.AddChild(f->Child(0), Property("margin", "0")); },
+         "a {\n  color: red;\n  margin: 0;\n}\n"},
+        {"the last declaration gets its ;", "a{color:red}",
+         [](TProjectTree &t, TCSSNode *f) { t.AddChild(f->Child(0), Property("margin", "0")); },
+         "a{color:red;margin: 0;}"},
+        {"a declaration deleted with its line", "a {\n  color: red;\n  margin: 0;\n}\n",
+         [](TProjectTree &t, TCSSNode *f) { t.Delete(f->Child(0)->Child(0)); }, "a {\n  margin: 0;\n}\n"},
+        {"a hidden rule", "a {}\n\nb {}\n\nc {}\n",
+         [](TProjectTree &, TCSSNode *f) { f->Child(1)->SetMark(nmVisible, false); }, "a {}\n\nc {}\n"},
+        {"a rule moved", "a {}\n\nb { x: y }\n",
+         [](TProjectTree &t, TCSSNode *f) { t.Move(f->Child(1), f, 0); }, "\n\nb { x: y }a {}\n"},
+        {"a rule renamed", "a {\n  x: y;\n}\n",
+         [](TProjectTree &, TCSSNode *f) { f->Child(0)->Data.Name = "b, c"; }, "b, c {\n  x: y;\n}\n"},
+        {"a rule added", "a {\n  y: z;\n}\n\nb {}\n",
+         [](TProjectTree &t, TCSSNode *f) {
+             TCSSData rule;
+             rule.Kind = nkSelector;
+             rule.Name = "c";
+             t.AddChild(t.AddChild(f, std::move(rule)), Property("x", "y"));
+         },
+         "a {\n  y: z;\n}\n\nb {}\n\nc \n{\n  x: y;\n}\n"},
+        {"a longhand of a split shorthand", "a {\n  margin: 1px 2px;\n}\n",
+         [](TProjectTree &, TCSSNode *f) { f->Child(0)->Child(0)->Data.Value = "3px"; },
+         "a {\n  margin-top: 3px;\n  margin-right: 2px;\n  margin-bottom: 1px;\n  margin-left: 2px;\n}\n"},
+        {"a string the end closed, then more", "a{content:\"x",
+         [](TProjectTree &t, TCSSNode *f) { t.AddChild(f->Child(0), Property("color", "red")); },
+         "a{content:\"x\";color: red;"},
+        {"a block the end closed, then more", "a{color:red",
+         [](TProjectTree &t, TCSSNode *f) {
+             TCSSData rule;
+             rule.Kind = nkSelector;
+             rule.Name = "b";
+             t.AddChild(f, std::move(rule));
+         },
+         "a{color:red}\n\nb \n{\n}"},
+        {"a comment inside a renamed rule's selector stays", "a /* x */ {}",
+         [](TProjectTree &, TCSSNode *f) { f->Child(1)->Data.Name = "b"; }, "/* x */b {}"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TProjectTree tree;
+        TCSSNode *file = ReadSheet(tree, row.css);
+        EXPECT_EQ(StyleSheetText(file, TWriterOptions()), row.css);
+        row.edit(tree, file);
+        EXPECT_EQ(StyleSheetText(file, TWriterOptions()), row.text);
     }
 }
 

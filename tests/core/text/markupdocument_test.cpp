@@ -58,30 +58,39 @@ std::string ReadFixture(const std::string &relative)
     return LoadTextFile((fs::path(VEMORA_TEST_DATA) / relative).string()).Text;
 }
 
-// An HTML text without the tags writing leaves out: all that must come back byte for byte.
-std::string KeptText(const std::string &text)
+// The lines of b that differ from a, counted from both ends.
+std::size_t ChangedLines(std::string_view a, std::string_view b)
 {
-    std::string kept;
-    std::size_t pos = 0;
-    for (const TTakenTag &tag : HTMLLayout(text).Taken) {
-        kept.append(text, pos, tag.Start - pos);
-        pos = tag.End;
-    }
-    kept.append(text, pos);
-    return kept;
+    auto lines = [](std::string_view text) {
+        std::vector<std::string_view> out;
+        std::size_t start = 0;
+        for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', start)) {
+            out.push_back(text.substr(start, at - start));
+            start = at + 1;
+        }
+        out.push_back(text.substr(start));
+        return out;
+    };
+    const auto x = lines(a);
+    const auto y = lines(b);
+    std::size_t head = 0;
+    while (head < x.size() && head < y.size() && x[head] == y[head])
+        ++head;
+    std::size_t tail = 0;
+    while (tail < x.size() - head && tail < y.size() - head && x[x.size() - 1 - tail] == y[y.size() - 1 - tail])
+        ++tail;
+    return std::max(x.size(), y.size()) - head - tail;
 }
 
-// The written text of an HTML document without its head block.
-std::string WithoutBlock(const TDocument &document, std::string written)
+TCSSNode *FindKind(TCSSNode *root, std::uint8_t kind, std::size_t skip = 0)
 {
-    const std::string block = HeadBlock(document.Item, TWriterOptions());
-    if (!block.empty()) {
-        const std::size_t at = written.find(block);
-        EXPECT_NE(at, std::string::npos);
-        if (at != std::string::npos)
-            written.erase(at, block.size());
-    }
-    return written;
+    TCSSNode *found = nullptr;
+    TProjectTree::Walk(root, [&](TCSSNode *node) {
+        if (!found && node->Data.Kind == kind && skip-- == 0)
+            found = node;
+        return !found;
+    });
+    return found;
 }
 
 TEST(UrlText, DecodingAndItsErrors)
@@ -131,7 +140,7 @@ TEST(MarkupDocument, ReadingHTML)
         {"link and style", "<head><link rel=stylesheet type='TEXT/CSS' href='a.css'><style>p{color:red}</style></head>",
          "3 a.css\n1 p\n  0 color: red\n"},
         {"icon link", "<head><link rel=\"icon\" href=\"a.ico\"></head>", ""},
-        {"untyped stylesheet link", "<head><link rel=\"stylesheet\" href=\"a.css\"></head>", ""},
+        {"untyped stylesheet link", "<head><link rel=\"stylesheet\" href=\"a.css\"></head>", "3 a.css\n"},
         {"remote and root links",
          "<head><link type=text/css href=http://x.org/a.css><link type=text/css href=/a.css></head>", ""},
         {"not a css file", "<head><link type=text/css href=style.php></head>", ""},
@@ -140,8 +149,10 @@ TEST(MarkupDocument, ReadingHTML)
         {"in a script", "<head><script>x='<style>p{}</style>'</script></head>", ""},
         {"style of another language", "<head><style type=\"text/less\">p{}</style></head>", ""},
         {"style without end", "<head><style>p{color:red}</head><body>", ""},
-        {"style in the body", "<body><style>p{color:red}</style>", ""},
-        {"no head", "<p><link type=text/css href=a.css><style>p{}</style></p>", ""},
+        {"style in the body", "<body><style media=screen>p{color:red}</style>", "1 p\n  0 color: red\n"},
+        {"style in inline SVG", "<body><svg><style><![CDATA[ rect > a { x: y } ]]></style></svg>",
+         "1 rect > a\n  0 x: y\n"},
+        {"no head", "<p><link type=text/css href=a.css><style>p{}</style></p>", "3 a.css\n1 p\n"},
         {"src of documents and sheets",
          "<body><iframe src=\"f.html\"></iframe><img src=a.png><embed src='s.svg?z'><x src=c.css>"
          "<script src=\"j.css\"></script><a src=http://x.org/y.html>",
@@ -169,14 +180,24 @@ TEST(MarkupDocument, UndecodableReferencesAreToldAndKept)
     EXPECT_EQ(document.Written(), text);
 }
 
-// The head fixture: a commented, a remote, a scripted and a noscript link stay; a.css and
-// print.css (with its media) and the first style are taken; the untyped dark link stays,
-// so the rebuilt block goes just before it and the style after it stays where it is.
-TEST(MarkupDocument, HeadFixtureKeepsTheOrderOfStyleSheets)
+// The head fixture: a commented, a remote, a scripted and a noscript link are no items;
+// a.css, print.css, dark.css and both style elements are. Written without a change it is
+// its own bytes; after a link is deleted, a value changed and a link added, only those
+// lines differ.
+TEST(MarkupDocument, HeadFixtureChangesOnlyWhatWasChanged)
 {
-    const TDocument document(nkHTMLFile, ReadFixture("text/markup/head.html"));
-    EXPECT_EQ(Dump(document.Item), "3 a.css\n3 print.css\n1 p\n  0 color: red\n6 frame.html\n");
+    const std::string text = ReadFixture("text/markup/head.html");
+    TDocument document(nkHTMLFile, text);
+    EXPECT_EQ(Dump(document.Item), "3 a.css\n3 print.css\n1 p\n  0 color: red\n3 dark.css\n1 p\n  0 color: blue\n"
+                                   "6 frame.html\n");
     EXPECT_EQ(document.Harvested, "body p b iframe img ");
+    EXPECT_EQ(document.Written(), text);
+    document.Tree.Delete(document.Item->Child(1));
+    FindKind(document.Item, nkProperty, 1)->Data.Value = "green";
+    TCSSData linked;
+    linked.Kind = nkCSSFile;
+    linked.Name = "new.css";
+    document.Tree.Insert(document.Item, 3, std::move(linked));
     EXPECT_EQ(document.Written(), ReadFixture("text/markup/head.expected.html"));
 }
 
@@ -192,38 +213,30 @@ TEST(MarkupDocument, WritingHTML)
         const char *written;
     };
     const Row rows[] = {
-        {"link in the standard form before the head's end",
+        {"an unchanged link stays as written",
          "<html><head>\n<LINK href=a.css type=text/css rel=stylesheet>\n<title>t</title>\n</head>\n<body></body>",
-         "", false,
-         "<html><head>\n<title>t</title>\n<link rel=\"stylesheet\" type=\"text/css\" href=\"a.css\" />\n</head>\n"
-         "<body></body>"},
-        {"deleted links go", "<head>\n<link type=text/css href=a.css media=print>\n</head>\n", "", true,
-         "<head>\n</head>\n"},
+         "", false, nullptr},
+        {"deleted links go with their line", "<head>\n<link type=text/css href=a.css media=print>\n</head>\n", "",
+         true, "<head>\n</head>\n"},
         {"a rule makes a style element", "<head>\n<title>t</title>\n</head>", "b", false,
-         "<head>\n<title>t</title>\n<style type=\"text/css\">\nb \n{\n \n}\n</style>\n</head>"},
+         "<head>\n<title>t</title>\n<style type=\"text/css\">\nb \n{\n}\n</style>\n</head>"},
         {"no head: in front of the body", "<!DOCTYPE html>\n<html><body><p>x</p></body></html>", "b", false,
-         "<!DOCTYPE html>\n<html><head>\n<style type=\"text/css\">\nb \n{\n \n}\n</style>\n</head>\n"
+         "<!DOCTYPE html>\n<html><head>\n<style type=\"text/css\">\nb \n{\n}\n</style>\n</head>\n"
          "<body><p>x</p></body></html>"},
         {"no head and no body: after the document type", "<!DOCTYPE html>\n<p>x</p>", "b", false,
-         "<!DOCTYPE html>\n<head>\n<style type=\"text/css\">\nb \n{\n \n}\n</style>\n</head>\n<p>x</p>"},
+         "<!DOCTYPE html>\n<head>\n<style type=\"text/css\">\nb \n{\n}\n</style>\n</head>\n<p>x</p>"},
         {"head ended by the body", "<head><title>t</title><body>", "b", false,
-         "<head><title>t</title><style type=\"text/css\">\nb \n{\n \n}\n</style>\n<body>"},
-        {"start tag of a style kept",
+         "<head><title>t</title><style type=\"text/css\">\nb \n{\n}\n</style>\n<body>"},
+        {"a rule goes into the last style element", "<head><style>p{}</style>\n<style media=print>\ni{}\n</style></head>",
+         "b", false, "<head><style>p{}</style>\n<style media=print>\ni{}\n\nb \n{\n}\n</style></head>"},
+        {"HTML's end tag in a style's new text", "<head><style>p{}</style></head>", "", false, nullptr},
+        {"style elements stay where they are",
          "<head><style media=\"print\" id=s>p{}</style><style media=\"print\" id=s>a{}</style>"
-         "<style media=screen>i{}</style></head>",
-         "", false,
-         "<head><style media=\"print\" id=s>\np \n{\n \n}\n\na \n{\n \n}\n</style>\n<style media=screen>i{}</style>"
-         "</head>"},
-        {"an import cannot follow rules", "<head><style>p{}</style>\n<style>@import \"b.css\";</style></head>", "",
-         false, "<head><style type=\"text/css\">\np \n{\n \n}\n</style>\n<style>@import \"b.css\";</style></head>"},
-        {"a link after a style stays",
-         "<head><style>p{}</style><link rel=stylesheet type=text/css href=a.css></head>", "", false,
-         "<head><style type=\"text/css\">\np \n{\n \n}\n</style>\n<link rel=stylesheet type=text/css href=a.css>"
-         "</head>"},
-        {"text after a taken tag stays", "<head><link type=text/css href=a.css>words\n<b></head>", "", false,
-         "<head>words\n<b><link type=text/css href=a.css>\n</head>"},
-        {"line ends of the document", "<head>\r\n<style>p{}</style>\r\n</head>\r\n", "", false,
-         "<head>\r\n<style type=\"text/css\">\r\np \r\n{\r\n \r\n}\r\n</style>\r\n</head>\r\n"},
+         "<style media=screen>i{}</style></head><body><style>@import \"b.css\";</style>",
+         "", false, nullptr},
+        {"text after a taken tag stays", "<head><link type=text/css href=a.css>words\n<b></head>", "", false, nullptr},
+        {"line ends of the document", "<head>\r\n<style>p{}</style>\r\n</head>\r\n", "b", false,
+         "<head>\r\n<style>p{}\r\n\r\nb \r\n{\r\n}</style>\r\n</head>\r\n"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -239,8 +252,57 @@ TEST(MarkupDocument, WritingHTML)
             rule.Name = row.rule;
             document.Tree.AddChild(document.Item, std::move(rule));
         }
-        EXPECT_EQ(document.Written(), row.written);
+        EXPECT_EQ(document.Written(), row.written ? row.written : row.text);
     }
+}
+
+// The text of a style element of an XML document (and of inline SVG in HTML) is XML: read
+// decoded, written back as it was, with only what changed encoded anew.
+TEST(MarkupDocument, StyleTextOfXMLIsDecodedAndEncoded)
+{
+    struct Row { const char *name; std::uint8_t kind; const char *path; const char *text; const char *selector;
+                 const char *written; };
+    const Row rows[] = {
+        {"XHTML entities", nkHTMLFile, "/site/doc.xhtml",
+         "<html><head><style>.c &gt; .d { color: red }\n.e { color: red }</style></head></html>", ".c > .d",
+         "<html><head><style>.c &gt; .d { color: blue }\n.e { color: red }</style></head></html>"},
+        {"an HTML page's style is no XML", nkHTMLFile, "/site/doc.html",
+         "<html><head><style>.c &gt; .d { color: red }</style></head></html>", ".c &gt; .d",
+         "<html><head><style>.c &gt; .d { color: blue }</style></head></html>"},
+        {"SVG with CDATA", nkSVGFile, "/site/doc.svg",
+         "<svg><style type=\"text/css\"><![CDATA[\n#a > b { color: red }\n]]></style></svg>", "#a > b",
+         "<svg><style type=\"text/css\"><![CDATA[\n#a > b { color: blue }\n]]></style></svg>"},
+        // Inside a CDATA section a reference is text.
+        {"inline SVG in HTML", nkHTMLFile, "/site/doc.html",
+         "<body><svg><style>/* <![CDATA[ */ g &amp; { color: red } /* ]]> */</style></svg></body>", "g &amp;",
+         "<body><svg><style>/* <![CDATA[ */ g &amp; { color: blue } /* ]]> */</style></svg></body>"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TDocument document(row.kind, row.text);
+        document.Item->Data.Name = row.path;
+        TDocument again(row.kind, "");
+        again.Item->Data.Name = row.path;
+        TMarkupHooks hooks;
+        again.Tree.DeleteChildren(again.Item);
+        if (row.kind == nkSVGFile)
+            ReadXMLDocument(again.Tree, again.Item, row.text, hooks);
+        else
+            ReadHTMLDocument(again.Tree, again.Item, row.text, hooks);
+        TCSSNode *rule = FindKind(again.Item, nkSelector);
+        ASSERT_NE(rule, nullptr);
+        EXPECT_EQ(rule->Data.Name, row.selector);
+        EXPECT_EQ(again.Written(row.text), row.text);
+        rule->Child(0)->Data.Value = "blue";
+        EXPECT_EQ(again.Written(row.text), row.written);
+    }
+    // Text that has no place in XML as it is gets encoded.
+    TDocument svg(nkSVGFile, "<svg><style>a{}</style></svg>");
+    TCSSData rule;
+    rule.Kind = nkSelector;
+    rule.Name = "b > c";
+    svg.Tree.AddChild(svg.Item, std::move(rule));
+    EXPECT_EQ(svg.Written("<svg><style>a{}</style></svg>"), "<svg><style>a{}\n\nb &gt; c \n{\n}</style></svg>");
 }
 
 TEST(MarkupDocument, CaseOptionsAndAwkwardNames)
@@ -266,8 +328,7 @@ TEST(MarkupDocument, XMLDocuments)
     const Row rows[] = {
         {"instruction taken and written back",
          "<?xml version=\"1.0\"?>\n<?xml-stylesheet href=\"a.css\" type=\"text/css\"?>\n<svg>&amp;&#38;</svg>",
-         "3 a.css\n", "",
-         "<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/css\" href=\"a.css\" ?>\n<svg>&amp;&#38;</svg>"},
+         "3 a.css\n", "", nullptr},
         {"type compared with case, remote kept",
          "<?xml-stylesheet type=\"TEXT/CSS\" href=\"a.css\"?><?xml-stylesheet type=\"text/css\" href=\"http://x/b.css\"?>"
          "<svg/>",
@@ -308,8 +369,7 @@ TEST(MarkupDocument, BinaryAndBrokenTextComesBackByteForByte)
     using namespace std::string_literals;
     const std::string text = "\xEF\xBB\xBF<head><style>p{}</style>\0\x01\xFF</head><body><p class=\"\x80\">\r\n<\0<<>>\"'"s;
     const TDocument document(nkHTMLFile, text);
-    EXPECT_EQ(document.Written(),
-              "\xEF\xBB\xBF<head>\0\x01\xFF<style type=\"text/css\">\r\np \r\n{\r\n \r\n}\r\n</style>\r\n</head><body><p class=\"\x80\">\r\n<\0<<>>\"'"s);
+    EXPECT_EQ(document.Written(), text);
     const TDocument xml(nkSVGFile, text);
     EXPECT_EQ(xml.Written(text), text);
 }
@@ -350,23 +410,21 @@ TEST(MarkupDocument, WrittenTextIsAFixedPoint)
         SCOPED_TRACE(row.name);
         const TDocument document(row.kind, row.text);
         const std::string written = document.Written(row.text);
+        EXPECT_EQ(written, row.text);
         const TDocument again(row.kind, written);
         EXPECT_EQ(Dump(again.Item), Dump(document.Item));
         EXPECT_EQ(again.Written(written), written);
-        if (row.kind == nkHTMLFile) {
-            EXPECT_EQ(WithoutBlock(document, written), KeptText(row.text));
-        }
     }
 }
 
-// Every corpus document read and written back: nothing changes but the head block. The
-// text outside the taken tags is kept byte for byte, the block is all that is new, reading
-// the written text gives the same items, and writing it again changes nothing.
+// Every corpus document read and written back without a change gives its own bytes; a
+// changed declaration in one of its style elements changes only its line.
 TEST(MarkupDocument, CorpusRoundTrips)
 {
     const fs::path corpus(VEMORA_CORPUS);
     ASSERT_TRUE(fs::exists(corpus / "markup")) << "no corpus at " << corpus;
     int documents = 0;
+    int changed = 0;
     for (const char *folder : {"html", "markup"}) {
         for (const auto &entry : fs::directory_iterator(corpus / folder)) {
             const std::string path = entry.path().string();
@@ -376,20 +434,19 @@ TEST(MarkupDocument, CorpusRoundTrips)
             SCOPED_TRACE(path);
             ++documents;
             const std::string text = LoadTextFile(path).Text;
-            const TDocument document(kind, text);
-            const std::string written = document.Written(text);
-            if (kind == nkSVGFile || kind == nkXMLFile) {
-                EXPECT_EQ(written, text);
-                continue;
+            TDocument document(kind, text);
+            EXPECT_EQ(document.Written(text), text);
+            if (TCSSNode *property = FindKind(document.Item, nkProperty)) {
+                property->Data.Value = "inherit";
+                const std::string written = document.Written(text);
+                EXPECT_NE(written.find("inherit"), std::string::npos);
+                EXPECT_EQ(ChangedLines(text, written), 1u);
+                ++changed;
             }
-            EXPECT_EQ(WithoutBlock(document, written), KeptText(text));
-
-            const TDocument again(kind, written);
-            EXPECT_EQ(Dump(again.Item), Dump(document.Item));
-            EXPECT_EQ(again.Written(), written);
         }
     }
     EXPECT_GE(documents, 15);
+    EXPECT_GE(changed, 8);
 }
 
 } // namespace
