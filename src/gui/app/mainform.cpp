@@ -1342,6 +1342,8 @@ void TMainForm::FirstActivation()
     m_cssTree->setFocus();
     if (TCSSNode *focused = m_cssTree->FocusedNode())
         LoadContent(focused);
+    // The quick toolbars as the action says, built now that their icons are there.
+    m_quick->SetShown(m_actions[QStringLiteral("ToolbarsAction")]->isChecked());
     m_cssTree->viewport()->update();
     m_selectorPage->Refresh();
     m_propertyPage->Refresh();
