@@ -15,6 +15,7 @@
 #include "core/themes/themespace.h"
 #include "gui/app/mainform.h"
 #include "gui/editing/csstreedrops.h"
+#include "gui/editing/quicktoolbar.h"
 #include "gui/model/csstree.h"
 #include "gui/model/csstreemodel.h"
 #include "gui/themes/propertypage.h"
@@ -320,6 +321,40 @@ private Q_SLOTS:
         ShowPage(m_window->SelectorPage());
         QCOMPARE(QString::fromStdString(m_window->SelectorPage()->Tree()->FocusedNode()->Data.Name.Str()),
                  QStringLiteral("p"));
+    }
+
+    void QuickToolbarButtonsTickTheSpaces()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("quick.css"), "a { margin: 0 }\n");
+        TCSSNode *rule = Child(sheet, "a");
+        m_window->CSSTree()->FocusNode(rule);
+        m_window->Action(QStringLiteral("ToolbarsAction"))->setChecked(true);
+        QApplication::processEvents();
+        auto press = [](TQuickToolbar *bar, std::string_view name) {
+            for (std::size_t i = 0; i < bar->Entries().size(); ++i)
+                if (bar->Entries()[i].Name == name && bar->Button(i))
+                    bar->Button(i)->trigger();
+        };
+        press(m_window->QuickToolbars()->Selectors(), "h1");
+        QVERIFY(Child(sheet, "h1"));
+        QCOMPARE(Find(m_window->SelectorThemes(), tkEntry, "h1", "Common")->CheckState(), TCheckState::csChecked);
+
+        m_window->CSSTree()->FocusNode(rule);
+        press(m_window->QuickToolbars()->Properties(), "font-weight");
+        TCSSNode *weight = Child(rule, "font-weight");
+        QVERIFY(weight);
+        QCOMPARE(weight->Data.Value, "bold");
+        // The property's entry took the tick; its values follow the declaration.
+        TThemeNode *entry = m_window->PropertyPage()->Tree()->FocusedNode();
+        QVERIFY(entry);
+        QCOMPARE(QString::fromStdString(entry->Data.Name.Str()), QStringLiteral("font-weight"));
+        QCOMPARE(entry->CheckState(), TCheckState::csChecked);
+        TThemeNode *bold = nullptr;
+        for (TThemeNode *child : entry->Children())
+            if (child->Data.Name.View() == "bold")
+                bold = child;
+        QVERIFY(bold);
+        QCOMPARE(bold->CheckState(), TCheckState::csChecked);
     }
 
     void CtrlRightClickMakesAnIconFileOnce()

@@ -497,7 +497,10 @@ void TPropertySpace::DoubleClick(TThemeNode *item)
         item = item->Parent();
     const std::string_view name = item->Data.Name.View();
     TCSSNode *last = nullptr;
+    // Hidden items are deleted as far as the user sees; they are not brought into focus.
     TProjectTree::Walk(rule, [&](TCSSNode *child) {
+        if (!child->Visible())
+            return false;
         if (child->Data.Kind == nkProperty && EqualsNoCase(child->Data.Name.View(), name))
             last = child;
         return child->Data.Kind == nkSelector || child->Data.Kind == nkMedia;

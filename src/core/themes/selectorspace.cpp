@@ -407,7 +407,10 @@ void TSelectorSpace::DoubleClick(TThemeNode *item)
         return;
     const std::string_view name = item->Data.Name.View();
     TCSSNode *last = nullptr;
+    // Hidden rules are deleted as far as the user sees; they are not brought into focus.
     TProjectTree::Walk(style, [&](TCSSNode *child) {
+        if (!child->Visible())
+            return false;
         if (IsRule(child) && EqualsNoCase(child->Data.Name.View(), name))
             last = child;
         return child->Data.Kind == nkSelector || child->Data.Kind == nkMedia;

@@ -183,11 +183,12 @@ TEST(PropertySpace, DocumentThemeRecordsTheSheetOnce)
 
 TEST(PropertySpace, DoubleClickFocusesTheLastDeclarationOfTheName)
 {
-    TSpaceFixture f("a{color:red;margin:0;color:blue;margin:1px}");
+    TSpaceFixture f("a{color:red;margin:0;color:blue;margin:1px;color:x}");
     TCSSNode *rule = f.Rule("a");
+    rule->LastChild()->SetMark(nmVisible, false);
     f.Focus(rule);
     f.space.DoubleClick(f.Item("Box/color/red"));
-    EXPECT_EQ(f.host.Focused, rule->Child(2));
+    EXPECT_EQ(f.host.Focused, rule->Child(2)); // not the hidden one after it
     f.space.DoubleClick(f.Item("Box/Margins/margin"));
     EXPECT_EQ(f.host.Focused, rule->Child(3));
 }
