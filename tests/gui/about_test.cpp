@@ -94,7 +94,7 @@ private Q_SLOTS:
         QVERIFY(!about.View()->grab().toImage().isNull());
     }
 
-    void AboutCommandShowsTheBoxAndEachStartsFlat()
+    void AboutCommandShowsANewBoxEachTime()
     {
         QTemporaryDir dir;
         TMainForm window(QStringLiteral(VEMORA_DATA_FOLDER), dir.path());
@@ -106,8 +106,7 @@ private Q_SLOTS:
                 QTRY_VERIFY(qobject_cast<TAboutEffectForm *>(QApplication::activeModalWidget()));
                 auto *about = qobject_cast<TAboutEffectForm *>(QApplication::activeModalWidget());
                 QTRY_VERIFY(about->Water());
-                // One drop of strength -1 is at most 4 deep.
-                QVERIFY(Depth(*about->Water()) > 0);
+                QVERIFY(Depth(*about->Water()) > 0); // its first drop
                 seen = true;
                 about->accept();
             });

@@ -228,6 +228,45 @@ private Q_SLOTS:
         QVERIFY(Evaluate(browser, QStringLiteral("document.title")).toString() != QStringLiteral("hit"));
     }
 
+    void KeysOfThePanel()
+    {
+        TCSSNode *sheet = Open(QStringLiteral("keys/a.css"), "p { color: red }\n");
+        Focus(Child(sheet, "p"));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_window->CSSTree()->setFocus();
+        QTest::keyClick(m_window->CSSTree(), Qt::Key_F8);
+        TSelectorPreviewPanel *panel = m_window->SelectorPreview();
+        QVERIFY(panel->isVisible());
+        // Starting the engine recreates the window's native window; activation and focus
+        // come back, so the keys still reach it.
+        QTRY_VERIFY(m_window->isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), m_window->CSSTree());
+        QTest::keyClick(m_window->CSSTree(), Qt::Key_F10);
+        QTest::keyClick(m_window->CSSTree(), Qt::Key_F12);
+        QVERIFY(m_window->Action(QStringLiteral("BeforeAndAfterBlock"))->isChecked());
+        QVERIFY(m_window->Action(QStringLiteral("HTMLStylePreview"))->isChecked());
+        // F11 is "Intext" inside the panel and "Clear Options" of the code page elsewhere.
+        QAction *clearOptions = m_window->findChild<QAction *>(QStringLiteral("ShowClearOptions"));
+        QVERIFY(clearOptions);
+        QSignalSpy options(clearOptions, &QAction::triggered);
+        auto *sample = panel->findChild<QComboBox *>(QStringLiteral("ComboBoxDefine"));
+        sample->lineEdit()->setFocus();
+        QTest::keyClick(sample->lineEdit(), Qt::Key_F11);
+        QVERIFY(m_window->Action(QStringLiteral("BeforeAndAfterText"))->isChecked());
+        QCOMPARE(options.count(), 0);
+        QCOMPARE(sample->currentText(), QStringLiteral("Sample text"));
+        m_window->CSSTree()->setFocus();
+        QTest::keyClick(m_window->CSSTree(), Qt::Key_F11);
+        QCOMPARE(options.count(), 1);
+        QVERIFY(m_window->Action(QStringLiteral("BeforeAndAfterText"))->isChecked());
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top != m_window.get() && top->isVisible())
+                top->close();
+        QVERIFY(panel->LastBody().contains(QStringLiteral("Before text")));
+        QVERIFY(panel->LastBody().contains(QStringLiteral("Before block")));
+    }
+
     void StyleTemplateTakesTheProjectStyleInPlace()
     {
         TCSSNode *sheet = Open(QStringLiteral("tpl/site.css"),

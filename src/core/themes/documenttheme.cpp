@@ -1,6 +1,7 @@
 #include "core/themes/documenttheme.h"
 
 #include "core/model/projecttree.h"
+#include "core/themes/spacecommon.h"
 #include "core/text/textutils.h"
 #include "core/text/xmlparser.h"
 
@@ -18,12 +19,12 @@ TThemeNode *DocumentThemeRoot(TThemeTree &tree, TCSSNode *style, const TItemIcon
         return nullptr;
     if (itemIcon)
         style->Data.ImageIndex = itemIcon(style);
-    const std::string name = FileNamePart(ImportTarget(style->Data.Name.View()));
+    const std::string name = DocumentThemeName(style);
     if (name.empty())
         return nullptr;
     for (TThemeNode *root : tree.Root()->Children()) {
         if (ItemKind(root) == tkGroup && EqualsNoCase(root->Data.Name.View(), name)) {
-            if (style->Data.ImageIndex != kNoImage) {
+            if (style->Data.ImageIndex != kNoImage && root->Data.ImageIndex != style->Data.ImageIndex) {
                 root->Data.ImageIndex = style->Data.ImageIndex;
                 tree.NotifyDataChanged(root);
             }

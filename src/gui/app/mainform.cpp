@@ -30,6 +30,7 @@
 #include "gui/code/qscintilla.h"
 #include "gui/editing/clipboardtransfer.h"
 #include "gui/editing/confirmforms.h"
+#include "gui/editing/csstreedrops.h"
 #include "gui/editing/editbar.h"
 #include "gui/editing/quicktoolbar.h"
 #include "gui/model/csstree.h"
@@ -43,7 +44,13 @@
 #include "gui/pickers/fontpage.h"
 #include "gui/settings/desktopoptions.h"
 #include "gui/settings/optionsexform.h"
+#include "gui/themes/propertypage.h"
+#include "gui/themes/selectorpage.h"
+#include "gui/themes/spacehost.h"
+#include "gui/themes/spacetree.h"
 #include "gui/themes/toolimages.h"
+#include "gui/themes/valuescommands.h"
+#include "gui/themes/valuesetspage.h"
 
 namespace vemora {
 
@@ -101,6 +108,7 @@ TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, 
     ConnectCodePage();
     ConnectEditing();
     ConnectPickers(); // after the edit bar, which fills its fields first
+    ConnectSpaces();
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("MainSplitter"));
@@ -198,6 +206,8 @@ void TMainForm::SetFromOptions()
     look.LineShow = m_options.Trees.LineShow;
     look.Font = FontOptionToQFont(m_options.Fonts.DefaultFont);
     m_cssTree->ApplyLook();
+    for (TSpacePage *page : std::initializer_list<TSpacePage *>{m_selectorPage, m_propertyPage, m_setsPage})
+        page->SetLook(look);
     // Tool tips in the hint colour, framed and written in the text colour.
     QPalette tips = QToolTip::palette();
     tips.setColor(QPalette::ToolTipBase, look.Hint);
@@ -243,6 +253,10 @@ TMainForm::~TMainForm()
     // The view and the model point into the tree, a member that goes before the widgets
     // the base class deletes; so does the code page.
     delete std::exchange(m_codePage, nullptr);
+    // The spaces watch the trees, which go before the widgets the base class deletes.
+    delete std::exchange(m_selectorPage, nullptr);
+    delete std::exchange(m_propertyPage, nullptr);
+    delete std::exchange(m_setsPage, nullptr);
     delete std::exchange(m_selectorPreview, nullptr);
     delete std::exchange(m_previewPage, nullptr);
     m_history.reset();
@@ -467,21 +481,12 @@ void TMainForm::CreatePages()
 {
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("MainPageControl"));
-    auto placeholder = [this](const QString &name, const QString &what) {
-        auto *page = new QWidget(this);
-        page->setObjectName(name);
-        auto *layout = new QVBoxLayout(page);
-        auto *label = new QLabel(what, page);
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        label->setEnabled(false);
-        layout->addWidget(label);
-        return page;
-    };
-    m_pages->addTab(placeholder(QStringLiteral("SelectorsPage"), QStringLiteral("The selector space: selectors to tick.")),
-                    QStringLiteral("Selectors"));
-    m_pages->addTab(placeholder(QStringLiteral("PropertiesPage"), QStringLiteral("The property space: properties and values to tick.")),
-                    QStringLiteral("Properties"));
+    m_spaceHost = new TSpaceHost(*m_cssTree, m_files, this);
+    m_valuesCommands = new TValuesCommands(this);
+    m_selectorPage = new TSelectorPage(m_selectorThemes, m_tree, *m_spaceHost, m_icons, this);
+    m_pages->addTab(m_selectorPage, QStringLiteral("Selectors"));
+    m_propertyPage = new TPropertyPage(m_propertyThemes, m_tree, *m_spaceHost, m_icons, *m_valuesCommands, this);
+    m_pages->addTab(m_propertyPage, QStringLiteral("Properties"));
     auto *values = new QWidget(this);
     values->setObjectName(QStringLiteral("ValuesPage"));
     auto *valuesLayout = new QVBoxLayout(values);
@@ -490,7 +495,8 @@ void TMainForm::CreatePages()
     valuesLayout->addWidget(m_editBar);
     m_valuePages = new QTabWidget(values);
     m_valuePages->setObjectName(QStringLiteral("ValuesPageControl"));
-    m_valuePages->addTab(placeholder(QStringLiteral("SetsPage"), QStringLiteral("Value sets.")), QStringLiteral("Sets"));
+    m_setsPage = new TValueSetsPage(m_valueThemes, m_tree, *m_spaceHost, m_icons, *m_valuesCommands, this);
+    m_valuePages->addTab(m_setsPage, QStringLiteral("Sets"));
     m_colorPage = new TColorPage(m_icons, m_valuePages);
     m_valuePages->addTab(m_colorPage, QStringLiteral("Colors"));
     m_valuePages->setTabToolTip(1, QStringLiteral("Color Values"));
@@ -1095,6 +1101,85 @@ void TMainForm::ConnectCodePage()
     });
 }
 
+void TMainForm::ConnectSpaces()
+{
+    // The spaces follow the focus; what they change is shown in the status and the tree.
+    connect(this, &TMainForm::FocusContextChanged, this, [this] {
+        m_selectorPage->Refresh();
+        m_propertyPage->Refresh();
+        const TCSSNode *property = m_context.Property;
+        m_setsPage->SetValueField(property != nullptr, property ? ToQ(property->Data.Value.View()) : QString());
+    });
+    m_spaceHost->Load = [this](TCSSNode *item) { LoadContent(item); };
+    connect(m_spaceHost, &TSpaceHost::ErrorReported, this, [this](const QString &text) { ReportError(FromQ(text)); });
+    // Values chosen in the spaces take the value road through the edit bar.
+    connect(m_spaceHost, &TSpaceHost::ValueEditWanted, m_editBar, [this](const QString &text) { m_editBar->PutValue(text); });
+    m_spaceHost->PropertyEdit = [this] { return m_editBar->PropertyText(); };
+    connect(m_editBar, &TEditBar::ValueChanged, m_setsPage,
+            [this](const QString &value) { m_setsPage->SetValueField(m_context.Property != nullptr, value); });
+    m_quick->SetSpaceChecks(
+        [this](std::string_view name, std::string_view, bool checked) { return m_selectorPage->CheckByName(name, checked); },
+        [this](std::string_view name, std::string_view value, bool checked) {
+            return m_propertyPage->CheckByName(name, value, checked);
+        });
+    for (TSpacePage *page : std::initializer_list<TSpacePage *>{m_selectorPage, m_propertyPage, m_setsPage}) {
+        page->SetHistory(m_history.get());
+        connect(page, &TSpacePage::ProjectChanged, this, [this] {
+            UpdateStatusBar();
+            m_quick->Refresh(m_context);
+        });
+        connect(page, &TSpacePage::StatusMessage, m_status[2], &QLabel::setText);
+        connect(page, &TSpacePage::ErrorReported, this, [this](const QString &text) { ReportError(FromQ(text)); });
+    }
+    connect(m_setsPage, &TValueSetsPage::Edited, m_propertyPage, &TPropertyPage::Refresh);
+    connect(m_valuesCommands, &TValuesCommands::ValuesChanged, this, [this](TSpaceTree *tree) {
+        if (tree == m_propertyPage->Tree())
+            m_propertyPage->Refresh();
+        else
+            m_setsPage->Refresh();
+    });
+    connect(m_valuesCommands, &TValuesCommands::ErrorReported, this,
+            [this](const QString &text) { ReportError(FromQ(text)); });
+
+    m_treeDrops = new TCSSTreeDrops(*m_cssTree, m_files, this);
+    m_treeDrops->SetHistory(m_history.get());
+    m_treeDrops->DraggedThemeItem = [this](TDragSource source) -> TThemeNode * {
+        switch (source) {
+        case TDragSource::dsSelectors: return m_selectorPage->Tree()->FocusedNode();
+        case TDragSource::dsProperties: return m_propertyPage->Tree()->FocusedNode();
+        case TDragSource::dsValues: return m_setsPage->Tree()->FocusedNode();
+        default: return nullptr;
+        }
+    };
+    connect(m_treeDrops, &TCSSTreeDrops::Dropped, this, [this] { RebuildFocusContext(true); });
+    connect(m_treeDrops, &TCSSTreeDrops::ErrorReported, this, [this](const QString &text) { ReportError(FromQ(text)); });
+
+    // Find First and Find Next look for the focused item in the space shown; showing a
+    // space's page looks for it at once.
+    connect(m_actions[QStringLiteral("CSSFindFirst")], &QAction::triggered, this, [this] { FindInSpace(true, false); });
+    connect(m_actions[QStringLiteral("CSSFindItem")], &QAction::triggered, this, [this] { FindInSpace(false, true); });
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] { FindInSpace(true, false); });
+}
+
+void TMainForm::FindInSpace(bool fromStart, bool next)
+{
+    std::optional<QString> text;
+    QWidget *page = m_pages->currentWidget();
+    if (page == m_selectorPage)
+        text = m_selectorPage->Find(fromStart, next, true);
+    else if (page == m_propertyPage)
+        text = m_propertyPage->Find(fromStart, next, true);
+    else if (page == m_valuePages->parentWidget() && m_valuePages->currentWidget() == m_setsPage)
+        m_setsPage->Find(fromStart, next, true);
+    else
+        return;
+    if (text && !text->isEmpty()) {
+        m_searchEdit->setEditText(*text);
+        if (m_searchEdit->findText(*text) < 0)
+            m_searchEdit->addItem(*text);
+    }
+}
+
 void TMainForm::ConnectPreview()
 {
     // Both previews follow the focus: the rule being edited, the document and the style
@@ -1231,7 +1316,7 @@ void TMainForm::SaveThemeIndexes()
         return;
     if (!SaveThemeIndex(m_propertyThemes, TThemeSpace::tsProperties).empty())
         return;
-    if (m_valueThemesLoaded)
+    if (m_setsPage && m_setsPage->Loaded())
         (void)SaveThemeIndex(m_valueThemes, TThemeSpace::tsValues);
 }
 
@@ -1257,7 +1342,11 @@ void TMainForm::FirstActivation()
     m_cssTree->setFocus();
     if (TCSSNode *focused = m_cssTree->FocusedNode())
         LoadContent(focused);
+    // The quick toolbars as the action says, built now that their icons are there.
+    m_quick->SetShown(m_actions[QStringLiteral("ToolbarsAction")]->isChecked());
     m_cssTree->viewport()->update();
+    m_selectorPage->Refresh();
+    m_propertyPage->Refresh();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

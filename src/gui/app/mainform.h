@@ -35,6 +35,12 @@ class TDeleteForm;
 class TEditBar;
 class TMediaForm;
 class TPasteForm;
+class TCSSTreeDrops;
+class TPropertyPage;
+class TSelectorPage;
+class TSpaceHost;
+class TValueSetsPage;
+class TValuesCommands;
 class TPreviewPage;
 class TQuickToolbars;
 class TSelectorPreviewPanel;
@@ -55,6 +61,10 @@ public:
     TProjectTree &Tree() { return m_tree; }
     TCSSTree *CSSTree() const { return m_cssTree; }
     TCodePage *CodePage() const { return m_codePage; }
+    TSelectorPage *SelectorPage() const { return m_selectorPage; }
+    TPropertyPage *PropertyPage() const { return m_propertyPage; }
+    TValueSetsPage *SetsPage() const { return m_setsPage; }
+    TCSSTreeDrops *TreeDrops() const { return m_treeDrops; }
     TSelectorPreviewPanel *SelectorPreview() const { return m_selectorPreview; }
     TPreviewPage *PreviewPage() const { return m_previewPage; }
     TColorPage *ColorPage() const { return m_colorPage; }
@@ -128,6 +138,8 @@ private:
     void CreateStatusBar();
     void ConnectCommands();
     void ConnectCodePage();
+    void ConnectSpaces();
+    void FindInSpace(bool fromStart, bool next);
     void ConnectPreview();
     void ShowAbout();
     void ConnectPickers();
@@ -172,7 +184,6 @@ private:
     TThemeTree m_selectorThemes;
     TThemeTree m_propertyThemes;
     TThemeTree m_valueThemes;
-    bool m_valueThemesLoaded = false;
     TIconList m_icons;
     TCSSTreeModel *m_model = nullptr;
     TCSSTree *m_cssTree = nullptr;
@@ -190,6 +201,12 @@ private:
 
     QTabWidget *m_pages = nullptr;
     TCodePage *m_codePage = nullptr;
+    TSpaceHost *m_spaceHost = nullptr;
+    TValuesCommands *m_valuesCommands = nullptr;
+    TSelectorPage *m_selectorPage = nullptr;
+    TPropertyPage *m_propertyPage = nullptr;
+    TValueSetsPage *m_setsPage = nullptr;
+    TCSSTreeDrops *m_treeDrops = nullptr;
     TSelectorPreviewPanel *m_selectorPreview = nullptr;
     TPreviewPage *m_previewPage = nullptr;
     TEditBar *m_editBar = nullptr;

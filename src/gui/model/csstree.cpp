@@ -1,5 +1,6 @@
 #include "gui/model/csstree.h"
 
+#include <QDrag>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,7 +12,7 @@
 namespace vemora {
 
 TCSSTree::TCSSTree(TCSSTreeModel &model, TIconList &icons, QWidget *parent)
-    : QTreeView(parent), m_model(model), m_delegate(new TCSSTreeDelegate(model, icons, m_look, this))
+    : QTreeView(parent), m_model(model), m_delegate(new TCSSTreeDelegate(model, icons, m_look, this)), m_drops(*this)
 {
     setObjectName(QStringLiteral("CSSTree"));
     setToolTip(QString());
@@ -30,6 +31,9 @@ TCSSTree::TCSSTree(TCSSTreeModel &model, TIconList &icons, QWidget *parent)
     // measuring would cost more than reading the item again.
     header()->setResizeContentsPrecision(0);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(false); // drawn by m_drops
     m_model.Tree().Watch(&m_focused);
     connect(&m_model, &TCSSTreeModel::BatchEnded, this, &TCSSTree::RestoreAfterBatch);
     connect(&m_model, &TCSSTreeModel::NodeChanged, this, [this](const QModelIndex &index) {
@@ -254,6 +258,28 @@ void TCSSTree::drawBranches(QPainter *painter, const QRect &rect, const QModelIn
         if (p->NextSibling())
             painter->drawLine(level, rect.top(), level, rect.bottom());
     painter->restore();
+}
+
+} // namespace vemora
+
+namespace vemora {
+
+void TCSSTree::startDrag(Qt::DropActions)
+{
+    if (!m_focused)
+        return;
+    // The item stays where it is until the drop decides; the drag names its tree and
+    // gives other programs the item's line.
+    auto *drag = new QDrag(this);
+    drag->setMimeData(MakeDragData(TDragSource::dsProject, QString::fromStdString(ItemLine(m_focused->Data).Text)));
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+}
+
+void TCSSTree::paintEvent(QPaintEvent *event)
+{
+    QTreeView::paintEvent(event);
+    QPainter painter(viewport());
+    m_drops.Paint(painter);
 }
 
 } // namespace vemora

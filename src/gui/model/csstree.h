@@ -3,6 +3,7 @@
 #include <QTreeView>
 
 #include "core/model/projecttree.h"
+#include "gui/editing/treedrop.h"
 #include "gui/model/treecolors.h"
 
 namespace vemora {
@@ -40,6 +41,8 @@ public:
     TTreeLook &Look() { return m_look; }
     // Applies the colours, font and metrics of the look.
     void ApplyLook();
+    // Drags from and drops on the tree; what a drop does is decided by whoever sets it up.
+    TTreeDrop &Drops() { return m_drops; }
 
 Q_SIGNALS:
     void FocusedChanged(TCSSNode *node);
@@ -51,6 +54,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent *event) override { m_drops.DragEnter(event); }
+    void dragMoveEvent(QDragMoveEvent *event) override { m_drops.DragMove(event); }
+    void dragLeaveEvent(QDragLeaveEvent *) override { m_drops.DragLeave(); }
+    void dropEvent(QDropEvent *event) override { m_drops.Drop(event); }
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void RestoreAfterBatch();
@@ -61,6 +70,7 @@ private:
     TCSSTreeModel &m_model;
     TCSSTreeDelegate *m_delegate;
     TTreeLook m_look;
+    TTreeDrop m_drops;
     TCSSNode *m_focused = nullptr;
     bool m_restoring = false;
 };

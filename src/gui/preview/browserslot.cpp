@@ -1,6 +1,9 @@
 #include "gui/preview/browserslot.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPointer>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -58,8 +61,22 @@ TSubBrowser *TBrowserSlot::Choose(TPreviewEngine engine, bool *created)
     if (created)
         *created = browser == nullptr;
     if (!browser) {
+        // The first browser of the full engine makes the window recreate its native window
+        // for the engine's drawing, which takes away its activation; it is given back, with
+        // the keyboard focus, so that the keys go on working.
+        QWidget *window = m_host->window();
+        const bool wasActive = window->isActiveWindow();
+        const QPointer<QWidget> focus = QApplication::focusWidget();
         browser = CreateSubBrowser(engine, m_host);
         m_stack->addWidget(browser);
+        if (wasActive)
+            QTimer::singleShot(0, window, [window, focus] {
+                if (QApplication::activeWindow())
+                    return;
+                window->activateWindow();
+                if (focus)
+                    focus->setFocus();
+            });
     }
     m_stack->setCurrentWidget(browser);
     m_active = browser;
@@ -83,6 +100,8 @@ void FillEngineChooser(QComboBox *chooser, TIconList *icons)
         ++row;
     }
     chooser->setCurrentIndex(0);
+    // A toolbar squeezes its widgets; the engine's name stays readable.
+    chooser->setMinimumWidth(chooser->sizeHint().width());
 }
 
 } // namespace vemora

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -51,6 +52,10 @@ TSelectorPreviewPanel::TSelectorPreviewPanel(TProjectTree &tree, TIconList &icon
                       "InblockToolButton");
     m_intext = check("BeforeAndAfterText", QStringLiteral("Intext"), QStringLiteral("|Between the text"), Qt::Key_F11,
                      "IntextToolButton");
+    // F11 is also "Clear Options" of the code page: inside this panel it is "Intext"
+    // (see event()), elsewhere the code page's.
+    m_intext->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(m_intext);
     m_bar->addSeparator();
     m_htmlStyle = check("HTMLStylePreview", QStringLiteral("Element"), QStringLiteral("|Enables HTML predefined style"),
                         Qt::Key_F12, "SelectorPreviewToolButton");
@@ -247,6 +252,22 @@ void TSelectorPreviewPanel::Refresh()
         BuildBody();
     }
     BuildStyle();
+}
+
+bool TSelectorPreviewPanel::event(QEvent *event)
+{
+    // Claimed before the window's shortcuts are looked at, so that F11 here is not
+    // ambiguous; the key then comes as a key press.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F11 && key->modifiers() == Qt::NoModifier) {
+            if (event->type() == QEvent::KeyPress && !key->isAutoRepeat())
+                m_intext->trigger();
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 bool TSelectorPreviewPanel::eventFilter(QObject *watched, QEvent *event)

@@ -68,6 +68,7 @@ private:
         if (changed)
             Changed();
     }
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     TProjectTree &m_tree;

@@ -59,7 +59,9 @@ void TIconList::LoadIcons(const QString &dataFolder)
         const QImage image = reader.read();
         if (image.isNull())
             continue;
-        m_cache.Add(QFileInfo(path).completeBaseName().toStdString(), Append(QIcon(QPixmap::fromImage(image))));
+        const std::int32_t index = Append(QIcon(QPixmap::fromImage(image)));
+        m_paths.insert(index, path);
+        m_cache.Add(QFileInfo(path).completeBaseName().toStdString(), index);
     }
     m_cache.Finish();
 }

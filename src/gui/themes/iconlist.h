@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFileIconProvider>
+#include <QHash>
 #include <QIcon>
 #include <QVector>
 
@@ -20,11 +21,14 @@ public:
     void LoadIcons(const QString &dataFolder);
     TIconCache &Cache() { return m_cache; }
     QIcon Icon(std::int32_t index) const;
+    // The file an icon was read from; empty for swatches and the icons of files.
+    QString IconPath(std::int32_t index) const { return m_paths.value(index); }
     std::int32_t Append(const QIcon &icon);
     std::size_t Count() const { return static_cast<std::size_t>(m_icons.size()); }
 
 private:
     QVector<QIcon> m_icons;
+    QHash<std::int32_t, QString> m_paths;
     TIconCache m_cache;
     QFileIconProvider m_provider;
 };

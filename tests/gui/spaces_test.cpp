@@ -1,0 +1,398 @@
+// The knowledge spaces in the window: ticking properties and selectors changes the focused
+// rule and style, drags between the spaces and the project tree record and combine, on a
+// real display.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/themes/themespace.h"
+#include "gui/app/mainform.h"
+#include "gui/editing/csstreedrops.h"
+#include "gui/editing/quicktoolbar.h"
+#include "gui/model/csstree.h"
+#include "gui/model/csstreemodel.h"
+#include "gui/themes/propertypage.h"
+#include "gui/themes/selectorpage.h"
+#include "gui/themes/spacetree.h"
+#include "gui/themes/spacetreedelegate.h"
+#include "gui/themes/themetreemodel.h"
+#include "gui/themes/valuesetspage.h"
+
+using namespace vemora;
+
+namespace {
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TCSSNode *Child(TCSSNode *node, std::string_view name)
+{
+    for (TCSSNode *child : node->Children())
+        if (child->Data.Name.View() == name)
+            return child;
+    return nullptr;
+}
+
+// The first item of a kind and name, in tree order; below a top-level item when given.
+TThemeNode *Find(TThemeTree &tree, TThemeItemKind kind, std::string_view name, std::string_view top = {})
+{
+    TThemeNode *found = nullptr;
+    TThemeTree::Walk(tree.Root(), [&](TThemeNode *n) {
+        if (found)
+            return false;
+        if (!top.empty() && n->Parent()->IsRoot() && n->Data.Name.View() != top)
+            return false;
+        if (ItemKind(n) == kind && n->Data.Name.View() == name)
+            found = n;
+        return true;
+    });
+    return found;
+}
+
+// Clicks the check mark of a space item as a user does.
+void ClickCheck(TSpaceTree *tree, TThemeNode *node)
+{
+    tree->FocusNode(node);
+    QApplication::processEvents();
+    const QRect cell = tree->visualRect(tree->Model().IndexOf(node));
+    QVERIFY(cell.isValid());
+    auto *delegate = qobject_cast<TSpaceTreeDelegate *>(tree->itemDelegate());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, delegate->CheckRect(cell).center());
+}
+
+// A drag from one of the editor's trees dropped on a point of a view, as the desktop
+// delivers it; the drop itself runs once the drag is over.
+bool DragTo(QAbstractItemView *view, TDragSource source, const QPoint &pos)
+{
+    std::unique_ptr<QMimeData> data(MakeDragData(source, QStringLiteral("dragged")));
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(pos, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &enter);
+    QDragMoveEvent move(pos, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(pos), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &drop);
+    QApplication::processEvents();
+    return drop.isAccepted();
+}
+
+} // namespace
+
+class TSpacesTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TMainForm> m_window;
+
+    TCSSNode *OpenSheet(const QString &name, const QByteArray &css)
+    {
+        const QString path = m_dir.filePath(name);
+        WriteFile(path, css);
+        m_window->OpenArgument(path);
+        QCoreApplication::processEvents();
+        TCSSNode *folder = m_window->Tree().Root()->LastChild();
+        return folder ? folder->LastChild() : nullptr;
+    }
+    void ShowPage(QWidget *page)
+    {
+        auto *pages = m_window->findChild<QTabWidget *>(QStringLiteral("MainPageControl"));
+        pages->setCurrentWidget(page);
+        QApplication::processEvents();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        m_window = std::make_unique<TMainForm>(QStringLiteral(VEMORA_DATA_FOLDER), m_dir.path());
+        m_window->resize(1400, 900);
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        // First activation reads the themes.
+        QTRY_VERIFY(m_window->PropertyThemes().Root()->ChildCount() > 0
+                    && m_window->PropertyThemes().Root()->FirstChild()->ChildCount() > 0);
+    }
+    void cleanup()
+    {
+        m_window->AskSaveChanges = [](const QString &) { return int(QMessageBox::No); };
+        m_window->close();
+        m_window.reset();
+    }
+
+    void TickingColorAddsTheDeclarationAndUntickingHidesIt()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("tick.css"), "a { margin: 0 }\n");
+        QVERIFY(sheet);
+        TCSSNode *rule = Child(sheet, "a");
+        m_window->CSSTree()->FocusNode(rule);
+        TPropertyPage *page = m_window->PropertyPage();
+        ShowPage(page);
+        TThemeNode *color = Find(m_window->PropertyThemes(), tkEntry, "color");
+        QVERIFY(color);
+        QCOMPARE(color->CheckState(), TCheckState::csUnchecked);
+
+        ClickCheck(page->Tree(), color);
+        TCSSNode *declaration = Child(rule, "color");
+        QVERIFY(declaration);
+        QVERIFY(declaration->Visible());
+        QCOMPARE(m_window->CSSTree()->FocusedNode(), declaration);
+        QCOMPARE(color->CheckState(), TCheckState::csChecked);
+        QCOMPARE(m_window->StatusText(1), QStringLiteral("Modified"));
+
+        ClickCheck(page->Tree(), color);
+        QVERIFY(!declaration->Visible());
+        QCOMPARE(m_window->CSSTree()->FocusedNode(), rule);
+        QCOMPARE(color->CheckState(), TCheckState::csUnchecked);
+    }
+
+    void TickingASelectorAddsTheRule()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("rules.css"), "a { margin: 0 }\nb { }\n");
+        m_window->CSSTree()->FocusNode(Child(sheet, "a"));
+        TSelectorPage *page = m_window->SelectorPage();
+        ShowPage(page);
+        TThemeNode *p = Find(m_window->SelectorThemes(), tkEntry, "p", "Common");
+        QVERIFY(p);
+        ClickCheck(page->Tree(), p);
+        QCOMPARE(sheet->ChildCount(), 3u);
+        QCOMPARE(sheet->Child(1)->Data.Name, "p");
+        QCOMPARE(m_window->CSSTree()->FocusedNode(), sheet->Child(1));
+        QCOMPARE(p->CheckState(), TCheckState::csChecked);
+        // The document theme holds what the sheet holds.
+        QVERIFY(Find(m_window->SelectorThemes(), tkEntry, "b", "rules.css"));
+    }
+
+    void DraggingADeclarationOntoThePropertySpaceRecordsIt()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("drag.css"), "a { color: #123456 }\n");
+        TCSSNode *declaration = Child(sheet, "a")->FirstChild();
+        m_window->CSSTree()->FocusNode(declaration);
+        TPropertyPage *page = m_window->PropertyPage();
+        ShowPage(page);
+        TThemeNode *color = Find(m_window->PropertyThemes(), tkEntry, "color");
+        page->Tree()->FocusNode(color);
+        QApplication::processEvents();
+        const QRect cell = page->Tree()->visualRect(page->Tree()->Model().IndexOf(color));
+        QVERIFY(DragTo(page->Tree(), TDragSource::dsProject, cell.center()));
+        // A value the entry does not know yet is added to it and checked.
+        TThemeNode *value = nullptr;
+        QTRY_VERIFY((value = Find(m_window->PropertyThemes(), tkValue, "#123456")) != nullptr);
+        QCOMPARE(value->Parent(), color);
+        QCOMPARE(value->CheckState(), TCheckState::csChecked);
+        QCOMPARE(page->Tree()->FocusedNode(), value);
+        QCOMPARE(declaration->Data.Value, "#123456");
+    }
+
+    void DraggingASelectorOntoAnAnonymousRuleNamesIt()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("anonymous.css"), "color: red;\n");
+        TCSSNode *anonymous = sheet->FirstChild();
+        QVERIFY(anonymous);
+        QCOMPARE(anonymous->Data.Name, "");
+        TSelectorPage *page = m_window->SelectorPage();
+        page->Tree()->FocusNode(Find(m_window->SelectorThemes(), tkEntry, "p", "Common"));
+        bool menuShown = false;
+        m_window->TreeDrops()->ShowMenu = [&menuShown](QMenu &, const QPoint &) { menuShown = true; };
+        TCSSTree *tree = m_window->CSSTree();
+        tree->FocusNode(anonymous);
+        QApplication::processEvents();
+        const QRect cell = tree->visualRect(tree->Model().IndexOf(anonymous));
+        QVERIFY(DragTo(tree, TDragSource::dsSelectors, cell.center()));
+        QTRY_COMPARE(anonymous->Data.Name, "p");
+        QVERIFY(!menuShown);
+        QCOMPARE(sheet->Data.Status, fsModified);
+
+        // A named rule asks how to combine, and takes the choice.
+        m_window->TreeDrops()->ShowMenu = [](QMenu &menu, const QPoint &) {
+            for (QAction *action : menu.actions())
+                if (action->text() == QStringLiteral("B is a child of A (A > B)"))
+                    action->trigger();
+        };
+        page->Tree()->FocusNode(Find(m_window->SelectorThemes(), tkEntry, "a", "Common"));
+        QVERIFY(DragTo(tree, TDragSource::dsSelectors, cell.center()));
+        QTRY_COMPARE(anonymous->Data.Name, "p > a");
+    }
+
+    void DroppingAValueOnADeclarationAsksHowToCombine()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("values.css"), "a { font-family: Arial }\n");
+        TCSSNode *declaration = Child(sheet, "a")->FirstChild();
+        TPropertyPage *page = m_window->PropertyPage();
+        page->Tree()->FocusNode(Find(m_window->PropertyThemes(), tkValue, "serif"));
+        m_window->TreeDrops()->ShowMenu = [](QMenu &menu, const QPoint &) {
+            QCOMPARE(menu.objectName(), QStringLiteral("ValueDropPopupMenu"));
+            for (QAction *action : menu.actions())
+                if (action->text() == QStringLiteral("Add value (A, B)"))
+                    action->trigger();
+        };
+        TCSSTree *tree = m_window->CSSTree();
+        tree->FocusNode(declaration);
+        QApplication::processEvents();
+        const QRect cell = tree->visualRect(tree->Model().IndexOf(declaration));
+        QVERIFY(DragTo(tree, TDragSource::dsProperties, cell.center()));
+        QTRY_COMPARE(declaration->Data.Value, "Arial, serif");
+        // A rule is no place for a value.
+        const QRect ruleCell = tree->visualRect(tree->Model().IndexOf(declaration->Parent()));
+        QVERIFY(!DragTo(tree, TDragSource::dsProperties, ruleCell.center()));
+    }
+
+    void DropInsideASpaceOffersItsMenu()
+    {
+        TPropertyPage *page = m_window->PropertyPage();
+        ShowPage(page);
+        TThemeTree &themes = m_window->PropertyThemes();
+        TThemeNode *color = Find(themes, tkEntry, "color");
+        TThemeNode *target = themes.Root()->FirstChild();
+        page->Tree()->FocusNode(color);
+        QStringList offered;
+        page->ShowMenu = [&offered](QMenu &menu, const QPoint &) {
+            QCOMPARE(menu.objectName(), QStringLiteral("DropPopupMenu"));
+            for (QAction *action : menu.actions())
+                if (action->isEnabled())
+                    offered.append(action->text());
+            for (QAction *action : menu.actions())
+                if (action->text() == QStringLiteral("Copy"))
+                    action->trigger();
+        };
+        const std::uint32_t before = target->ChildCount();
+        const QRect cell = page->Tree()->visualRect(page->Tree()->Model().IndexOf(target));
+        QVERIFY(DragTo(page->Tree(), TDragSource::dsProperties, cell.center()));
+        QTRY_COMPARE(target->ChildCount(), before + 1);
+        QCOMPARE(offered, (QStringList{QStringLiteral("Copy"), QStringLiteral("Move"), QStringLiteral("Copy Content"),
+                                       QStringLiteral("Move Content")}));
+        QCOMPARE(target->LastChild()->Data.Name, "color");
+        QCOMPARE(target->LastChild()->ChildCount(), color->ChildCount());
+        QCOMPARE(page->Tree()->FocusedNode(), target->LastChild());
+    }
+
+    void SetsFollowTheValueAndTickingOneSetsIt()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("sets.css"), "a { color: blue }\n");
+        TCSSNode *declaration = Child(sheet, "a")->FirstChild();
+        m_window->CSSTree()->FocusNode(declaration);
+        auto *pages = m_window->findChild<QTabWidget *>(QStringLiteral("MainPageControl"));
+        pages->setCurrentIndex(2);
+        QApplication::processEvents();
+        TValueSetsPage *sets = m_window->SetsPage();
+        QVERIFY(sets->Loaded());
+        TThemeNode *blue = Find(sets->Themes(), tkValue, "blue", "color");
+        QVERIFY(blue);
+        QCOMPARE(blue->CheckState(), TCheckState::csChecked);
+        QCOMPARE(blue->Parent()->CheckState(), TCheckState::csMixed);
+
+        TThemeNode *navy = Find(sets->Themes(), tkValue, "navy", "color");
+        ClickCheck(sets->Tree(), navy);
+        QTRY_COMPARE(declaration->Data.Value, "navy");
+        QCOMPARE(navy->CheckState(), TCheckState::csChecked);
+        QCOMPARE(blue->CheckState(), TCheckState::csUnchecked);
+    }
+
+    void FindFirstFocusesTheProjectItemInTheSpace()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("find.css"), "p { color: blue }\n");
+        m_window->CSSTree()->FocusNode(Child(sheet, "p")->FirstChild());
+        ShowPage(m_window->PropertyPage());
+        TSpaceTree *tree = m_window->PropertyPage()->Tree();
+        QVERIFY(tree->FocusedNode());
+        // A group named like the property comes first; Find Next goes on to the value.
+        QCOMPARE(QString::fromStdString(tree->FocusedNode()->Data.Name.Str()).toLower(), QStringLiteral("color"));
+        for (int i = 0; i < 5 && ItemKind(tree->FocusedNode()) != tkValue; ++i)
+            m_window->Action(QStringLiteral("CSSFindItem"))->trigger();
+        QVERIFY(tree->FocusedNode());
+        QCOMPARE(QString::fromStdString(tree->FocusedNode()->Data.Name.Str()), QStringLiteral("blue"));
+        QCOMPARE(tree->FocusedNode()->Parent()->Data.Name, "color");
+        ShowPage(m_window->SelectorPage());
+        QCOMPARE(QString::fromStdString(m_window->SelectorPage()->Tree()->FocusedNode()->Data.Name.Str()),
+                 QStringLiteral("p"));
+    }
+
+    void QuickToolbarButtonsTickTheSpaces()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("quick.css"), "a { margin: 0 }\n");
+        TCSSNode *rule = Child(sheet, "a");
+        m_window->CSSTree()->FocusNode(rule);
+        m_window->Action(QStringLiteral("ToolbarsAction"))->setChecked(true);
+        QApplication::processEvents();
+        auto press = [](TQuickToolbar *bar, std::string_view name) {
+            for (std::size_t i = 0; i < bar->Entries().size(); ++i)
+                if (bar->Entries()[i].Name == name && bar->Button(i))
+                    bar->Button(i)->trigger();
+        };
+        press(m_window->QuickToolbars()->Selectors(), "h1");
+        QVERIFY(Child(sheet, "h1"));
+        QCOMPARE(Find(m_window->SelectorThemes(), tkEntry, "h1", "Common")->CheckState(), TCheckState::csChecked);
+
+        m_window->CSSTree()->FocusNode(rule);
+        press(m_window->QuickToolbars()->Properties(), "font-weight");
+        TCSSNode *weight = Child(rule, "font-weight");
+        QVERIFY(weight);
+        QCOMPARE(weight->Data.Value, "bold");
+        // The property's entry took the tick; its values follow the declaration.
+        TThemeNode *entry = m_window->PropertyPage()->Tree()->FocusedNode();
+        QVERIFY(entry);
+        QCOMPARE(QString::fromStdString(entry->Data.Name.Str()), QStringLiteral("font-weight"));
+        QCOMPARE(entry->CheckState(), TCheckState::csChecked);
+        TThemeNode *bold = nullptr;
+        for (TThemeNode *child : entry->Children())
+            if (child->Data.Name.View() == "bold")
+                bold = child;
+        QVERIFY(bold);
+        QCOMPARE(bold->CheckState(), TCheckState::csChecked);
+    }
+
+    void CtrlRightClickMakesAnIconFileOnce()
+    {
+        TPropertyPage *page = m_window->PropertyPage();
+        ShowPage(page);
+        TThemeNode *target = m_window->PropertyThemes().Root()->FirstChild();
+        page->Tree()->FocusNode(target);
+        TSpaceData data;
+        data.Name = "vemora-test-icon";
+        data.ImageIndex = kNoImage;
+        TThemeNode *item = m_window->PropertyThemes().AddChild(target, data);
+        page->Tree()->FocusNode(item);
+        QApplication::processEvents();
+        QStringList opened;
+        page->OpenFile = [&opened](const QString &path) { opened.append(path); };
+        const QString icon = QStringLiteral(VEMORA_DATA_FOLDER "/Icons/Items/vemora-test-icon.ico");
+        QFile::remove(icon);
+        const QRect cell = page->Tree()->visualRect(page->Tree()->Model().IndexOf(item));
+        QTest::mouseClick(page->Tree()->viewport(), Qt::RightButton, Qt::ControlModifier, cell.center());
+        QCOMPARE(opened, QStringList{icon});
+        QVERIFY(QFile::exists(icon));
+        // The second time the file is opened as it is.
+        WriteFile(icon, "edited");
+        QTest::mouseClick(page->Tree()->viewport(), Qt::RightButton, Qt::ControlModifier, cell.center());
+        QCOMPARE(opened.size(), 2);
+        QFile file(icon);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("edited"));
+        file.close();
+        QFile::remove(icon);
+
+        // A name taken from a style sheet cannot reach out of the icon folder.
+        item->Data.Name = "../../vemora-outside";
+        QTest::mouseClick(page->Tree()->viewport(), Qt::RightButton, Qt::ControlModifier, cell.center());
+        QCOMPARE(opened.size(), 2);
+    }
+};
+
+QTEST_MAIN(TSpacesTest)
+#include "spaces_test.moc"
