@@ -1,6 +1,6 @@
 // The 20 MB sheet from a cold start, as a user meets it. ColdFormatProcess runs
-// "vemora-css format" as a fresh process per iteration (wall time, and its peak memory per
-// input byte from the kernel's accounting); with VEMORA_BENCH_LIGHTNINGCSS naming the
+// "vemora-css format" as a fresh process per iteration: wall time, and its peak memory per
+// input byte as /usr/bin/time reports it. With VEMORA_BENCH_LIGHTNINGCSS naming the
 // lightningcss command-line tool, ColdLightningCSSProcess runs it on the same file the same
 // way, for comparison. ColdReadWrite and ColdOpen run in this process on fresh memory: all
 // the memory of the iteration before is handed back to the system first, so every page is
@@ -17,7 +17,6 @@
 #include <memory>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -92,9 +91,17 @@ std::string OutputPath() { return (fs::path(BigSheetPath()).parent_path() / "out
 // Hands the freed memory of the process back to the system.
 void ForgetMemory() { malloc_trim(0); }
 
-// Runs a program to its end; its peak resident memory in bytes, or -1 when it failed.
-long RunProcess(const std::vector<std::string> &args)
+// Runs a program to its end; its peak resident memory in bytes (0 when unknown), or -1 when
+// it failed. The peak comes from /usr/bin/time run in between: the kernel's figure for a
+// child of this process would count this process's own memory, which the child starts from.
+long RunProcess(const std::vector<std::string> &command)
 {
+    const std::string peakFile = (fs::path(BigSheetPath()).parent_path() / "peak.txt").string();
+    const bool timed = ::access("/usr/bin/time", X_OK) == 0;
+    std::vector<std::string> args;
+    if (timed)
+        args = {"/usr/bin/time", "-f", "%M", "-o", peakFile};
+    args.insert(args.end(), command.begin(), command.end());
     std::vector<char *> argv;
     for (const std::string &arg : args)
         argv.push_back(const_cast<char *>(arg.c_str()));
@@ -103,25 +110,29 @@ long RunProcess(const std::vector<std::string> &args)
     if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         return -1;
     int status = 0;
-    struct rusage usage{};
-    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
-    return usage.ru_maxrss * 1024L;
+    if (!timed)
+        return 0;
+    const std::string kilobytes = LoadTextFile(peakFile).Text;
+    return std::atol(kilobytes.c_str()) * 1024L;
 }
 
 void RunProcessBenchmark(benchmark::State &state, const std::vector<std::string> &args)
 {
     long peak = 0;
     for (auto _ : state) {
-        peak = std::max(peak, RunProcess(args));
-        if (peak < 0) {
+        const long used = RunProcess(args);
+        if (used < 0) {
             state.SkipWithError("the process failed");
             return;
         }
+        peak = std::max(peak, used);
     }
     const auto size = static_cast<double>(fs::file_size(BigSheetPath()));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * static_cast<std::int64_t>(size)));
-    state.counters["peak_bytes_per_input_byte"] = static_cast<double>(peak) / size;
+    if (peak > 0)
+        state.counters["peak_bytes_per_input_byte"] = static_cast<double>(peak) / size;
 }
 
 void BM_ColdFormatProcess(benchmark::State &state)

@@ -331,7 +331,17 @@ std::string WriteFileWithoutBackup(const std::string &target, const std::functio
         fileSystem.Remove(temp);
         return error;
     }
-    std::string error = produce([&](std::string_view piece) { return WriteAll(fd, temp, piece, -1); });
+    // Each written piece starts on its way to the disk at once, so the sync at the end has
+    // little left to wait for.
+    off_t written = 0;
+    std::string error = produce([&](std::string_view piece) {
+        std::string failure = WriteAll(fd, temp, piece, -1);
+        if (failure.empty() && !piece.empty()) {
+            ::sync_file_range(fd, written, static_cast<off_t>(piece.size()), SYNC_FILE_RANGE_WRITE);
+            written += static_cast<off_t>(piece.size());
+        }
+        return failure;
+    });
     if (error.empty() && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
         error = Failure("write", temp, errno);
     if (::close(fd) != 0 && error.empty())
