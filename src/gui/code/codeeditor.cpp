@@ -161,7 +161,9 @@ void TCodeEditor::SetBytes(std::string_view text)
     m_large = text.size() >= kLargeText;
     Send(Base::SCI_SETMODEVENTMASK, m_large ? kLargeTextEvents : long{Base::SC_MODEVENTMASKALL});
     if (!text.empty()) {
-        Send(Base::SCI_ALLOCATE, static_cast<unsigned long>(text.size() + 1)); // one block, no growing by copies
+        // One block with room to spare: no growing by copies while the text goes in, and none
+        // at the first keystroke or when the whole text is asked for.
+        Send(Base::SCI_ALLOCATE, static_cast<unsigned long>(text.size() + std::max<std::size_t>(text.size() / 16, 65536)));
         SendScintilla(Base::SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
     }
     Send(Base::SCI_SETUNDOCOLLECTION, 1);
