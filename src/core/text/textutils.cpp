@@ -3,6 +3,7 @@
 #include "core/model/bigmemory.h"
 #include "core/text/cssparser.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -223,8 +224,22 @@ namespace {
 // written back around it.
 std::size_t FirstColon(std::string_view text)
 {
-    if (text.find_first_of("\"'\\/([{") == std::string_view::npos)
-        return text.find(':');
+    // Bytes that may open a string, comment, escape or bracket; one table look a byte.
+    static constexpr auto kOpens = [] {
+        std::array<bool, 256> table{};
+        for (unsigned char c : std::string_view("\"'\\/([{"))
+            table[c] = true;
+        return table;
+    }();
+    // Up to the first of them nothing is open, so a colon met before it is the one.
+    std::size_t plain = 0;
+    while (plain < text.size() && !kOpens[static_cast<unsigned char>(text[plain])]) {
+        if (text[plain] == ':')
+            return plain;
+        ++plain;
+    }
+    if (plain == text.size())
+        return std::string_view::npos;
     // Outside brackets too: a name is never bracketed, and a colon in "a[x:y]" is no
     // declaration's.
     TOpenText state;
