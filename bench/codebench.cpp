@@ -30,6 +30,7 @@
 #include "gui/themes/iconlist.h"
 #endif
 #include "benchapp.h"
+#include "corpussheets.h"
 
 using namespace vemora;
 
@@ -51,22 +52,7 @@ const std::string &Sheet(int which)
     }();
     if (which < 2)
         return which == 0 ? bootstrap : big;
-    static const std::string huge = [] {
-        std::vector<std::filesystem::path> files;
-        if (std::filesystem::is_directory(VEMORA_CORPUS))
-            for (const auto &entry : std::filesystem::directory_iterator(VEMORA_CORPUS))
-                if (entry.path().extension() == ".css")
-                    files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        std::string all;
-        for (const auto &path : files)
-            all += LoadTextFile(path.string()).Text + '\n';
-        std::string text;
-        while (all.size() > 1 && text.size() < 20u * 1000 * 1000)
-            text += all;
-        return text;
-    }();
-    return huge;
+    return TwentyMegabyteSheet();
 }
 
 struct TProject

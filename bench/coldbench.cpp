@@ -36,6 +36,7 @@
 #include "gui/themes/iconlist.h"
 #endif
 #include "benchapp.h"
+#include "corpussheets.h"
 
 extern char **environ;
 
@@ -52,20 +53,9 @@ struct TBigSheet
     std::string Path;
     TBigSheet()
     {
-        std::vector<fs::path> files;
-        if (fs::is_directory(VEMORA_CORPUS))
-            for (const auto &entry : fs::directory_iterator(VEMORA_CORPUS))
-                if (entry.path().extension() == ".css")
-                    files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        std::string all;
-        for (const auto &file : files)
-            all += LoadTextFile(file.string()).Text + '\n';
-        if (all.size() <= 1)
+        const std::string &big = TwentyMegabyteSheet();
+        if (big.empty())
             return;
-        std::string big;
-        while (big.size() < 20u * 1000 * 1000)
-            big += all;
         const fs::path folder = fs::temp_directory_path() / ("vemora-bench-" + std::to_string(::getpid()));
         fs::create_directories(folder);
         const std::string target = (folder / "big.css").string();

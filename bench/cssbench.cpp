@@ -12,6 +12,7 @@
 #include "core/text/cssreader.h"
 #include "core/text/csswriter.h"
 #include "core/text/textutils.h"
+#include "corpussheets.h"
 
 using namespace vemora;
 
@@ -27,25 +28,10 @@ const std::vector<TSample> &Samples()
 {
     static const std::vector<TSample> samples = [] {
         std::vector<TSample> out;
-        std::vector<std::filesystem::path> files;
-        if (std::filesystem::is_directory(VEMORA_CORPUS))
-            for (const auto &entry : std::filesystem::directory_iterator(VEMORA_CORPUS))
-                if (entry.path().extension() == ".css")
-                    files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        std::string all;
-        for (const auto &path : files) {
-            TFileText text = LoadTextFile(path.string());
-            all += text.Text;
-            all += '\n';
-            out.push_back({path.stem().string(), std::move(text.Text)});
-        }
-        if (!all.empty()) {
-            std::string big;
-            while (big.size() < 20u * 1000 * 1000)
-                big += all;
-            out.push_back({"corpus-20MB", std::move(big)});
-        }
+        for (const auto &path : CorpusSheetPaths())
+            out.push_back({path.stem().string(), LoadTextFile(path.string()).Text});
+        if (!TwentyMegabyteSheet().empty())
+            out.push_back({"corpus-20MB", TwentyMegabyteSheet()});
         return out;
     }();
     return samples;

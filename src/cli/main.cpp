@@ -112,11 +112,7 @@ std::string WriteOutput(const std::string &path, const std::function<std::string
         return WriteFileWithoutBackup(path, produce);
     if (special) {
         std::string text;
-        if (std::string error = produce([&text](std::string_view piece) {
-                text.append(piece);
-                return std::string();
-            });
-            !error.empty())
+        if (std::string error = GatherPieces(produce, text); !error.empty())
             return error;
         return WriteWholeFile(path, text);
     }

@@ -140,23 +140,6 @@ void ReReadItem(TProjectTree &tree, TProjectFiles &files, TCSSNode *item, std::s
 
 namespace {
 
-// Items that give text of their own in a style sheet.
-bool WritesCSS(const TCSSNode *node)
-{
-    switch (node->Data.Kind) {
-    case nkProperty:
-    case nkSelector:
-    case nkMedia:
-    case nkComment:
-    case nkAtRule:
-        return true;
-    case nkCSSFile:
-        return IsImportStatement(Trim(node->Data.Name.View()));
-    default:
-        return false;
-    }
-}
-
 // Where a top-level item's text stands in the text last read: its rows (with the comments
 // cut out of its text, which stand before it) and its bytes.
 struct TPlace
@@ -190,7 +173,7 @@ bool ReReadEdit(TProjectTree &tree, TCSSNode *file, std::string_view text, std::
     for (std::uint32_t row = 0; row < file->ChildCount(); ++row) {
         const TCSSNode *child = file->Child(row);
         const TCSSData &d = child->Data;
-        if (!child->Visible() || !WritesCSS(child))
+        if (!child->Visible() || !IsStyleItem(child))
             continue;
         if (!d.Source)
             return false; // made by a command: the text was not read from the editor
@@ -298,7 +281,7 @@ bool ItemsInStepWith(const TCSSNode *file, std::string_view text)
         return false;
     // Every item still holds a piece of that reading: none was made or read since.
     for (const TCSSNode *child : file->Children())
-        if (child->Visible() && WritesCSS(child) && (!child->Data.Source || !(child->Data.Source == sheet.Source)))
+        if (child->Visible() && IsStyleItem(child) && (!child->Data.Source || !(child->Data.Source == sheet.Source)))
             return false;
     return true;
 }

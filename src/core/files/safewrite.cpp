@@ -301,6 +301,14 @@ std::string WriteFileWithoutBackup(const std::string &path, std::string_view tex
     return Save(path, text, fileSystem, false);
 }
 
+std::string GatherPieces(const std::function<std::string(const TPut &)> &produce, std::string &text)
+{
+    return produce([&text](std::string_view piece) {
+        text.append(piece);
+        return std::string();
+    });
+}
+
 std::string WriteFileWithoutBackup(const std::string &target, const std::function<std::string(const TPut &)> &produce)
 {
     const std::string path = ResolveLink(target);
@@ -311,11 +319,7 @@ std::string WriteFileWithoutBackup(const std::string &target, const std::functio
     if (old.Exists && old.Links > 1) {
         // Written in place to keep the other names: that needs the whole text.
         std::string text;
-        if (std::string error = produce([&text](std::string_view piece) {
-                text.append(piece);
-                return std::string();
-            });
-            !error.empty())
+        if (std::string error = GatherPieces(produce, text); !error.empty())
             return error;
         return WriteFileWithoutBackup(target, text);
     }

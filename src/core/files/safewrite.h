@@ -66,6 +66,8 @@ std::string WriteFileWithoutBackup(const std::string &path, std::string_view tex
 // text; the pieces never have to be held at once.
 using TPut = std::function<std::string(std::string_view)>;
 std::string WriteFileWithoutBackup(const std::string &path, const std::function<std::string(const TPut &)> &produce);
+// Gathers the pieces produce makes into text; the error produce gave, empty on success.
+std::string GatherPieces(const std::function<std::string(const TPut &)> &produce, std::string &text);
 
 // Writes a whole file in place (created or truncated), flushed to disk.
 std::string WriteWholeFile(const std::string &path, std::string_view text);

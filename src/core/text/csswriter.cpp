@@ -1383,6 +1383,22 @@ std::string StyleItemsText(const TCSSNode *parent, const std::vector<bool> &only
     return writer.Take();
 }
 
+bool IsStyleItem(const TCSSNode *node)
+{
+    switch (node->Data.Kind) {
+    case nkProperty:
+    case nkSelector:
+    case nkMedia:
+    case nkComment:
+    case nkAtRule:
+        return true;
+    case nkCSSFile:
+        return IsImportStatement(Trim(node->Data.Name.View()));
+    default:
+        return false;
+    }
+}
+
 bool WrittenAsRead(const TCSSNode *node, const TWriterOptions &options)
 {
     if (!node || node->IsRoot())

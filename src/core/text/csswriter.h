@@ -41,6 +41,10 @@ std::string StyleItemsText(const TCSSNode *parent, const std::vector<bool> &only
 // Whether saving writes an item from the text it was read from (with the comments its text
 // holds), rather than in the layout.
 bool WrittenAsRead(const TCSSNode *node, const TWriterOptions &options);
+
+// Items that are CSS text of their own: rules, declarations, blocks, comments, at-rules and
+// "@import" statements (not a document's links or the files it refers to).
+bool IsStyleItem(const TCSSNode *node);
 // StyleSheetText handed to put in pieces as it is made (about a megabyte each, in the
 // layout), so a large sheet's text is never held whole. Returns put's first error.
 std::string WriteStyleSheet(const TCSSNode *file, const TWriterOptions &options,

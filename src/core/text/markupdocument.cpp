@@ -5,6 +5,7 @@
 
 #include "core/text/cssparser.h"
 #include "core/text/cssreader.h"
+#include "core/text/csswriter.h"
 #include "core/text/textutils.h"
 #include "core/text/urltext.h"
 #include "core/text/xmlparser.h"
@@ -661,23 +662,6 @@ std::vector<std::string> ReadXMLDocument(TProjectTree &tree, TCSSNode *document,
 }
 
 namespace {
-
-// Items of a document that are CSS of its own (no links and referenced files).
-bool IsStyleItem(const TCSSNode *child)
-{
-    switch (child->Data.Kind) {
-    case nkProperty:
-    case nkSelector:
-    case nkMedia:
-    case nkComment:
-    case nkAtRule:
-        return true;
-    case nkCSSFile:
-        return IsImportStatement(Trim(child->Data.Name.View()));
-    default:
-        return false;
-    }
-}
 
 // "</style" in any case before a blank, "/" or ">" (or the end): in a style element of
 // HTML it would end the element.
