@@ -237,7 +237,7 @@ bool ReReadEdit(TProjectTree &tree, TCSSNode *file, std::string_view text, std::
             const std::string_view own = d.Source ? d.Source->Slice(d.Span.Own, d.Span.End) : std::string_view();
             // Cut short by the end of the part read: an open text, or declarations that a
             // "{" further on may still make a rule's selector.
-            open = d.HasFlag(sfOpenEnd) || d.HasFlag(sfNoBraces) || (d.Kind == nkComment && !own.ends_with("*/"));
+            open = d.HasFlag(sfOpenEnd) || d.HasFlag(sfNoBraces) || (d.Kind == nkComment && (own.size() < 4 || !own.ends_with("*/")));
         }
         if (!toEnd && (open || !tail.empty())) {
             // The new text runs into what follows: read that too, or the whole.

@@ -65,11 +65,25 @@ public:
     // the end of a script, a style element or any element whose content is not looked at.
     // The end tag is searched for in the text itself, as browsers do, so a "<" in a script
     // cannot hide it.
-    bool SkipTo(std::string_view name)
+    // With xml, CDATA sections and comments are passed over whole, as an XML parser does:
+    // an end tag written inside them is text.
+    bool SkipTo(std::string_view name, bool xml = false)
     {
         std::size_t from = m_end;
         for (;;) {
             const std::size_t at = m_text.find("</", from);
+            if (xml) {
+                const std::size_t cdata = m_text.find("<![CDATA[", from);
+                const std::size_t comment = m_text.find("<!--", from);
+                const std::size_t unit = std::min(cdata, comment);
+                if (unit < at) {
+                    const std::size_t close = m_text.find(unit == cdata ? "]]>" : "-->", unit + (unit == cdata ? 9 : 4));
+                    if (close == kNone)
+                        return false;
+                    from = close + 3;
+                    continue;
+                }
+            }
             if (at == kNone || at + 2 + name.size() > m_text.size())
                 return false;
             const std::size_t after = at + 2 + name.size();
@@ -478,7 +492,7 @@ TDocumentLayout HTMLLayout(std::string_view text, bool xmlStyles)
             part.Start = scanner.Start();
             part.ContentStart = scanner.End();
             part.Xml = xmlStyles || foreign > 0;
-            if (!scanner.SkipTo("style")) {
+            if (!scanner.SkipTo("style", part.Xml)) {
                 // Without an end tag the rest of the text is its content: it stays as it is.
                 openTail = part.Start;
                 break;
@@ -546,7 +560,7 @@ TDocumentLayout XMLLayout(std::string_view text)
             part.Start = scanner.Start();
             part.ContentStart = scanner.End();
             const std::string name(parser.FullName());
-            if (!scanner.SkipTo(name))
+            if (!scanner.SkipTo(name, true))
                 break;
             part.ContentEnd = scanner.Start();
             part.End = scanner.End();

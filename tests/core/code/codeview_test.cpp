@@ -261,6 +261,7 @@ TEST(ReReadEdit, EditsThatChangeHowTheirNeighboursRead)
     const TEdit edits[] = {
         {"a /**,px }", 2, 0, "*/"},         // a comment closed before an open one
         {"a{}\xEF\xBB\xBF{}b{}", 6, 0, "x"}, // a byte order mark that is not the file's
+        {"/*!\n|x|ns/*/\n\n@f {\n  a:b", 5, 0, "*/"}, // "/*/" opens a comment, and runs on
     };
     for (const TEdit &edit : edits) {
         SCOPED_TRACE(std::string(edit.Sheet) + " at " + std::to_string(edit.At) + " insert " + edit.Inserted);

@@ -272,6 +272,10 @@ TEST(MarkupDocument, StyleTextOfXMLIsDecodedAndEncoded)
         {"SVG with CDATA", nkSVGFile, "/site/doc.svg",
          "<svg><style type=\"text/css\"><![CDATA[\n#a > b { color: red }\n]]></style></svg>", "#a > b",
          "<svg><style type=\"text/css\"><![CDATA[\n#a > b { color: blue }\n]]></style></svg>"},
+        // An end tag inside a CDATA section is text too, as XML reads it.
+        {"end tag in CDATA", nkSVGFile, "/site/doc.svg",
+         "<svg><style><![CDATA[ #a { color: red } x </style { a: b } ]]></style></svg>", "#a",
+         "<svg><style><![CDATA[ #a { color: blue } x </style { a: b } ]]></style></svg>"},
         // Inside a CDATA section a reference is text.
         {"inline SVG in HTML", nkHTMLFile, "/site/doc.html",
          "<body><svg><style>/* <![CDATA[ */ g &amp; { color: red } /* ]]> */</style></svg></body>", "g &amp;",
