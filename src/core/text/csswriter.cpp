@@ -281,8 +281,9 @@ void AppendImport(std::string &out, const TCSSNode *node)
     closed += Closers(name);
     const std::string target = ImportTarget(closed);
     const std::string_view after = Trim(std::string_view(closed).substr(7));
-    const bool plain
-        = !target.empty() && after.size() == target.size() + 2 && after.front() == '"' && after.back() == '"';
+    // A line end in the string would end it where it stands, whatever comes before.
+    const bool plain = !target.empty() && after.size() == target.size() + 2 && after.front() == '"'
+                       && after.back() == '"' && target.find_first_of("\r\n\f") == std::string::npos;
     if (plain) {
         out += "@import \"";
         out += target;

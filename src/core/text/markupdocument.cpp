@@ -677,15 +677,16 @@ std::vector<std::string> ReadXMLDocument(TProjectTree &tree, TCSSNode *document,
 
 namespace {
 
-// "</style" in any case before a blank, "/" or ">" (or the end): in a style element of
-// HTML it would end the element.
-std::string EscapeStyleEnd(std::string css)
+// "</style" in any case before a blank, "/" or ">": in a style element of HTML it would end
+// the element. At the end of the text it stands before next: the element's own end tag,
+// whose "<" keeps it text, unless something is put in between.
+std::string EscapeStyleEnd(std::string css, char next = '<')
 {
     for (std::size_t at = css.find("</"); at != std::string::npos; at = css.find("</", at + 2)) {
         const std::string_view rest = std::string_view(css).substr(at + 2);
         if (!StartsWithNoCase(rest, "style"))
             continue;
-        const char after = rest.size() > 5 ? rest[5] : '>';
+        const char after = rest.size() > 5 ? rest[5] : next;
         if (IsBlank(after) || after == '/' || after == '>')
             css.insert(at + 1, "\\"); // "<\/style": the same to CSS, no end tag to HTML
     }
@@ -801,7 +802,8 @@ public:
             const std::string element = SelectorCase("style", m_options.UppercaseSelectors);
             block += "<" + element + " " + PropertyCase("type", m_options.UppercaseProperties) + "=\"text/css\">";
             block += m_lineBreak;
-            block += EscapeStyleEnd(StyleItemsText(m_document, m_newStyle, nullptr, m_options, false));
+            block += EscapeStyleEnd(StyleItemsText(m_document, m_newStyle, nullptr, m_options, false),
+                                    m_lineBreak.empty() ? '<' : m_lineBreak.front());
             block += m_lineBreak;
             block += "</" + element + ">";
             block += m_lineBreak;

@@ -376,6 +376,10 @@ TEST(MarkupDocument, BinaryAndBrokenTextComesBackByteForByte)
     EXPECT_EQ(document.Written(), text);
     const TDocument xml(nkSVGFile, text);
     EXPECT_EQ(xml.Written(text), text);
+    // "</style" right before the end tag is no end tag of its own ("<" follows it).
+    const std::string late = "<head><style>p{} </style</style></head>";
+    EXPECT_EQ(TDocument(nkHTMLFile, late).Written(), late);
+    EXPECT_EQ(TDocument(nkSVGFile, late).Written(late), late);
 }
 
 // Broken documents that once changed at every save. The first written text must be a fixed
