@@ -34,25 +34,6 @@ bool IsBigEndian(TTextEncoding encoding)
     return encoding == TTextEncoding::teUTF16BE || encoding == TTextEncoding::teUTF32BE;
 }
 
-void AppendUTF8(std::string &out, std::uint32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // One code point of strict UTF-8 at text[at]: its value and length, or length 0 when the
 // bytes there are not UTF-8 (overlong forms, surrogates and values past U+10FFFF included).
 std::size_t NextUTF8(std::string_view text, std::size_t at, std::uint32_t &c)
@@ -164,7 +145,7 @@ TLoadedText DecodeText(std::string bytes, std::string_view name)
             result.Error = BadBytes(name, encoding, start, "beyond U+10FFFF");
             return result;
         }
-        AppendUTF8(out, c);
+        AppendUtf8(out, c);
     }
     result.Text = std::move(out);
     result.Encoding = encoding;

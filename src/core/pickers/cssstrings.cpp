@@ -17,26 +17,12 @@ int HexDigit(char c)
     return -1;
 }
 
-void AppendUtf8(std::string &out, unsigned long code)
+void AppendCodePoint(std::string &out, unsigned long code)
 {
     // NUL, surrogates and what lies beyond Unicode read as the replacement character.
     if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
         code = 0xFFFD;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | code >> 6);
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | code >> 12);
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | code >> 18);
-        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    AppendUtf8(out, static_cast<std::uint32_t>(code));
 }
 
 } // namespace
@@ -61,7 +47,7 @@ std::string UnescapeCSS(std::string_view text)
         // The blank that ends an escape belongs to it.
         if (i == text.size() || !IsBlank(text[i]))
             --i;
-        AppendUtf8(out, code);
+        AppendCodePoint(out, code);
     }
     return out;
 }

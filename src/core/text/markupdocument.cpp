@@ -286,25 +286,6 @@ bool IsStylesheetLink(const TXMLParser &parser)
     return IsCSSType(parser.Attribute("type")) || HasToken(parser.Attribute("rel"), "stylesheet");
 }
 
-void AppendUTF8(std::string &out, std::uint32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // A character reference at text[i] ("&"): its length and what it stands for; 0 when it
 // is none XML knows (it then stays as written).
 std::size_t CharacterReference(std::string_view text, std::size_t i, std::string &decoded)
@@ -338,7 +319,7 @@ std::size_t CharacterReference(std::string_view text, std::size_t i, std::string
     if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
         return 0;
     decoded.clear();
-    AppendUTF8(decoded, code);
+    AppendUtf8(decoded, code);
     return semicolon - i + 1;
 }
 

@@ -27,6 +27,9 @@ std::string_view Trim(std::string_view text);
 std::string_view TrimLeft(std::string_view text);
 std::string_view TrimRight(std::string_view text);
 std::string ToLowerAscii(std::string_view text);
+// Appends the UTF-8 bytes of a code point (at most U+10FFFF; the caller keeps out what is
+// no character).
+void AppendUtf8(std::string &out, std::uint32_t code);
 std::string ToUpperAscii(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
