@@ -45,9 +45,10 @@ std::optional<std::string> FormattedText(TCSSNode *item, TProjectFiles &files);
 // One edit of a style sheet's text in the code view, which replaced the old text's bytes
 // from start to oldEnd by text's bytes from start to newEnd: only the top-level items it
 // touched are read again, so a keystroke in a large sheet costs what those items cost. The
-// items must be as they were read from the old text. False when the edit reaches further
-// (a "{", a string or a comment left open, the file's first bytes, an import with its
-// sheet read): nothing is changed then, and the caller reads the whole text again.
+// items must be as they were read from the old text. Text left open by the edit (a "{", a
+// string, a comment, declarations outside rules) takes in the items after it, up to a few;
+// false when it reaches further, or the edit touches the file's first bytes or an import
+// with its sheet read: nothing is changed then, and the caller reads the whole text again.
 bool ReReadEdit(TProjectTree &tree, TCSSNode *file, std::string_view text, std::size_t start, std::size_t oldEnd,
                 std::size_t newEnd);
 // Whether a style sheet's items are as reading text gives them, so that ReReadEdit may work
