@@ -12,12 +12,14 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/code/codestyler.h"
 #include "core/code/codeview.h"
 #include "core/files/projectfiles.h"
 #include "core/text/cssreader.h"
 #include "core/text/csswriter.h"
-#include "core/text/textutils.h"
+#include "core/values/shorthandsplitter.h"
 
 #ifdef VEMORA_BENCH_GUI
 #include <QApplication>
@@ -69,7 +71,8 @@ struct TProject
         data.Kind = nkCSSFile;
         data.Name = "bench.css";
         Sheet = Tree.AddChild(nullptr, std::move(data));
-        TCSSReader(Tree).ReadFile(Sheet, css);
+        TShorthandSplitter shorthands;
+        TCSSReader(Tree, &shorthands).ReadFile(Sheet, css);
         Text = StyleSheetText(Sheet, Files.WriterOptions());
     }
 };
@@ -103,11 +106,14 @@ void BM_CodeReReadEdit(benchmark::State &state)
     TProject project(css);
     const std::size_t middle = project.Text.find(';', project.Text.size() / 2) + 1;
     bool partial = true;
+    TShorthandSplitter shorthands;
     for (auto _ : state) {
         project.Text.insert(middle, 1, ' ');
-        partial = ReReadEdit(project.Tree, project.Sheet, project.Text, middle, middle, middle + 1) && partial;
+        partial = ReReadEdit(project.Tree, project.Sheet, project.Text, middle, middle, middle + 1, &shorthands)
+            && partial;
         project.Text.erase(middle, 1);
-        partial = ReReadEdit(project.Tree, project.Sheet, project.Text, middle, middle + 1, middle) && partial;
+        partial = ReReadEdit(project.Tree, project.Sheet, project.Text, middle, middle + 1, middle, &shorthands)
+            && partial;
     }
     if (!partial)
         state.SkipWithError("the edit was not read in part");

@@ -21,11 +21,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/files/projectfiles.h"
 #include "core/files/safewrite.h"
 #include "core/text/cssreader.h"
 #include "core/text/csswriter.h"
-#include "core/text/textutils.h"
+#include "core/values/shorthandsplitter.h"
 
 #ifdef VEMORA_BENCH_GUI
 #include <QStackedWidget>
@@ -162,7 +164,8 @@ void BM_ColdReadWrite(benchmark::State &state)
         data.Kind = nkCSSFile;
         data.Name = "big.css";
         TCSSNode *file = tree->AddChild(nullptr, std::move(data));
-        TCSSReader(*tree).ReadSource(file, TSourceRef::Make(std::move(input.Text)));
+        TShorthandSplitter shorthands;
+        TCSSReader(*tree, &shorthands).ReadSource(file, TSourceRef::Make(std::move(input.Text)));
         const std::string error = WriteFileWithoutBackup(
             OutputPath(), [&](const TPut &put) { return WriteStyleSheet(file, options, put); });
         benchmark::DoNotOptimize(error.data());

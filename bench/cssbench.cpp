@@ -9,9 +9,11 @@
 #include <malloc.h>
 #include <memory>
 
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/text/cssreader.h"
 #include "core/text/csswriter.h"
-#include "core/text/textutils.h"
+#include "core/values/shorthandsplitter.h"
 #include "corpussheets.h"
 
 using namespace vemora;
@@ -43,7 +45,8 @@ TCSSNode *ReadInto(TProjectTree &tree, std::string_view text)
     data.Kind = nkCSSFile;
     data.Name = "bench.css";
     TCSSNode *file = tree.AddChild(nullptr, std::move(data));
-    TCSSReader reader(tree);
+    TShorthandSplitter shorthands;
+    TCSSReader reader(tree, &shorthands);
     reader.ReadFile(file, text);
     return file;
 }

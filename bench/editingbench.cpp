@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/editing/editfields.h"
 #include "core/editing/undohistory.h"
 #include "core/files/projectfiles.h"
 #include "core/text/cssreader.h"
-#include "core/text/textutils.h"
+#include "core/values/shorthandsplitter.h"
 
 using namespace vemora;
 
@@ -60,7 +62,8 @@ struct TProject
         data.Kind = nkCSSFile;
         data.Name = "bench.css";
         Sheet = Tree.AddChild(nullptr, std::move(data));
-        TCSSReader(Tree).ReadFile(Sheet, css);
+        TShorthandSplitter shorthands;
+        TCSSReader(Tree, &shorthands).ReadFile(Sheet, css);
         Tree.Watch(&Focused);
         // A declaration in the middle of the sheet.
         const TCSSNode *rule = Sheet->Child(Sheet->ChildCount() / 2);

@@ -10,6 +10,7 @@
 
 #include "core/files/projectfiles.h"
 #include "core/text/markupdocument.h"
+#include "core/themes/documenttheme.h"
 
 using namespace vemora;
 
@@ -39,7 +40,9 @@ struct TProject
     TProjectTree Tree;
     TThemeTree Themes;
     IProjectHost Host;
-    TProjectFiles Files{Tree, Host, &Themes};
+    TDocumentThemes DocumentThemes{Themes, [this](const TCSSNode *item) { return Host.ItemIcon(item); },
+                                   [this](std::string_view name) { return Host.SelectorIcon(name); }};
+    TProjectFiles Files{Tree, Host, &DocumentThemes};
     TCSSNode *Document = nullptr;
 
     TProject()

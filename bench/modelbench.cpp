@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/text/cssreader.h"
+#include "core/values/shorthandsplitter.h"
 #include "gui/model/csstreemodel.h"
 
 using namespace vemora;
@@ -28,7 +29,8 @@ void FillTree(TProjectTree &tree)
     data.Kind = nkCSSFile;
     data.Name = "big.css";
     TCSSNode *file = tree.AddChild(nullptr, data);
-    TCSSReader(tree).ReadFile(file, css);
+    TShorthandSplitter shorthands;
+    TCSSReader(tree, &shorthands).ReadFile(file, css);
 }
 
 void BM_ModelWalk(benchmark::State &state)

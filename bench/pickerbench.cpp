@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/pickers/colornodes.h"
-#include "core/pickers/csscolors.h"
 #include "core/pickers/filenodes.h"
 #include "core/pickers/fontgroups.h"
 #include "core/text/cssreader.h"
-#include "core/text/textutils.h"
+#include "core/values/csscolors.h"
+#include "core/values/shorthandsplitter.h"
 
 using namespace vemora;
 
@@ -32,7 +34,8 @@ const std::vector<std::string> &CorpusValues()
             TCSSData sheet;
             sheet.Kind = nkCSSFile;
             TCSSNode *file = tree.AddChild(nullptr, sheet);
-            TCSSReader(tree).ReadFile(file, LoadTextFile(entry.path().string()).Text);
+            TShorthandSplitter shorthands;
+            TCSSReader(tree, &shorthands).ReadFile(file, LoadTextFile(entry.path().string()).Text);
             TProjectTree::Walk(file, [&](TCSSNode *node) {
                 if (node->Data.Kind == nkProperty)
                     out.emplace_back(node->Data.Value.View());

@@ -10,16 +10,18 @@
 
 #include <filesystem>
 
+#include "core/base/textutils.h"
 #include "core/preview/previewtexts.h"
 #include "core/text/cssreader.h"
-#include "core/text/textutils.h"
 
 #ifdef VEMORA_BENCH_GUI
 #include <QElapsedTimer>
 #include <QTabWidget>
 
 #include "benchapp.h"
+#include "core/base/paths.h"
 #include "core/files/projectfiles.h"
+#include "core/values/shorthandsplitter.h"
 #include "gui/app/actions.h"
 #include "gui/preview/previewpage.h"
 #include "gui/preview/selectorpreviewpanel.h"
@@ -48,7 +50,8 @@ struct TSheet
         data.Kind = nkCSSFile;
         data.Name = (std::filesystem::path(VEMORA_CORPUS) / "bench.css").string();
         File = Tree.AddChild(nullptr, std::move(data));
-        TCSSReader(Tree).ReadFile(File, css);
+        TShorthandSplitter shorthands;
+        TCSSReader(Tree, &shorthands).ReadFile(File, css);
     }
     // The first declaration whose name is given, anywhere in the sheet.
     TCSSNode *Find(std::string_view name)

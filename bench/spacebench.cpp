@@ -10,11 +10,13 @@
 #include <memory>
 #include <vector>
 
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/text/cssreader.h"
-#include "core/text/textutils.h"
 #include "core/themes/propertyspace.h"
 #include "core/themes/selectorspace.h"
 #include "core/themes/themespace.h"
+#include "core/values/shorthandsplitter.h"
 
 using namespace vemora;
 
@@ -53,7 +55,8 @@ struct TWorld
         file.Kind = nkCSSFile;
         file.Name = "bootstrap.css";
         Sheet = Project.AddChild(nullptr, std::move(file));
-        TCSSReader(Project).ReadFile(Sheet, LoadTextFile(sheet.string()).Text);
+        TShorthandSplitter shorthands;
+        TCSSReader(Project, &shorthands).ReadFile(Sheet, LoadTextFile(sheet.string()).Text);
         // Every rule with declarations in document order, those of @media blocks too, so
         // that moving through them also changes the current style now and then.
         TProjectTree::Walk(Sheet, [this](TCSSNode *node) {

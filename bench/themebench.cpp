@@ -5,7 +5,8 @@
 
 #include <filesystem>
 
-#include "core/text/textutils.h"
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/themes/themespace.h"
 
 using namespace vemora;

@@ -12,6 +12,7 @@
 #include "core/code/codeview.h"
 #include "core/text/cssreader.h"
 #include "core/text/csswriter.h"
+#include "core/values/shorthandsplitter.h"
 
 using namespace vemora;
 
@@ -49,7 +50,8 @@ TCSSNode *Read(TProjectTree &tree, std::string_view text)
     data.Kind = nkCSSFile;
     data.Name = "fuzz.css";
     TCSSNode *file = tree.AddChild(nullptr, std::move(data));
-    TCSSReader(tree).ReadFile(file, text);
+    TShorthandSplitter shorthands;
+    TCSSReader(tree, &shorthands).ReadFile(file, text);
     return file;
 }
 
@@ -130,8 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::string text(input);
         text.replace(at, removed, inserted);
         TProjectTree partial;
+        TShorthandSplitter shorthands;
         TCSSNode *file = Read(partial, input);
-        if (ReReadEdit(partial, file, text, at, at + removed, at + inserted.size())) {
+        if (ReReadEdit(partial, file, text, at, at + removed, at + inserted.size(), &shorthands)) {
             TProjectTree whole;
             TCSSNode *reference = Read(whole, text);
             if (Dump(file) != Dump(reference) || StyleSheetText(file, TWriterOptions()) != text)

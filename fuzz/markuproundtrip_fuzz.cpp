@@ -9,6 +9,7 @@
 
 #include "core/text/markupdocument.h"
 #include "core/text/urltext.h"
+#include "core/values/shorthandsplitter.h"
 
 using namespace vemora;
 
@@ -40,7 +41,9 @@ TCSSNode *Document(TProjectTree &tree, std::uint8_t kind)
 // encodes the name again.
 TMarkupHooks Hooks(TProjectTree &tree)
 {
+    static TShorthandSplitter shorthands;
     TMarkupHooks hooks;
+    hooks.Shorthands = &shorthands;
     hooks.AddReference = [&tree](TCSSNode *document, std::string_view reference, std::uint8_t kind,
                                  std::string &error) -> TCSSNode * {
         TDecodedPath path = DecodeURL(reference);

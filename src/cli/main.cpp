@@ -16,14 +16,17 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/files/projectfiles.h"
 #include "core/files/safewrite.h"
 #include "core/files/textencoding.h"
 #include "core/model/projecttree.h"
 #include "core/text/cssreader.h"
 #include "core/text/csswriter.h"
+#include "core/text/declarationtext.h"
 #include "core/text/markupdocument.h"
-#include "core/text/textutils.h"
+#include "core/values/shorthandsplitter.h"
 
 using namespace vemora;
 
@@ -138,7 +141,8 @@ TCSSNode *ReadSheet(TProjectTree &tree, const std::string &path, std::string &&t
     if (!lineBreak.empty())
         data.LineBreak = lineBreak == "\r\n" ? TLineBreak::lbCRLF : TLineBreak::lbLF;
     TCSSNode *file = tree.AddChild(nullptr, std::move(data));
-    TCSSReader reader(tree);
+    TShorthandSplitter shorthands;
+    TCSSReader reader(tree, &shorthands);
     reader.ReadSource(file, TSourceRef::Make(std::move(text)));
     return file;
 }

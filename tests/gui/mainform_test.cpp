@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "core/text/textutils.h"
+#include "core/base/textutils.h"
 #include "gui/app/mainform.h"
 #include "gui/editing/confirmforms.h"
 #include "gui/model/csstree.h"

@@ -18,7 +18,7 @@
 #include <QtTest>
 #include <unistd.h>
 
-#include "core/text/textutils.h"
+#include "core/base/textutils.h"
 #include "gui/app/mainform.h"
 #include "gui/editing/editbar.h"
 #include "gui/model/csstree.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "core/text/textutils.h"
+#include "core/base/textutils.h"
 
 namespace vemora {
 

@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/files/rereaditem.h"
 #include "core/model/projecttree.h"
 
 namespace vemora {
 
+class IShorthandSplitter;
 class TProjectFiles;
 
 // The languages the code view colours a text in.
@@ -31,12 +33,6 @@ struct TCodeViewContent
 TCodeViewContent CodeViewContent(TCSSNode *focused, TProjectFiles &files,
                                  std::optional<std::string_view> xmlText = std::nullopt);
 
-// Reads an item anew from the code view's text, inside one update: its children go and the
-// text is read into it by its kind. Files below it that hold loaded content (a linked
-// sheet with its rules, unsaved edits included) are kept and take the place of the items
-// the new reading makes for the same names, so typing in a document never drops them.
-void ReReadItem(TProjectTree &tree, TProjectFiles &files, TCSSNode *item, std::string_view text);
-
 // The text of an item with every item below it in the layout ("Format"): a style sheet,
 // the style elements of a document (the rest of it as it stands), or one item. Nothing for
 // items that have no text of their own.
@@ -49,8 +45,9 @@ std::optional<std::string> FormattedText(TCSSNode *item, TProjectFiles &files);
 // string, a comment, declarations outside rules) takes in the items after it, up to a few;
 // false when it reaches further, or the edit touches the file's first bytes or an import
 // with its sheet read: nothing is changed then, and the caller reads the whole text again.
+// Shorthands are split as reading the file split them (the project files' splitter).
 bool ReReadEdit(TProjectTree &tree, TCSSNode *file, std::string_view text, std::size_t start, std::size_t oldEnd,
-                std::size_t newEnd);
+                std::size_t newEnd, IShorthandSplitter *shorthands);
 // Whether a style sheet's items are as reading text gives them, so that ReReadEdit may work
 // from them: the sheet was read from this very text and nothing was changed since.
 bool ItemsInStepWith(const TCSSNode *file, std::string_view text);

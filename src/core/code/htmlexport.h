@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/pickers/csscolors.h"
+#include "core/values/csscolors.h"
 
 namespace vemora {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/text/textutils.h"
+#include "core/base/textutils.h"
 #include "core/text/xmlparser.h"
 
 namespace vemora {

@@ -4,8 +4,8 @@
 #include <tidy.h>
 #include <tidybuffio.h>
 
+#include "core/base/textutils.h"
 #include "core/model/cssdata.h"
-#include "core/text/textutils.h"
 
 namespace vemora {
 

@@ -1,10 +1,10 @@
 #include "core/editing/clipboardtexts.h"
 
-#include "core/model/paths.h"
-#include "core/pickers/filelinks.h"
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
+#include "core/text/urltext.h"
 #include "core/text/cssparser.h"
 #include "core/text/cssreader.h"
-#include "core/text/textutils.h"
 
 namespace vemora {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/editing/treecopy.h"
 #include "core/model/projecttree.h"
-#include "core/themes/spacedata.h"
+#include "core/model/spacedata.h"
+#include "core/model/treecopy.h"
 
 namespace vemora {
 

@@ -1,6 +1,7 @@
 #include "core/editing/itemcommands.h"
 
-#include "core/text/textutils.h"
+#include "core/base/textutils.h"
+#include "core/values/valuekinds.h"
 
 namespace vemora {
 

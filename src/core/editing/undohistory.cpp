@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/code/codeview.h"
-#include "core/model/paths.h"
+#include "core/base/paths.h"
+#include "core/files/rereaditem.h"
 
 namespace vemora {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/pickers/csscolors.h"
-#include "core/text/textutils.h"
+#include "core/base/textutils.h"
+#include "core/values/csscolors.h"
 
 namespace vemora {
 

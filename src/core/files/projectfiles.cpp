@@ -8,14 +8,13 @@
 #include <set>
 #include <unistd.h>
 
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/files/textencoding.h"
-#include "core/model/paths.h"
 #include "core/text/cssreader.h"
 #include "core/text/markupdocument.h"
-#include "core/text/textutils.h"
 #include "core/text/urltext.h"
 #include "core/text/xmlparser.h"
-#include "core/themes/documenttheme.h"
 
 namespace vemora {
 
@@ -68,8 +67,8 @@ std::string JoinLines(const std::vector<std::string> &lines)
 
 } // namespace
 
-TProjectFiles::TProjectFiles(TProjectTree &tree, IProjectHost &host, TThemeTree *selectorTree)
-    : m_tree(tree), m_host(host), m_selectorTree(selectorTree), m_fileSystem(&RealFileSystem())
+TProjectFiles::TProjectFiles(TProjectTree &tree, IProjectHost &host, IDocumentThemes *documentThemes)
+    : m_tree(tree), m_host(host), m_documentThemes(documentThemes), m_fileSystem(&RealFileSystem())
 {
 }
 
@@ -237,8 +236,8 @@ std::vector<TItemResult> TProjectFiles::AddPaths(TCSSNode *target, const std::ve
         }
         if (result.Item) {
             m_host.Select(result.Item);
-            if (m_selectorTree)
-                DocumentThemeRoot(*m_selectorTree, result.Item);
+            if (m_documentThemes)
+                m_documentThemes->FileAdded(result.Item);
         }
         results.push_back(std::move(result));
     }
@@ -276,28 +275,25 @@ void TProjectFiles::ConfigureReader(TCSSReader &reader)
         sheet->SetMark(nmContentLoaded, true);
         return sheet;
     });
+    reader.SetShorthands(&m_shorthands);
 }
 
 std::string TProjectFiles::ReadDocumentText(TCSSNode *document, std::string_view text, bool fromEditor)
 {
     if (!document || !InSet(DocumentKinds, document->Data.Kind))
         return {};
-    TThemeNode *root = nullptr;
-    if (m_selectorTree)
-        root = DocumentThemeRoot(*m_selectorTree, document,
-                                 [this](const TCSSNode *item) { return m_host.ItemIcon(item); });
     const bool xml = IsXMLKind(document->Data.Kind);
+    const std::unique_ptr<ITagHarvest> harvest
+        = m_documentThemes ? m_documentThemes->DocumentRead(document, xml, !fromEditor) : nullptr;
     TMarkupHooks hooks;
     hooks.AddReference = [this](TCSSNode *doc, std::string_view reference, std::uint8_t kind, std::string &error) {
         TItemResult made = AddFileItem(reference, doc, TAttachMode::amAddChildLast, kind, true);
         error = std::move(made.Error);
         return made.Item;
     };
-    std::optional<TMarkupHarvest> harvest;
-    if (root && !fromEditor) {
-        harvest.emplace(*m_selectorTree, root, xml, [this](std::string_view name) { return m_host.SelectorIcon(name); });
+    hooks.Shorthands = &m_shorthands;
+    if (harvest)
         hooks.Harvest = [&harvest](const TXMLParser &tag) { harvest->Tag(tag); };
-    }
     const std::vector<std::string> problems = xml ? ReadXMLDocument(m_tree, document, text, hooks)
                                                   : ReadHTMLDocument(m_tree, document, text, hooks);
     if (fromEditor) {

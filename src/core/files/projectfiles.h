@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,11 +10,12 @@
 #include "core/files/safewrite.h"
 #include "core/model/projecttree.h"
 #include "core/text/csswriter.h"
-#include "core/themes/spacedata.h"
+#include "core/values/shorthandsplitter.h"
 
 namespace vemora {
 
 class TCSSReader;
+class TXMLParser;
 
 // The answer to "Save changes to ...?".
 enum class TSaveAnswer : std::uint8_t { saYes, saNo, saCancel };
@@ -44,6 +46,29 @@ public:
     virtual void Expand(TCSSNode * /*item*/) {}
 };
 
+// Takes the tags of a document while it is read from its file.
+class ITagHarvest
+{
+public:
+    virtual ~ITagHarvest() = default;
+    virtual void Tag(const TXMLParser &parser) = 0;
+};
+
+// Whoever keeps a theme of the elements of each document (the selector space does). The
+// files only tell which documents the user adds and which are read; the themes live a
+// floor above them.
+class IDocumentThemes
+{
+public:
+    virtual ~IDocumentThemes() = default;
+    // A file item the user added: its theme is made when missing.
+    virtual void FileAdded(TCSSNode *item) = 0;
+    // A document is read (its theme is made when missing). With harvest the document comes
+    // from its file and its tags are wanted: the harvest returned takes them, and ends when
+    // it is destroyed; null when there is none.
+    virtual std::unique_ptr<ITagHarvest> DocumentRead(TCSSNode *document, bool xml, bool harvest) = 0;
+};
+
 // Where AddFileItem puts the new item relative to its target.
 enum class TAttachMode : std::uint8_t { amAddChildLast, amInsertBefore, amInsertAfter };
 
@@ -66,7 +91,7 @@ struct TSaveResult
 class TProjectFiles
 {
 public:
-    TProjectFiles(TProjectTree &tree, IProjectHost &host, TThemeTree *selectorTree = nullptr);
+    TProjectFiles(TProjectTree &tree, IProjectHost &host, IDocumentThemes *documentThemes = nullptr);
 
     void SetWriterOptions(const TWriterOptions &options) { m_options = options; }
     const TWriterOptions &WriterOptions() const { return m_options; }
@@ -103,8 +128,10 @@ public:
     // elements are harvested into its theme) or from the code view (the document becomes
     // "Modified"). The caller deletes old children first.
     std::string ReadDocumentText(TCSSNode *document, std::string_view text, bool fromEditor);
-    // A CSS reader whose sheets for rules without a container are made by AddFileItem.
+    // A CSS reader whose sheets for rules without a container are made by AddFileItem and
+    // whose shorthands are split where that keeps their meaning.
     void ConfigureReader(TCSSReader &reader);
+    IShorthandSplitter &Shorthands() { return m_shorthands; }
 
     // The text that saving item writes when the code view does not give one; nothing for
     // an item that has no text of its own (a folder, a file of another kind).
@@ -150,7 +177,8 @@ private:
 
     TProjectTree &m_tree;
     IProjectHost &m_host;
-    TThemeTree *m_selectorTree;
+    IDocumentThemes *m_documentThemes;
+    TShorthandSplitter m_shorthands;
     IFileSystem *m_fileSystem;
     TWriterOptions m_options;
     bool m_iconsLoaded = true;

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "core/text/textutils.h"
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 
 namespace vemora {
 

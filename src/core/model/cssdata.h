@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/base/compactstring.h"
+#include "core/base/sourcetext.h"
 #include "core/model/tree.h"
-#include "core/text/compactstring.h"
-#include "core/text/sourcetext.h"
 
 namespace vemora {
 

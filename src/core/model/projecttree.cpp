@@ -1,7 +1,7 @@
 #include "core/model/projecttree.h"
 
-#include "core/model/paths.h"
-#include "core/text/textutils.h"
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 
 namespace vemora {
 

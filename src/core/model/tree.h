@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/model/bigmemory.h"
-#include "core/text/compactstring.h"
+#include "core/base/bigmemory.h"
+#include "core/base/compactstring.h"
 
 namespace vemora {
 

@@ -1,8 +1,7 @@
 #include "core/pickers/colornodes.h"
 
-#include "core/pickers/hslcolors.h"
-#include "core/text/textutils.h"
-#include "core/themes/iconcache.h"
+#include "core/base/textutils.h"
+#include "core/values/hslcolors.h"
 
 namespace vemora {
 
@@ -37,7 +36,7 @@ TColor GrayStep(int percent)
     return ColorFromRGB(level, level, level);
 }
 
-void BuildColorTree(TColorTree &tree, TIconCache *icons)
+void BuildColorTree(TColorTree &tree, const TColorIcons *icons)
 {
     tree.BeginUpdate();
     TColorNode *keywords = AddGroup(tree, "Keyword");
@@ -46,7 +45,7 @@ void BuildColorTree(TColorTree &tree, TIconCache *icons)
     for (const auto &[name, color] : {std::pair{"transparent", kTransparentColor}, std::pair{"inherit", kInheritColor}}) {
         TColorNode *node = AddColor(tree, nullptr, cnSpecial, name, color);
         if (icons)
-            node->Data.ImageIndex = icons->FindIcon(name);
+            node->Data.ImageIndex = icons->Named(name);
     }
     TColorNode *system = AddGroup(tree, "System");
     for (const TColorName &entry : CSSSystemColors)
@@ -72,7 +71,7 @@ void BuildColorTree(TColorTree &tree, TIconCache *icons)
             data.Lightness = hsl.L;
             data.Order = ++order;
             if (icons)
-                data.ImageIndex = icons->ColorIcon(ColorToHex(data.Color));
+                data.ImageIndex = icons->Swatch(ColorToHex(data.Color));
         }
     tree.EndUpdate();
 }

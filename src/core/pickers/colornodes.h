@@ -1,16 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "core/model/tree.h"
-#include "core/pickers/csscolors.h"
 #include "core/pickers/pickedvalue.h"
+#include "core/values/csscolors.h"
 
 namespace vemora {
 
-class TIconCache;
 
 enum TColorNodeKind : std::uint8_t {
     cnColor = 0,   // a CSS keyword or a named colour
@@ -53,10 +53,18 @@ enum class TColorColumn : std::int8_t { ccNone = -1, ccName, ccRed, ccGreen, ccB
 // The grey of step n% (0..100): every channel rnd(n / 100 x 255), halves to even.
 TColor GrayStep(int percent);
 
-// Fills an empty tree. Icons come from the cache when one is given: the named icons of
-// "transparent" and "inherit", and one swatch per distinct colour, keyed by its hexadecimal
-// text so that equal colours share it.
-void BuildColorTree(TColorTree &tree, TIconCache *icons);
+// Where the colour tree's icons come from (the themes' icon cache answers both): the index
+// of a named icon, and of the swatch of a colour by its hexadecimal text.
+struct TColorIcons
+{
+    std::function<std::int32_t(std::string_view name)> Named;
+    std::function<std::int32_t(std::string_view hex)> Swatch;
+};
+
+// Fills an empty tree. Icons come from icons when given: the named icons of "transparent"
+// and "inherit", and one swatch per distinct colour, keyed by its hexadecimal text so that
+// equal colours share it.
+void BuildColorTree(TColorTree &tree, const TColorIcons *icons);
 
 // Orders the colours of every group by a column, or by build order for ccNone; groups and
 // the two keywords at the top keep their places.

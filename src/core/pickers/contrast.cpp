@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/text/textutils.h"
+#include "core/base/textutils.h"
 
 namespace vemora {
 

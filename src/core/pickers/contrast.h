@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/model/cssdata.h"
-#include "core/pickers/csscolors.h"
+#include "core/values/csscolors.h"
 
 namespace vemora {
 

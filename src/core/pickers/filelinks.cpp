@@ -1,8 +1,7 @@
 #include "core/pickers/filelinks.h"
 
-#include "core/model/paths.h"
-#include "core/pickers/cssstrings.h"
-#include "core/text/textutils.h"
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/text/urltext.h"
 
 namespace vemora {
@@ -30,14 +29,6 @@ bool PartMatches(std::string_view mask, std::string_view part)
 
 } // namespace
 
-std::string GetURL(std::string_view path, std::string_view baseFolder)
-{
-    const std::string link = !baseFolder.empty() && IsAbsolutePath(baseFolder) && IsAbsolutePath(path)
-        ? RelativePath(baseFolder, path)
-        : std::string(path);
-    return "url(" + QuoteCSS(link) + ")";
-}
-
 TPickedValue PickFile(std::string_view path, std::string_view baseFolder, std::string_view property)
 {
     TPickedValue picked;
@@ -46,34 +37,6 @@ TPickedValue PickFile(std::string_view path, std::string_view baseFolder, std::s
     if (Trim(property).empty() && IsImageFile(path))
         picked.Property = "background-image";
     return picked;
-}
-
-std::string LinkedFilePath(std::string_view value, std::string_view folder)
-{
-    const TFunctionParts parts = SplitFunction(Trim(value));
-    if (!parts.Ok || !EqualsNoCase(parts.Name, "url"))
-        return {};
-    std::string_view argument = parts.Argument;
-    if (argument.size() >= 2 && (argument.front() == '"' || argument.front() == '\'')
-        && argument.back() == argument.front())
-        argument = argument.substr(1, argument.size() - 2);
-    std::string link = UnescapeCSS(argument);
-    if (StartsWithNoCase(link, "file://"))
-        link.erase(0, 7); // "file:///home/a.png"
-    else if (link.starts_with("//") || (IsRemoteReference(link) && !IsAbsolutePath(link)))
-        return {};
-    if (link.empty())
-        return {};
-    const std::string_view file = ReferencePath(link);
-    const TDecodedPath decoded = DecodeURL(file);
-    const std::string name = decoded.Ok() ? decoded.Text : std::string(file);
-    if (name.empty())
-        return {};
-    if (IsAbsolutePath(name))
-        return ExpandPath(name);
-    if (folder.empty())
-        return {};
-    return ExpandPath(WithFinalSeparator(folder) + name);
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view text)

@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unordered_map>
 
-#include "core/model/paths.h"
-#include "core/text/textutils.h"
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 
 namespace vemora {
 

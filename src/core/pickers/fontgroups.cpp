@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/pickers/cssstrings.h"
-#include "core/text/textutils.h"
+#include "core/base/textutils.h"
+#include "core/text/cssstrings.h"
 
 namespace vemora {
 

@@ -1,6 +1,6 @@
 #include "core/preview/engines.h"
 
-#include "core/text/textutils.h"
+#include "core/base/textutils.h"
 
 namespace vemora {
 

@@ -1,7 +1,7 @@
 #include "core/preview/previewtexts.h"
 
-#include "core/model/paths.h"
-#include "core/text/textutils.h"
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/text/urltext.h"
 
 namespace vemora {

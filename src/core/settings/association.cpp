@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "core/text/textutils.h"
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 
 namespace vemora {
 

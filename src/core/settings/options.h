@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/pickers/csscolors.h"
+#include "core/values/csscolors.h"
 
 #include <array>
 #include <cstddef>

@@ -3,7 +3,7 @@
 #include <array>
 #include <cctype>
 
-#include "core/text/textutils.h"
+#include "core/base/textutils.h"
 
 namespace vemora {
 

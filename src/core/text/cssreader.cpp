@@ -5,10 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/text/arrange.h"
+#include "core/base/textutils.h"
 #include "core/text/cssparser.h"
-#include "core/text/longhands.h"
-#include "core/text/textutils.h"
+#include "core/text/declarationtext.h"
 
 namespace vemora {
 
@@ -126,7 +125,7 @@ std::string_view DetectLineBreak(std::string_view text)
     return at > 0 && text[at - 1] == '\r' ? std::string_view("\r\n") : std::string_view("\n");
 }
 
-TCSSReader::TCSSReader(TProjectTree &tree) : m_tree(tree)
+TCSSReader::TCSSReader(TProjectTree &tree, IShorthandSplitter *shorthands) : m_tree(tree), m_shorthands(shorthands)
 {
     m_newStyleSheet = [this](TCSSNode *near) {
         TCSSData data = MakeItem(nkCSSFile, "style1.css");
@@ -177,7 +176,6 @@ struct TCSSReader::TImpl
     std::string_view Text;
     std::vector<TBlock> Blocks;
     std::vector<TCut> Cuts; // comments cut out of the token whose item comes next
-    TArrange Arrange;
     std::size_t Gap = 0;   // where the region of the next item begins
     bool TopLevel = false; // the first block is the top of a style sheet
 
@@ -324,23 +322,6 @@ struct TCSSReader::TImpl
         AddLeaf(parent, std::move(data), own, end, flags);
     }
 
-    // The shorthands all start with one of these letters and are 4 to 13 long; most
-    // declarations are turned away here without a lookup.
-    static bool MaybeShorthand(std::string_view name)
-    {
-        if (name.size() < 4 || name.size() > 13)
-            return false;
-        switch (name[0] | 0x20) {
-        case 'm':
-        case 'p':
-        case 'b':
-        case 'o':
-            return true;
-        default:
-            return false;
-        }
-    }
-
     void Declaration(std::string_view text, std::size_t own, std::size_t end, std::uint8_t flags)
     {
         std::string_view name;
@@ -349,10 +330,11 @@ struct TCSSReader::TImpl
         bool important = false;
         const std::string_view value = SplitImportantView(rawValue, important);
         TCSSNode *target = DeclarationTarget();
-        if (Owner.m_arrange && MaybeShorthand(name) && Arrange.IsShorthand(name) && Arrange.Arrange(value)
-            && ArrangementKeepsMeaning(name, value, Arrange.Result())) {
+        const IShorthandSplitter::TLonghands *split
+            = Owner.m_shorthands ? Owner.m_shorthands->Split(name, value) : nullptr;
+        if (split) {
             // One text, several items: the first holds the text, the others follow it.
-            const auto &longhands = Arrange.Result();
+            const auto &longhands = *split;
             TCSSData first = Item(nkProperty, longhands.front().first);
             first.Value = longhands.front().second;
             first.Important = important;

@@ -1,11 +1,27 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/model/projecttree.h"
 
 namespace vemora {
+
+// Splits a shorthand declaration into its longhands where that keeps what it means to a
+// browser, so that the reader keeps one item per longhand. What a shorthand is and what it
+// sets is knowledge of values, which lives above the reader and is handed in.
+class IShorthandSplitter
+{
+public:
+    using TLonghands = std::vector<std::pair<std::string, std::string>>;
+    virtual ~IShorthandSplitter() = default;
+    // The longhand pairs in their final order, or null when the declaration stays whole.
+    // The pairs stay valid until the next call.
+    virtual const TLonghands *Split(std::string_view name, std::string_view value) = 0;
+};
 
 // Turns CSS text into project items. File mode appends the items of a whole style sheet
 // to a container; item mode re-reads the text of one edited item into that item. Nested
@@ -21,12 +37,12 @@ public:
     // or into nothing). The default makes "style1.css" under the given node.
     using TNewStyleSheet = std::function<TCSSNode *(TCSSNode *near)>;
 
-    explicit TCSSReader(TProjectTree &tree);
+    explicit TCSSReader(TProjectTree &tree, IShorthandSplitter *shorthands = nullptr);
 
     void SetNewStyleSheet(TNewStyleSheet make) { m_newStyleSheet = std::move(make); }
-    // Shorthands are split into their longhands while reading, where that keeps their
-    // meaning, unless this is off.
-    void SetArrangeShorthands(bool on) { m_arrange = on; }
+    // Shorthands are split into their longhands while reading where the splitter finds it
+    // keeps their meaning; without one every declaration stays as written.
+    void SetShorthands(IShorthandSplitter *splitter) { m_shorthands = splitter; }
 
     // Reads a whole style sheet into container (null: a new style sheet). Returns the
     // innermost block still open at the end, or the container. A container without
@@ -47,7 +63,7 @@ private:
     struct TImpl;
     TProjectTree &m_tree;
     TNewStyleSheet m_newStyleSheet;
-    bool m_arrange = true;
+    IShorthandSplitter *m_shorthands = nullptr;
     TCSSNode *m_lastRule = nullptr;
 };
 

@@ -4,9 +4,10 @@
 #include <functional>
 #include <vector>
 
+#include "core/base/textutils.h"
 #include "core/text/cssparser.h"
 #include "core/text/cssreader.h"
-#include "core/text/textutils.h"
+#include "core/text/declarationtext.h"
 
 namespace vemora {
 

@@ -3,10 +3,10 @@
 #include <initializer_list>
 #include <map>
 
+#include "core/base/textutils.h"
 #include "core/text/cssparser.h"
 #include "core/text/cssreader.h"
 #include "core/text/csswriter.h"
-#include "core/text/textutils.h"
 #include "core/text/urltext.h"
 #include "core/text/xmlparser.h"
 
@@ -580,8 +580,8 @@ TSourceRef KeepDocumentText(TCSSNode *document, std::string_view text)
     return source;
 }
 
-void ReadStyleElement(TProjectTree &tree, TCSSNode *document, const TSourceRef &owner, std::string_view text,
-                      const TDocumentPart &part)
+void ReadStyleElement(TProjectTree &tree, IShorthandSplitter *shorthands, TCSSNode *document, const TSourceRef &owner,
+                      std::string_view text, const TDocumentPart &part)
 {
     const std::string_view raw = text.substr(part.ContentStart, part.ContentEnd - part.ContentStart);
     TSourceRef source;
@@ -595,7 +595,9 @@ void ReadStyleElement(TProjectTree &tree, TCSSNode *document, const TSourceRef &
     source->Owner = owner.Get();
     source->Index = static_cast<std::uint32_t>(owner->Parts.size());
     owner->Parts.push_back(source);
-    TCSSReader(tree).ReadSource(document, source);
+    TCSSReader reader(tree);
+    reader.SetShorthands(shorthands);
+    reader.ReadSource(document, source);
 }
 
 } // namespace
@@ -612,7 +614,7 @@ std::vector<std::string> ReadHTMLDocument(TProjectTree &tree, TCSSNode *document
     std::vector<std::string> problems = std::move(layout.Problems);
     for (const TDocumentPart &part : layout.Parts) {
         if (part.IsStyle)
-            ReadStyleElement(tree, document, owner, owner->View(), part);
+            ReadStyleElement(tree, hooks.Shorthands, document, owner, owner->View(), part);
         else
             AddLinked(document, part, hooks, problems);
     }
@@ -634,7 +636,7 @@ std::vector<std::string> ReadXMLDocument(TProjectTree &tree, TCSSNode *document,
     std::vector<std::string> problems = std::move(layout.Problems);
     for (const TDocumentPart &part : layout.Parts) {
         if (part.IsStyle)
-            ReadStyleElement(tree, document, owner, owner->View(), part);
+            ReadStyleElement(tree, hooks.Shorthands, document, owner, owner->View(), part);
         else
             AddLinked(document, part, hooks, problems);
     }

@@ -6,9 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/sourcetext.h"
 #include "core/model/projecttree.h"
+#include "core/text/cssreader.h"
 #include "core/text/csswriter.h"
-#include "core/text/sourcetext.h"
 
 namespace vemora {
 
@@ -69,6 +70,8 @@ struct TMarkupHooks
     std::function<TCSSNode *(TCSSNode *document, std::string_view reference, std::uint8_t kind, std::string &error)>
         AddReference;
     std::function<void(const TXMLParser &tag)> Harvest;
+    // Splits the shorthands of the style elements; none keeps every declaration whole.
+    IShorthandSplitter *Shorthands = nullptr;
 };
 
 // Reads an HTML or XHTML document's text into its item: Value := text, the line break of

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/text/textutils.h"
+#include "core/base/textutils.h"
 
 namespace vemora {
 

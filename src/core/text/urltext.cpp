@@ -1,6 +1,9 @@
 #include "core/text/urltext.h"
 
-#include "core/text/textutils.h"
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
+#include "core/text/cssstrings.h"
+#include "core/text/declarationtext.h"
 
 namespace vemora {
 
@@ -105,6 +108,42 @@ std::string_view ReferencePath(std::string_view reference)
 {
     const std::size_t end = reference.find_first_of("?#");
     return end == std::string_view::npos ? reference : reference.substr(0, end);
+}
+
+std::string GetURL(std::string_view path, std::string_view baseFolder)
+{
+    const std::string link = !baseFolder.empty() && IsAbsolutePath(baseFolder) && IsAbsolutePath(path)
+        ? RelativePath(baseFolder, path)
+        : std::string(path);
+    return "url(" + QuoteCSS(link) + ")";
+}
+
+std::string LinkedFilePath(std::string_view value, std::string_view folder)
+{
+    const TFunctionParts parts = SplitFunction(Trim(value));
+    if (!parts.Ok || !EqualsNoCase(parts.Name, "url"))
+        return {};
+    std::string_view argument = parts.Argument;
+    if (argument.size() >= 2 && (argument.front() == '"' || argument.front() == '\'')
+        && argument.back() == argument.front())
+        argument = argument.substr(1, argument.size() - 2);
+    std::string link = UnescapeCSS(argument);
+    if (StartsWithNoCase(link, "file://"))
+        link.erase(0, 7); // "file:///home/a.png"
+    else if (link.starts_with("//") || (IsRemoteReference(link) && !IsAbsolutePath(link)))
+        return {};
+    if (link.empty())
+        return {};
+    const std::string_view file = ReferencePath(link);
+    const TDecodedPath decoded = DecodeURL(file);
+    const std::string name = decoded.Ok() ? decoded.Text : std::string(file);
+    if (name.empty())
+        return {};
+    if (IsAbsolutePath(name))
+        return ExpandPath(name);
+    if (folder.empty())
+        return {};
+    return ExpandPath(WithFinalSeparator(folder) + name);
 }
 
 } // namespace vemora

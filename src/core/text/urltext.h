@@ -34,4 +34,18 @@ bool IsRemoteReference(std::string_view reference);
 // The path part of a reference: the text before its query ("?") or fragment ("#").
 std::string_view ReferencePath(std::string_view reference);
 
+// The link value for a file chosen for a style sheet in baseFolder: url("…") with the path
+// relative to the folder, "/" between the parts. Quotes and backslashes in a name are
+// escaped and control bytes written as CSS escapes, so that every file name, blanks and
+// parentheses included, reads back as itself. Without a base folder the path stays
+// absolute.
+std::string GetURL(std::string_view path, std::string_view baseFolder);
+
+// The file a url() value names, for a value in a style sheet in folder: the argument
+// without its quotes and escapes, its query and fragment dropped, "%XX" decoded, taken as
+// it stands when absolute (as a project item's icon takes it) and relative to the folder
+// otherwise. Empty when the value is no url() or names something remote ("http:", "data:",
+// "//host/").
+std::string LinkedFilePath(std::string_view value, std::string_view folder);
+
 } // namespace vemora

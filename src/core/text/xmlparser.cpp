@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/text/textutils.h"
+#include "core/base/textutils.h"
 
 namespace vemora {
 

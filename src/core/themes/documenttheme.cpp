@@ -1,9 +1,9 @@
 #include "core/themes/documenttheme.h"
 
+#include "core/base/textutils.h"
 #include "core/model/projecttree.h"
-#include "core/themes/spacecommon.h"
-#include "core/text/textutils.h"
 #include "core/text/xmlparser.h"
+#include "core/themes/spacecommon.h"
 
 namespace vemora {
 
@@ -122,6 +122,14 @@ void TMarkupHarvest::Tag(std::string_view name, std::string_view classes, std::s
 void TMarkupHarvest::Tag(const TXMLParser &parser)
 {
     Tag(parser.TagName(), parser.Attribute("class"), parser.Attribute("id"));
+}
+
+std::unique_ptr<ITagHarvest> TDocumentThemes::DocumentRead(TCSSNode *document, bool xml, bool harvest)
+{
+    TThemeNode *root = DocumentThemeRoot(m_tree, document, m_itemIcon);
+    if (!root || !harvest)
+        return nullptr;
+    return std::make_unique<TMarkupHarvest>(m_tree, root, xml, m_selectorIcon);
 }
 
 } // namespace vemora

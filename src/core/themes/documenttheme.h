@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "core/files/projectfiles.h"
 #include "core/model/cssdata.h"
-#include "core/themes/spacedata.h"
+#include "core/model/spacedata.h"
 #include "core/themes/themespace.h"
 
 namespace vemora {
@@ -31,7 +33,7 @@ TThemeNode *DocumentThemeRoot(TThemeTree &tree, TCSSNode *style, const TItemIcon
 // classes gives one entry per class. Names that do not start with a letter are no element
 // names and are passed over. The theme tree is inside one update bracket while the
 // harvest lives.
-class TMarkupHarvest
+class TMarkupHarvest final : public ITagHarvest
 {
 public:
     TMarkupHarvest(TThemeTree &tree, TThemeNode *root, bool caseSensitive, TFindIcon selectorIcon = {});
@@ -41,7 +43,7 @@ public:
 
     void Tag(std::string_view name, std::string_view classes, std::string_view id);
     // The scanner's current tag, by its name and its "class" and "id" attributes.
-    void Tag(const TXMLParser &parser);
+    void Tag(const TXMLParser &parser) override;
 
     TThemeNode *Classes() const { return m_classes; }
     TThemeNode *Unions() const { return m_unions; }
@@ -62,6 +64,26 @@ private:
     // so that a page of 20 000 tags is not a walk over the children per tag.
     std::unordered_map<const TThemeNode *, std::unordered_map<std::string, TThemeNode *>> m_index;
     std::string m_key;
+};
+
+// The themes of the project's documents in the selector space, as the files tell of them:
+// a theme for every file the user adds, and the elements of each document read from its
+// file harvested into its theme.
+class TDocumentThemes final : public IDocumentThemes
+{
+public:
+    TDocumentThemes(TThemeTree &tree, TItemIcon itemIcon = {}, TFindIcon selectorIcon = {})
+        : m_tree(tree), m_itemIcon(std::move(itemIcon)), m_selectorIcon(std::move(selectorIcon))
+    {
+    }
+
+    void FileAdded(TCSSNode *item) override { DocumentThemeRoot(m_tree, item); }
+    std::unique_ptr<ITagHarvest> DocumentRead(TCSSNode *document, bool xml, bool harvest) override;
+
+private:
+    TThemeTree &m_tree;
+    TItemIcon m_itemIcon;
+    TFindIcon m_selectorIcon;
 };
 
 } // namespace vemora

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/pickers/csscolors.h"
-#include "core/text/textutils.h"
+#include "core/base/textutils.h"
+#include "core/values/csscolors.h"
 
 namespace vemora {
 
@@ -130,7 +130,8 @@ std::string TIconCache::NameOfIndex(std::int32_t index) const
 
 } // namespace vemora
 
-#include "core/model/paths.h"
+#include "core/base/paths.h"
+#include "core/text/declarationtext.h"
 
 namespace vemora {
 

@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/text/textutils.h"
+#include "core/base/textutils.h"
 
 namespace vemora {
 

@@ -6,8 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/editing/treecopy.h"
 #include "core/model/projecttree.h"
+#include "core/model/treecopy.h"
 #include "core/themes/spacecommon.h"
 #include "core/themes/spacehost.h"
 

@@ -1,6 +1,7 @@
 #include "core/themes/spacecommon.h"
 
-#include "core/text/textutils.h"
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/themes/iconcache.h"
 
 namespace vemora {

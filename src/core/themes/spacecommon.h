@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/model/projecttree.h"
-#include "core/themes/spacedata.h"
+#include "core/model/spacedata.h"
 #include "core/themes/spacehost.h"
 #include "core/themes/themespace.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/model/projecttree.h"
-#include "core/themes/spacedata.h"
+#include "core/model/spacedata.h"
 
 namespace vemora {
 

@@ -1,7 +1,7 @@
 #include "core/themes/themeediting.h"
 
+#include "core/base/textutils.h"
 #include "core/files/safewrite.h"
-#include "core/text/textutils.h"
 #include "core/text/xmlparser.h"
 
 namespace vemora {

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/editing/treecopy.h"
 #include "core/model/projecttree.h"
-#include "core/themes/spacedata.h"
+#include "core/model/spacedata.h"
+#include "core/model/treecopy.h"
 #include "core/themes/themespace.h"
 
 namespace vemora {

@@ -13,7 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/text/textutils.h"
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/text/xmlparser.h"
 
 namespace vemora {
@@ -38,13 +39,6 @@ TPathKind KindOfPath(const std::string &path)
     if (S_ISDIR(info.st_mode))
         return TPathKind::pkFolder;
     return S_ISREG(info.st_mode) ? TPathKind::pkFile : TPathKind::pkOther;
-}
-
-// A folder does not count as a file; anything else that is there does.
-bool FileExists(const std::string &path)
-{
-    const TPathKind kind = KindOfPath(path);
-    return kind == TPathKind::pkFile || kind == TPathKind::pkOther;
 }
 
 // Loads a file that exists. Pipes and devices are refused rather than opened: one could

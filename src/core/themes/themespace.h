@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/themes/spacedata.h"
+#include "core/model/spacedata.h"
 
 namespace vemora {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/text/textutils.h"
+#include "core/base/textutils.h"
 
 namespace vemora {
 

@@ -22,9 +22,10 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "core/pickers/valuepages.h"
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/editing/undohistory.h"
-#include "core/text/textutils.h"
+#include "core/editing/valuepages.h"
 #include "gui/app/datafolder.h"
 #include "gui/code/codepage.h"
 #include "gui/code/qscintilla.h"
@@ -76,7 +77,10 @@ bool ReadBool(const QSettings &settings, const QString &key, bool fallback)
 
 TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, QWidget *parent)
     : QMainWindow(parent), m_dataFolder(dataFolder), m_documentsFolder(documentsFolder), m_commands(m_tree, *this),
-      m_files(m_tree, *this, &m_selectorThemes)
+      m_documentThemes(
+          m_selectorThemes, [this](const TCSSNode *item) { return ItemIcon(item); },
+          [this](std::string_view name) { return SelectorIcon(name); }),
+      m_files(m_tree, *this, &m_documentThemes)
 {
     setObjectName(QStringLiteral("TMainForm"));
     setWindowTitle(kAppTitle);

@@ -14,6 +14,7 @@
 #include "core/settings/options.h"
 #include "core/model/projecttree.h"
 #include "core/text/csswriter.h"
+#include "core/themes/documenttheme.h"
 #include "core/themes/themespace.h"
 #include "gui/app/actions.h"
 #include "gui/themes/iconlist.h"
@@ -188,6 +189,7 @@ private:
     TCSSTreeModel *m_model = nullptr;
     TCSSTree *m_cssTree = nullptr;
     TItemCommands m_commands;
+    TDocumentThemes m_documentThemes;
     TProjectFiles m_files;
     TActionList m_actions;
     TFocusContext m_context;

@@ -363,7 +363,8 @@ void TCodePage::ReReadShown()
     if (item && edit.Valid && m_inStep && !m_stale && item->Data.Kind == nkCSSFile) {
         // A keystroke in a sheet reads again only the items it touched.
         m_busy = true;
-        const bool done = ReReadEdit(m_tree, item, m_editor->TextView(), edit.Start, edit.OldEnd, edit.NewEnd);
+        const bool done = ReReadEdit(m_tree, item, m_editor->TextView(), edit.Start, edit.OldEnd, edit.NewEnd,
+                                     &m_files.Shorthands());
         m_busy = false;
         if (done) {
             Q_EMIT TreeEdited();

@@ -1,8 +1,8 @@
 #include "gui/editing/csstreedrops.h"
 
+#include "core/base/textutils.h"
 #include "core/editing/undohistory.h"
 #include "core/files/projectfiles.h"
-#include "core/text/textutils.h"
 #include "gui/model/csstree.h"
 #include "gui/model/csstreemodel.h"
 

@@ -4,8 +4,9 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/editing/undohistory.h"
-#include "core/text/textutils.h"
 #include "gui/app/actions.h"
 #include "gui/model/csstree.h"
 #include "gui/themes/iconlist.h"

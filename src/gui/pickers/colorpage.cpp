@@ -212,7 +212,10 @@ void TColorPage::Build()
     if (m_built)
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    BuildColorTree(m_tree, &m_icons.Cache());
+    TIconCache &cache = m_icons.Cache();
+    const TColorIcons icons{[&cache](std::string_view name) { return cache.FindIcon(name); },
+                            [&cache](std::string_view hex) { return cache.ColorIcon(hex); }};
+    BuildColorTree(m_tree, &icons);
     m_built = true;
     // Room for the longest name beside its radio, swatch and indentation.
     const int name = fontMetrics().horizontalAdvance(QStringLiteral("Lightgoldenrodyellow")) + 80;

@@ -28,9 +28,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "core/model/paths.h"
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/pickers/fileops.h"
-#include "core/text/textutils.h"
 #include "gui/pickers/desktopportal.h"
 #include "gui/pickers/pickertree.h"
 #include "gui/pickers/plaintreemodel.h"

@@ -11,7 +11,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "core/text/textutils.h"
+#include "core/base/textutils.h"
 #include "core/themes/iconcache.h"
 #include "gui/pickers/fontsource.h"
 #include "gui/pickers/plaintreemodel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/pickers/csscolors.h"
 #include "core/settings/options.h"
+#include "core/values/csscolors.h"
 
 #include <QColor>
 #include <QFont>

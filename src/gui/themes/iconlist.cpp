@@ -7,7 +7,7 @@
 #include <QPixmap>
 #include <algorithm>
 
-#include "core/pickers/csscolors.h"
+#include "core/values/csscolors.h"
 
 namespace vemora {
 

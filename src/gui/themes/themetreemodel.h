@@ -2,7 +2,7 @@
 
 #include <QAbstractItemModel>
 
-#include "core/themes/spacedata.h"
+#include "core/model/spacedata.h"
 
 namespace vemora {
 

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include "../text/csstesting.h"
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/code/codeview.h"
 #include "core/files/projectfiles.h"
 #include "core/text/csswriter.h"
-#include "core/text/textutils.h"
+#include "core/values/shorthandsplitter.h"
 
 namespace vemora {
 namespace {
@@ -197,10 +199,11 @@ bool CheckEdit(const std::string &sheet, std::size_t at, std::size_t removed, st
     std::string text = sheet;
     text.replace(at, removed, inserted);
     TProjectTree partial;
+    TShorthandSplitter shorthands;
     TCSSNode *file = testing::ReadSheet(partial, sheet);
     EXPECT_TRUE(ItemsInStepWith(file, sheet));
     EXPECT_FALSE(ItemsInStepWith(file, text));
-    if (!ReReadEdit(partial, file, text, at, at + removed, at + inserted.size())) {
+    if (!ReReadEdit(partial, file, text, at, at + removed, at + inserted.size(), &shorthands)) {
         EXPECT_TRUE(StyleSheetText(file, TWriterOptions()) == sheet) << "a refused edit changed the items";
         return false;
     }
@@ -211,7 +214,7 @@ bool CheckEdit(const std::string &sheet, std::size_t at, std::size_t removed, st
     std::string again = text;
     again.insert(at, " ");
     TProjectTree secondWhole;
-    if (ReReadEdit(partial, file, again, at, at, at + 1)) {
+    if (ReReadEdit(partial, file, again, at, at, at + 1, &shorthands)) {
         EXPECT_EQ(testing::Dump(file), testing::Dump(testing::ReadSheet(secondWhole, again)))
             << "items differ after a second edit";
         EXPECT_TRUE(StyleSheetText(file, TWriterOptions()) == again) << "text differs after a second edit";

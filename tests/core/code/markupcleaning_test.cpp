@@ -2,6 +2,7 @@
 
 #include "../text/csstesting.h"
 #include "core/code/markupcleaning.h"
+#include "core/values/shorthandsplitter.h"
 
 namespace vemora {
 namespace {
@@ -85,7 +86,8 @@ TEST(DeleteTreeComments, KeepsCommentsOfFilesBelow)
     imported.Name = "@import url(x.css)";
     TCSSNode *import = tree.AddChild(sheet, imported);
     testing::AddSheet(tree); // a sheet beside it is never touched
-    TCSSReader(tree).ReadFile(import, "/* kept */ i { j: k }");
+    TShorthandSplitter shorthands;
+    TCSSReader(tree, &shorthands).ReadFile(import, "/* kept */ i { j: k }");
 
     TCSSNode *rule = sheet->Child(1);
     ASSERT_EQ(rule->Data.Name.View(), "a");

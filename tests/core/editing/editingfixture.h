@@ -9,6 +9,7 @@
 #include "core/editing/itemcommands.h"
 #include "core/text/cssreader.h"
 #include "core/text/csswriter.h"
+#include "core/values/shorthandsplitter.h"
 
 namespace vemora::testing {
 
@@ -63,7 +64,8 @@ struct TSheetFixture
         sheet.Kind = nkCSSFile;
         sheet.Name = "a.css";
         Sheet = Tree.AddChild(Folder, sheet);
-        TCSSReader(Tree).ReadFile(Sheet, css);
+        TShorthandSplitter shorthands;
+        TCSSReader(Tree, &shorthands).ReadFile(Sheet, css);
         Sheet->Data.Status = fsLoaded;
     }
 

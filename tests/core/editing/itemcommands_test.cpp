@@ -5,6 +5,7 @@
 #include "core/editing/itemcommands.h"
 #include "core/text/cssreader.h"
 #include "core/text/csswriter.h"
+#include "core/values/shorthandsplitter.h"
 
 namespace vemora {
 namespace {
@@ -81,7 +82,8 @@ struct TFixture
         sheet.Kind = nkCSSFile;
         sheet.Name = "a.css";
         Sheet = Tree.AddChild(Folder, sheet);
-        TCSSReader(Tree).ReadFile(Sheet, css);
+        TShorthandSplitter shorthands;
+        TCSSReader(Tree, &shorthands).ReadFile(Sheet, css);
         Sheet->Data.Status = fsLoaded;
         Host.Style = Sheet;
     }

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/editing/quicktoolbars.h"
-#include "core/text/textutils.h"
 #include "editingfixture.h"
 
 namespace vemora {

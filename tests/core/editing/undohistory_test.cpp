@@ -2,10 +2,11 @@
 
 #include <functional>
 
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/code/codeview.h"
 #include "core/editing/editfields.h"
 #include "core/editing/undohistory.h"
-#include "core/text/textutils.h"
 #include "editingfixture.h"
 
 namespace vemora {

@@ -9,8 +9,9 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/model/cssdata.h"
-#include "core/text/textutils.h"
 
 namespace vemora::testing {
 

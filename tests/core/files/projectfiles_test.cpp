@@ -12,9 +12,11 @@
 
 #include "../text/csstesting.h"
 #include "filestesting.h"
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/files/projectfiles.h"
 #include "core/files/textencoding.h"
-#include "core/text/textutils.h"
+#include "core/themes/documenttheme.h"
 
 namespace vemora {
 namespace {
@@ -64,7 +66,9 @@ struct TProject
     TProjectTree Tree;
     TThemeTree Themes;
     TFakeHost Host;
-    TProjectFiles Files{Tree, Host, &Themes};
+    TDocumentThemes DocumentThemes{Themes, [this](const TCSSNode *item) { return Host.ItemIcon(item); },
+                                   [this](std::string_view name) { return Host.SelectorIcon(name); }};
+    TProjectFiles Files{Tree, Host, &DocumentThemes};
 
     TProject() { Host.Documents = Folder.Path("Documents"); }
 

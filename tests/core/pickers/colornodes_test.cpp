@@ -8,6 +8,7 @@
 #include "core/pickers/contrast.h"
 #include "core/text/cssreader.h"
 #include "core/themes/iconcache.h"
+#include "core/values/shorthandsplitter.h"
 
 namespace vemora {
 namespace {
@@ -70,8 +71,10 @@ TEST(BuildColorTree, EqualColoursShareOneSwatch)
     });
     icons.Add("transparent", 500);
     icons.Finish();
+    const TColorIcons colorIcons{[&](std::string_view name) { return icons.FindIcon(name); },
+                                 [&](std::string_view hex) { return icons.ColorIcon(hex); }};
     TColorTree tree;
-    BuildColorTree(tree, &icons);
+    BuildColorTree(tree, &colorIcons);
     EXPECT_EQ(Group(tree, "transparent")->Data.ImageIndex, 500);
     EXPECT_EQ(Group(tree, "inherit")->Data.ImageIndex, -1);
     const std::int32_t aqua = Group(tree, "Keyword")->FirstChild()->Data.ImageIndex;
@@ -231,7 +234,8 @@ TEST(Contrast, ComparesWithTheRuleOrTheBrowsersDefaults)
     TCSSData sheet;
     sheet.Kind = nkCSSFile;
     TCSSNode *file = tree.AddChild(nullptr, sheet);
-    TCSSReader(tree).ReadFile(file, "a{background:url(a.png) #000;color:#777}b{background-color:rgb(0 0 0 / 50%)}");
+    TShorthandSplitter shorthands;
+    TCSSReader(tree, &shorthands).ReadFile(file, "a{background:url(a.png) #000;color:#777}b{background-color:rgb(0 0 0 / 50%)}");
     TCSSNode *a = file->Child(0);
     TCSSNode *b = file->Child(1);
     const TColor gray = ColorFromRGB(0x77, 0x77, 0x77);

@@ -3,11 +3,13 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
+#include "core/editing/valuepages.h"
 #include "core/pickers/filelinks.h"
 #include "core/pickers/fileops.h"
-#include "core/pickers/valuepages.h"
 #include "core/text/cssreader.h"
-#include "core/text/textutils.h"
+#include "core/values/shorthandsplitter.h"
 #include "tempfolder.h"
 
 namespace vemora {
@@ -211,7 +213,8 @@ TEST(FittingItem, ValuePagesFocusADeclarationTheyEdit)
     TCSSData sheet;
     sheet.Kind = nkCSSFile;
     TCSSNode *file = tree.AddChild(nullptr, sheet);
-    TCSSReader(tree).ReadFile(file, "a{width:1px;font-family:serif;background-color:red;list-style:url(a.png)}b{}");
+    TShorthandSplitter shorthands;
+    TCSSReader(tree, &shorthands).ReadFile(file, "a{width:1px;font-family:serif;background-color:red;list-style:url(a.png)}b{}");
     TCSSNode *a = file->Child(0);
     TCSSNode *width = a->Child(0);
     EXPECT_EQ(FittingItem(width, TValuePage::vpColors)->Data.Name, "background-color");

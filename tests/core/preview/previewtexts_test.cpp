@@ -3,9 +3,10 @@
 #include <filesystem>
 
 #include "../text/csstesting.h"
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/preview/engines.h"
 #include "core/preview/previewtexts.h"
-#include "core/text/textutils.h"
 
 namespace vemora {
 namespace {
@@ -17,7 +18,6 @@ TCSSNode *ReadAt(TProjectTree &tree, std::string_view path, std::string_view css
 {
     TCSSNode *sheet = AddSheet(tree, path);
     TCSSReader reader(tree);
-    reader.SetArrangeShorthands(false);
     reader.ReadFile(sheet, css);
     return sheet;
 }

@@ -2,6 +2,7 @@
 
 #include "core/text/cssreader.h"
 #include "core/text/csswriter.h"
+#include "core/values/shorthandsplitter.h"
 #include "csstesting.h"
 
 namespace vemora {
@@ -108,7 +109,8 @@ TEST(TCSSReader, ImportItemsWaitToBeLoaded)
 TEST(TCSSReader, ReadingIntoNothingMakesOneNewSheet)
 {
     TProjectTree tree;
-    TCSSReader reader(tree);
+    TShorthandSplitter shorthands;
+    TCSSReader reader(tree, &shorthands);
     reader.ReadFile(nullptr, "a {} b {} color: red");
     ASSERT_EQ(tree.Root()->ChildCount(), 1u);
     EXPECT_EQ(Dump(tree.Root()), "3 style1.css\n  1 a\n  1 b\n  1 \n    0 color: red\n");
@@ -127,7 +129,8 @@ TEST(TCSSReader, ReadingMarksTheFileModifiedOnce)
     } counter;
     counter.Count = &reports;
     tree.AddObserver(&counter);
-    TCSSReader(tree).ReadFile(file, "a { b: c } d { e: f }");
+    TShorthandSplitter shorthands;
+    TCSSReader(tree, &shorthands).ReadFile(file, "a { b: c } d { e: f }");
     EXPECT_EQ(file->Data.Status, fsModified);
     EXPECT_EQ(reports, 1);
     tree.RemoveObserver(&counter);
@@ -165,7 +168,8 @@ TEST(TCSSReader, ItemModeRereadsTheEditedItem)
         data.Name = "old";
         data.Value = "old";
         TCSSNode *item = tree.AddChild(file, std::move(data));
-        TCSSReader(tree).ReadItem(item, row.Text);
+        TShorthandSplitter shorthands;
+        TCSSReader(tree, &shorthands).ReadItem(item, row.Text);
         EXPECT_EQ(Dump(file), row.Item);
     }
 }
@@ -199,7 +203,8 @@ TEST(TCSSReader, ReadingAgainKeepsNothingOfTheOldText)
     const std::string css = ".a-rather-long-selector-name { a-long-property-name: a-long-value-text }";
     for (int i = 0; i < 3; ++i) {
         tree.DeleteChildren(file);
-        TCSSReader(tree).ReadFile(file, css);
+        TShorthandSplitter shorthands;
+        TCSSReader(tree, &shorthands).ReadFile(file, css);
     }
     EXPECT_EQ(tree.Arena().BytesInUse(), 0u);
     EXPECT_EQ(testing::Dump(file), "1 .a-rather-long-selector-name\n  0 a-long-property-name: a-long-value-text\n");

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/text/cssreader.h"
 #include "core/text/csswriter.h"
-#include "core/text/textutils.h"
 #include "csstesting.h"
 
 namespace vemora {

@@ -5,6 +5,7 @@
 
 #include "core/model/projecttree.h"
 #include "core/text/cssreader.h"
+#include "core/values/shorthandsplitter.h"
 
 namespace vemora::testing {
 
@@ -42,7 +43,8 @@ inline TCSSNode *AddSheet(TProjectTree &tree, std::string_view name = "sheet.css
 inline TCSSNode *ReadSheet(TProjectTree &tree, std::string_view text)
 {
     TCSSNode *file = AddSheet(tree);
-    TCSSReader(tree).ReadFile(file, text);
+    TShorthandSplitter shorthands;
+    TCSSReader(tree, &shorthands).ReadFile(file, text);
     return file;
 }
 

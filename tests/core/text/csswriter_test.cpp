@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text/csswriter.h"
+#include "core/values/shorthandsplitter.h"
 #include "csstesting.h"
 
 namespace vemora {
@@ -143,7 +144,8 @@ TEST(CSSWriter, OpenValueIsClosedWhenTextFollows)
     doc.Kind = nkHTMLFile;
     doc.Name = "page.html";
     TCSSNode *page = tree.AddChild(nullptr, std::move(doc));
-    TCSSReader(tree).ReadFile(page, "a{b:c(");
+    TShorthandSplitter shorthands;
+    TCSSReader(tree, &shorthands).ReadFile(page, "a{b:c(");
     const std::pair<std::uint8_t, const char *> after[] = {{nkCSSFile, "a.css"}, {nkHTMLFile, "d.html"},
                                                             {nkDirectory, "f/"}};
     for (const auto &[kind, name] : after) {

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/text/csswriter.h"
 #include "core/text/markupdocument.h"
-#include "core/text/textutils.h"
 #include "core/text/urltext.h"
 #include "core/text/xmlparser.h"
+#include "core/values/shorthandsplitter.h"
 #include "csstesting.h"
 
 namespace vemora {
@@ -22,6 +24,7 @@ using testing::Dump;
 struct TDocument
 {
     TProjectTree Tree;
+    TShorthandSplitter Shorthands;
     TCSSNode *Item = nullptr;
     std::vector<std::string> Problems;
     std::string Harvested;
@@ -40,6 +43,7 @@ struct TDocument
             return Tree.AddChild(document, std::move(linked));
         };
         hooks.Harvest = [this](const TXMLParser &tag) { Harvested += std::string(tag.TagName()) + ' '; };
+        hooks.Shorthands = &Shorthands;
         Problems = kind == nkXMLFile || kind == nkSVGFile ? ReadXMLDocument(Tree, Item, text, hooks)
                                                          : ReadHTMLDocument(Tree, Item, text, hooks);
     }
@@ -288,6 +292,7 @@ TEST(MarkupDocument, StyleTextOfXMLIsDecodedAndEncoded)
         TDocument again(row.kind, "");
         again.Item->Data.Name = row.path;
         TMarkupHooks hooks;
+        hooks.Shorthands = &again.Shorthands;
         again.Tree.DeleteChildren(again.Item);
         if (row.kind == nkSVGFile)
             ReadXMLDocument(again.Tree, again.Item, row.text, hooks);

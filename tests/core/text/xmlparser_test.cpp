@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/text/textutils.h"
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/text/xmlparser.h"
 
 namespace vemora {

@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <string>
 
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/model/projecttree.h"
-#include "core/text/textutils.h"
 #include "core/themes/documenttheme.h"
 #include "core/themes/themespace.h"
 

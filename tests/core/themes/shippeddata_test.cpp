@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <map>
 
-#include "core/text/textutils.h"
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/themes/themespace.h"
 
 namespace vemora {

@@ -4,11 +4,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/textutils.h"
 #include "core/model/projecttree.h"
 #include "core/text/cssreader.h"
-#include "core/text/textutils.h"
 #include "core/themes/spacehost.h"
 #include "core/themes/themespace.h"
+#include "core/values/shorthandsplitter.h"
 
 namespace vemora::testing {
 
@@ -56,7 +57,8 @@ inline TCSSNode *LoadedSheet(TProjectTree &tree, std::string_view css, std::stri
     data.Kind = nkCSSFile;
     data.Name = name;
     TCSSNode *file = tree.AddChild(nullptr, std::move(data));
-    TCSSReader(tree).ReadFile(file, css);
+    TShorthandSplitter shorthands;
+    TCSSReader(tree, &shorthands).ReadFile(file, css);
     file->Data.Status = fsLoaded;
     return file;
 }

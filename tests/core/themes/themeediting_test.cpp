@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/base/paths.h"
 #include "core/themes/spacesearch.h"
 #include "core/themes/themeediting.h"
 #include "spacetesting.h"

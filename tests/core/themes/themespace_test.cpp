@@ -8,7 +8,8 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "core/text/textutils.h"
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
 #include "core/themes/themespace.h"
 
 namespace vemora {

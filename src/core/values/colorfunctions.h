@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/pickers/csscolors.h"
+#include "core/values/csscolors.h"
 
 namespace vemora {
 

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/text/arrange.h"
-#include "core/text/textutils.h"
+#include "core/base/paths.h"
+#include "core/base/textutils.h"
+#include "core/text/declarationtext.h"
+#include "core/values/arrange.h"
 
 namespace vemora {
 namespace {

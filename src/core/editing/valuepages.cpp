@@ -1,6 +1,7 @@
-#include "core/pickers/valuepages.h"
+#include "core/editing/valuepages.h"
 
-#include "core/text/textutils.h"
+#include "core/base/textutils.h"
+#include "core/values/valuekinds.h"
 
 namespace vemora {
 

@@ -1,4 +1,4 @@
-#include "core/text/compactstring.h"
+#include "core/base/compactstring.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "core/pickers/cssstrings.h"
+#include "core/text/cssstrings.h"
 
-#include "core/text/textutils.h"
+#include "core/base/textutils.h"
 
 namespace vemora {
 

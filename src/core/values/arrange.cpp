@@ -1,11 +1,11 @@
-#include "core/text/arrange.h"
+#include "core/values/arrange.h"
 
 #include <algorithm>
 #include <array>
 #include <span>
 
-#include "core/text/textutils.h"
-#include "core/text/valuekinds.h"
+#include "core/base/textutils.h"
+#include "core/values/valuekinds.h"
 
 namespace vemora {
 

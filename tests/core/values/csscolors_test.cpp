@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/pickers/csscolors.h"
-#include "core/pickers/hslcolors.h"
-#include "core/text/textutils.h"
+#include "core/base/textutils.h"
+#include "core/values/csscolors.h"
+#include "core/values/hslcolors.h"
 
 namespace vemora {
 namespace {

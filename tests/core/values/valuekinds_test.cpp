@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/text/valuekinds.h"
+#include "core/values/valuekinds.h"
 
 namespace vemora {
 namespace {

@@ -1,12 +1,12 @@
-#include "core/pickers/csscolors.h"
+#include "core/values/csscolors.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <utility>
 
-#include "core/pickers/colorfunctions.h"
-#include "core/text/textutils.h"
+#include "core/base/textutils.h"
+#include "core/values/colorfunctions.h"
 
 namespace vemora {
 

@@ -1,4 +1,4 @@
-#include "core/text/sourcetext.h"
+#include "core/base/sourcetext.h"
 
 #include <cstring>
 

@@ -49,56 +49,6 @@ std::string Unquote(std::string_view text);
 std::string StripQuoteChar(char c, std::string_view text);
 std::string JoinNonEmpty(std::string_view a, std::string_view b, std::string_view separator);
 
-struct TDeclarationParts
-{
-    std::string Name;
-    std::string Value;
-};
-TDeclarationParts SplitDeclaration(std::string_view text);
-// The same without copies; the views point into text.
-void SplitDeclarationView(std::string_view text, std::string_view &name, std::string_view &value);
-
-struct TImportantParts
-{
-    std::string Value;
-    bool Important = false;
-};
-TImportantParts SplitImportant(std::string_view value);
-// The same without copies: the value before "! important", a view into value.
-std::string_view SplitImportantView(std::string_view value, bool &important);
-
-struct TFunctionParts
-{
-    std::string Name;
-    std::string Argument;
-    bool Ok = false;
-};
-TFunctionParts SplitFunction(std::string_view text);
-std::string UrlArgument(std::string_view text);
-std::string MakeComment(std::string_view text);
-std::string FileNamePart(std::string_view path);
-std::string ExtensionPart(std::string_view path);
 std::string GroupThousands(std::uint64_t value);
-bool IsColorProperty(std::string_view name);
-bool IsFontProperty(std::string_view name);
-bool IsImageValue(std::string_view name, std::string_view value);
-bool IsImageFile(std::string_view path);
-
-// The data folder is given once at start-up by whoever knows where the program lives.
-void SetDataFolder(std::string folder);
-const std::string &DataFolder();
-std::string DataPath(std::string_view relative);
-
-// A whole file, byte for byte; on failure Error names the file and the reason.
-struct TFileText
-{
-    std::string Text;
-    std::string Error;
-    bool Ok() const { return Error.empty(); }
-};
-TFileText LoadTextFile(const std::string &path);
-
-// Copies a file; refuses when the target exists. Returns an error text, empty on success.
-std::string CopyFileNoOverwrite(const std::string &source, const std::string &target);
 
 } // namespace vemora

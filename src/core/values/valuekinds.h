@@ -24,4 +24,9 @@ TValueKind ValueKind(std::string_view value);
 // "0", "0px", "0%", "0.0", url(""), "black" or "*".
 std::string_view ValueKindPlaceholder(TValueKind kind);
 
+// What a declaration is, by its name (and value): what the value pages edit.
+bool IsColorProperty(std::string_view name);
+bool IsFontProperty(std::string_view name);
+bool IsImageValue(std::string_view name, std::string_view value);
+
 } // namespace vemora

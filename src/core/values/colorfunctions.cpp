@@ -1,4 +1,4 @@
-#include "core/pickers/colorfunctions.h"
+#include "core/values/colorfunctions.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "core/text/textutils.h"
+#include "core/base/textutils.h"
 
 namespace vemora {
 

@@ -1,4 +1,4 @@
-#include "core/pickers/hslcolors.h"
+#include "core/values/hslcolors.h"
 
 #include <algorithm>
 

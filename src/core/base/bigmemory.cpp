@@ -1,4 +1,4 @@
-#include "core/model/bigmemory.h"
+#include "core/base/bigmemory.h"
 
 #include <cstdint>
 #include <new>

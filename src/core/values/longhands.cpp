@@ -1,9 +1,9 @@
-#include "core/text/longhands.h"
+#include "core/values/longhands.h"
 
 #include <algorithm>
 #include <array>
 
-#include "core/text/textutils.h"
+#include "core/base/textutils.h"
 
 namespace vemora {
 

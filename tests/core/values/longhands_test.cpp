@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/text/csswriter.h"
-#include "core/text/longhands.h"
-#include "csstesting.h"
+#include "core/values/longhands.h"
+#include "../text/csstesting.h"
 
 namespace vemora {
 namespace {

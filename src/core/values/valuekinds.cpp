@@ -1,7 +1,7 @@
-#include "core/text/valuekinds.h"
+#include "core/values/valuekinds.h"
 
-#include "core/pickers/csscolors.h"
-#include "core/text/textutils.h"
+#include "core/base/textutils.h"
+#include "core/values/csscolors.h"
 
 namespace vemora {
 
@@ -95,6 +95,23 @@ std::string_view ValueKindPlaceholder(TValueKind kind)
         break;
     }
     return "*";
+}
+
+bool IsColorProperty(std::string_view name)
+{
+    const std::string_view t = Trim(name);
+    return EndsWithNoCase(t, "color");
+}
+
+bool IsFontProperty(std::string_view name)
+{
+    const std::string_view t = Trim(name);
+    return EqualsNoCase(t, "font") || EqualsNoCase(t, "font-family");
+}
+
+bool IsImageValue(std::string_view name, std::string_view value)
+{
+    return EqualsNoCase(Trim(name), "background-image") || StartsWithNoCase(Trim(value), "url");
 }
 
 } // namespace vemora

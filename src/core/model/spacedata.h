@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "core/base/compactstring.h"
 #include "core/model/cssdata.h"
 #include "core/model/tree.h"
-#include "core/text/compactstring.h"
 
 namespace vemora {
 
