@@ -82,6 +82,10 @@ TWorld &World()
     return world;
 }
 
+// The refresh of each space under one name, for the templates below.
+void Refresh(TPropertySpace &space) { space.RefreshPropertySpace(); }
+void Refresh(TSelectorSpace &space) { space.RefreshSelectorSpace(); }
+
 template <typename TSpace>
 void Moving(benchmark::State &state, TThemeTree TWorld::*themes)
 {
@@ -93,11 +97,11 @@ void Moving(benchmark::State &state, TThemeTree TWorld::*themes)
     TBenchHost host;
     TSpace space(world.*themes, world.Project, host);
     host.Focused = world.Sheet;
-    space.Refresh();
+    Refresh(space);
     std::size_t at = 0;
     for (auto _ : state) {
         host.Focused = world.Rules[at++ % world.Rules.size()]->FirstChild();
-        space.Refresh();
+        Refresh(space);
     }
     state.counters["items"] = static_cast<double>((world.*themes).NodeCount());
 }
@@ -122,7 +126,7 @@ void FirstVisit(benchmark::State &state, TThemeSpace kind)
         host.Focused = world.Rules.front();
         TSpace space(*themes, world.Project, host);
         state.ResumeTiming();
-        space.Refresh();
+        Refresh(space);
         state.PauseTiming();
         themes.reset();
         state.ResumeTiming();

@@ -117,7 +117,7 @@ TPropertySpace::TPropertySpace(TThemeTree &themes, TProjectTree &project, ISpace
 {
 }
 
-void TPropertySpace::Refresh()
+void TPropertySpace::RefreshPropertySpace()
 {
     if (m_reacting > 0) {
         m_refreshPending = true;
@@ -485,7 +485,7 @@ void TPropertySpace::Finish(bool changed)
             m_project.MarkModified(file);
         m_host.PreviewChanged();
     }
-    Refresh();
+    RefreshPropertySpace();
 }
 
 void TPropertySpace::DoubleClick(TThemeNode *item)

@@ -34,7 +34,7 @@ public:
     // Records the current style's declarations in its document theme and sets every check
     // mark from the current rule. Asked for while a tick is being handled, it runs once at
     // the end of that.
-    void Refresh();
+    void RefreshPropertySpace();
 
     // The user sets an item's check mark. A current rule is made first when there is none;
     // then a group passes the state on to what is below it, an entry adds, shows or hides

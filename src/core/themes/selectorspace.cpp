@@ -167,7 +167,7 @@ std::int32_t TSelectorSpace::SelectorIcon(std::string_view name) const
     return m_icons && m_icons->Loaded() ? m_icons->SelectorIcon(name) : kImageNotComputed;
 }
 
-void TSelectorSpace::Refresh()
+void TSelectorSpace::RefreshSelectorSpace()
 {
     if (m_reacting > 0) {
         m_refreshPending = true;
@@ -293,7 +293,7 @@ TThemeNode *TSelectorSpace::Check(TThemeNode *item, TCheckState state)
         --m_reacting;
         DoubleClick(item);
         if (outer && m_refreshPending)
-            Refresh();
+            RefreshSelectorSpace();
         return item;
     }
     item->SetCheckState(state);
@@ -396,7 +396,7 @@ void TSelectorSpace::Finish(bool changed)
             m_project.MarkModified(file);
         m_host.PreviewChanged();
     }
-    Refresh();
+    RefreshSelectorSpace();
 }
 
 void TSelectorSpace::DoubleClick(TThemeNode *item)
@@ -429,7 +429,7 @@ void TSelectorSpace::RecordSelector(const TCSSNode *rule, TThemeNode *target, TD
         TThemeNode *node = m_themes.Insert(parent, row, std::move(data));
         SetItemKind(node, tkEntry);
     }
-    Refresh();
+    RefreshSelectorSpace();
 }
 
 } // namespace vemora

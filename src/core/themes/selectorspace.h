@@ -33,7 +33,7 @@ public:
 
     // Makes the current style container's document theme, harvests its rules into it when
     // its content is read, and sets every check mark from its rules.
-    void Refresh();
+    void RefreshSelectorSpace();
 
     // The user sets an item's check mark. A style container is made first when there is
     // none. Setting the state an item already has runs the double-click action instead.

@@ -6,7 +6,7 @@
 
 namespace vemora {
 
-void TValueSets::Refresh(bool hasProperty, std::string_view valueText)
+void TValueSets::RefreshValueSets(bool hasProperty, std::string_view valueText)
 {
     TThemeTree::Walk(m_themes.Root(), [&](TThemeNode *node) {
         switch (ItemKind(node)) {

@@ -24,7 +24,7 @@ public:
     // Checks every value named like the value field (with a current declaration): a value
     // below values checks them too and gives them its name and icon, and the group holding
     // them shows mixed. Groups are unchecked first; entries and plain items keep their marks.
-    void Refresh(bool hasProperty, std::string_view valueText);
+    void RefreshValueSets(bool hasProperty, std::string_view valueText);
 
     // The user ticks a value: a current rule is made first when there is none, the value
     // becomes the one checked among its siblings and its name goes to the value field.

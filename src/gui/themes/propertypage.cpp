@@ -47,7 +47,7 @@ TPropertyPage::TPropertyPage(TThemeTree &themes, TProjectTree &project, ISpaceHo
 void TPropertyPage::Refresh()
 {
     Q_EMIT Refreshing();
-    m_propertySpace.Refresh();
+    m_propertySpace.RefreshPropertySpace();
     if (m_propertySpace.AllChanged())
         m_tree->RefreshChecks();
     else

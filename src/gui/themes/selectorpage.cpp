@@ -41,7 +41,7 @@ TSelectorPage::TSelectorPage(TThemeTree &themes, TProjectTree &project, ISpaceHo
 void TSelectorPage::Refresh()
 {
     Q_EMIT Refreshing();
-    m_selectorSpace.Refresh();
+    m_selectorSpace.RefreshSelectorSpace();
     m_tree->RefreshChecks(m_selectorSpace.Changed());
 }
 

@@ -51,7 +51,7 @@ void TValueSetsPage::Refresh()
     if (!m_loaded || !isVisible())
         return;
     Q_EMIT Refreshing();
-    m_sets.Refresh(m_hasProperty, m_value);
+    m_sets.RefreshValueSets(m_hasProperty, m_value);
     m_tree->RefreshChecks();
 }
 

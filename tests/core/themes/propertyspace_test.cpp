@@ -42,7 +42,7 @@ struct TSpaceFixture
     void Focus(TCSSNode *item)
     {
         host.Focused = item;
-        space.Refresh();
+        space.RefreshPropertySpace();
     }
 };
 
@@ -177,7 +177,7 @@ TEST(PropertySpace, DocumentThemeRecordsTheSheetOnce)
     data.Name = "display";
     data.Value = "none";
     f.project.AddChild(f.Rule("a"), data);
-    f.space.Refresh();
+    f.space.RefreshPropertySpace();
     EXPECT_NE(ThemeItem(f.themes, "site.css/display/none"), nullptr);
 }
 

@@ -34,7 +34,7 @@ struct TSpaceFixture
     void Focus(TCSSNode *item)
     {
         host.Focused = item;
-        space.Refresh();
+        space.RefreshSelectorSpace();
     }
 };
 
@@ -139,8 +139,8 @@ TEST(SelectorSpace, HarvestOfAStyleSheet)
     TSpaceFixture f("div.note, a:hover{} #menu{} ul > li{} 123{} @media print{em{}}");
     TSelectorSpace space(f.themes, f.project, f.host, &icons);
     f.host.Focused = f.sheet;
-    space.Refresh();
-    space.Refresh();
+    space.RefreshSelectorSpace();
+    space.RefreshSelectorSpace();
     EXPECT_EQ(Outline(f.themes.Root()->LastChild()),
               "G site.css [~]\n"
               "  G Classes [ ]\n    E .note [ ]\n    E :hover [ ]\n"
@@ -157,7 +157,7 @@ TEST(SelectorSpace, HarvestedSelectorsStayWhenRulesGo)
     TSpaceFixture f("p.x{}");
     f.Focus(f.sheet);
     f.project.Delete(f.Rule("p.x"));
-    f.space.Refresh();
+    f.space.RefreshSelectorSpace();
     EXPECT_NE(ThemeItem(f.themes, "site.css/p/p.x"), nullptr);
     EXPECT_EQ(ThemeItem(f.themes, "site.css/p/p.x")->CheckState(), TCheckState::csUnchecked);
 }

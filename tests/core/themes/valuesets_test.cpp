@@ -40,7 +40,7 @@ TEST(ValueSets, ChecksFollowTheValueField)
         BuildThemes(themes, kSets);
         TFakeSpaceHost host(project);
         TValueSets sets(themes, project, host);
-        sets.Refresh(row.property, row.value);
+        sets.RefreshValueSets(row.property, row.value);
         EXPECT_EQ(Outline(themes.Root()->FirstChild()) + Outline(themes.Root()->LastChild()), row.outline);
     }
 }
