@@ -21,17 +21,6 @@ std::string ListedPath(TCSSNode *node)
     return path;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The local path of one "file:" URI; empty when it is none or is broken.
 std::string UriPath(std::string_view uri)
 {
@@ -56,8 +45,8 @@ std::string UriPath(std::string_view uri)
             path += rest[i];
             continue;
         }
-        const int high = i + 2 < rest.size() ? HexValue(rest[i + 1]) : -1;
-        const int low = i + 2 < rest.size() ? HexValue(rest[i + 2]) : -1;
+        const int high = i + 2 < rest.size() ? HexDigitValue(rest[i + 1]) : -1;
+        const int low = i + 2 < rest.size() ? HexDigitValue(rest[i + 2]) : -1;
         if (high < 0 || low < 0)
             return {};
         path += static_cast<char>(high * 16 + low);

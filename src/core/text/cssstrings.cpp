@@ -6,17 +6,6 @@ namespace vemora {
 
 namespace {
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 void AppendCodePoint(std::string &out, unsigned long code)
 {
     // NUL, surrogates and what lies beyond Unicode read as the replacement character.
@@ -36,14 +25,14 @@ std::string UnescapeCSS(std::string_view text)
             continue;
         }
         ++i;
-        if (HexDigit(text[i]) < 0) {
+        if (HexDigitValue(text[i]) < 0) {
             if (text[i] != '\n')
                 out += text[i];
             continue;
         }
         unsigned long code = 0;
-        for (int digits = 0; i < text.size() && digits < 6 && HexDigit(text[i]) >= 0; ++i, ++digits)
-            code = code * 16 + static_cast<unsigned long>(HexDigit(text[i]));
+        for (int digits = 0; i < text.size() && digits < 6 && HexDigitValue(text[i]) >= 0; ++i, ++digits)
+            code = code * 16 + static_cast<unsigned long>(HexDigitValue(text[i]));
         // The blank that ends an escape belongs to it.
         if (i == text.size() || !IsBlank(text[i]))
             --i;

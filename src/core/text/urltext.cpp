@@ -9,17 +9,6 @@ namespace vemora {
 
 namespace {
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool IsSchemeChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+'
@@ -53,8 +42,8 @@ TDecodedPath DecodeURL(std::string_view text)
             result.Error = "Error decoding URL style (%XX) encoded string at position " + std::to_string(i + 1);
             return result;
         }
-        const int high = HexValue(text[i + 1]);
-        const int low = HexValue(text[i + 2]);
+        const int high = HexDigitValue(text[i + 1]);
+        const int low = HexDigitValue(text[i + 2]);
         if (high < 0 || low < 0 || (high == 0 && low == 0)) {
             result.Text.clear();
             result.Error = "Invalid URL encoded character (" + std::string(text.substr(i, 3)) + ") at position "
