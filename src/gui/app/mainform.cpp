@@ -270,7 +270,7 @@ void TMainForm::CreateWirings()
 {
     // Each area follows the focus context in this order: code, edit bar and quick toolbars,
     // pickers, spaces, then (once they are placed) the previews.
-    m_codeWiring = new TCodeWiring(*m_codePage, *m_pages, *m_bars.SearchEdit, *m_status[2], m_actions, *this, this);
+    m_codeWiring = new TCodeWiring(*m_codePage, *m_pages, *m_bars.SearchEdit, *m_status[2], m_actions, this);
     connect(this, &TMainForm::FocusContextChanged, m_codeWiring, &TCodeWiring::FollowFocus);
     connect(m_codeWiring, &TCodeWiring::FocusContextWanted, this, &TMainForm::RebuildFocusContext);
     connect(m_codeWiring, &TCodeWiring::StatusChanged, this, &TMainForm::UpdateStatusBar);

@@ -9,8 +9,8 @@
 namespace vemora {
 
 TCodeWiring::TCodeWiring(TCodePage &codePage, QTabWidget &pages, QComboBox &searchEdit, QLabel &statusPanel,
-                         TActionList &actions, QWidget &window, QObject *parent)
-    : QObject(parent), m_codePage(codePage), m_pages(pages), m_searchEdit(searchEdit)
+                         TActionList &actions, QWidget *window)
+    : QObject(window), m_codePage(codePage), m_pages(pages), m_searchEdit(searchEdit)
 {
     // The search box works on the code page, which is filled when it comes forward.
     connect(&m_pages, &QTabWidget::currentChanged, this, [this] {
@@ -26,7 +26,7 @@ TCodeWiring::TCodeWiring(TCodePage &codePage, QTabWidget &pages, QComboBox &sear
     connect(&m_codePage, &TCodePage::FilesDropped, this, &TCodeWiring::FilesDropped);
     m_codePage.AttachSearch(&m_searchEdit, actions[QStringLiteral("MatchCase")], actions[QStringLiteral("WholeWord")],
                             actions[QStringLiteral("AutoSearch")], actions[QStringLiteral("AutoFill")]);
-    window.addActions(m_codePage.WindowActions());
+    window->addActions(m_codePage.WindowActions());
     connect(actions[QStringLiteral("CSSFindFirst")], &QAction::triggered, this, [this] {
         if (m_pages.currentWidget() == &m_codePage)
             m_codePage.FindFirst();

@@ -23,9 +23,9 @@ class TCodeWiring : public QObject
     Q_OBJECT
 
 public:
-    // window takes the page's window-wide actions; statusPanel shows its messages.
+    // statusPanel shows the page's messages; window, the parent, takes its window-wide actions.
     TCodeWiring(TCodePage &codePage, QTabWidget &pages, QComboBox &searchEdit, QLabel &statusPanel,
-                TActionList &actions, QWidget &window, QObject *parent = nullptr);
+                TActionList &actions, QWidget *window);
 
     // The focus context changed.
     void FollowFocus();

@@ -20,8 +20,8 @@ class TUndoWiring;
 enum class THitPart;
 
 // The project tree's item commands, its context menu, the edit bar and the quick toolbars.
-// Each command runs on the focused item as one undo step; its follow-up (focus, pages,
-// fields), a new focus context and the status go to the window as signals. The file
+// The item commands run on the focused item, most as one undo step; their follow-up (focus,
+// pages, fields), a new focus context and the status go to the window as signals. The file
 // commands and the clipboard are wired elsewhere.
 class TEditingWiring : public QObject
 {

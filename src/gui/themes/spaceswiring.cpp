@@ -27,16 +27,16 @@ TSpacesWiring::TSpacesWiring(TSpaceHost &spaceHost, TSelectorPage &selectorPage,
                              TEditBar &editBar, TQuickToolbars &quick, TUndoHistory &history, QTabWidget &pages,
                              QTabWidget &valuePages, QComboBox &searchEdit, QLabel &statusPanel, TActionList &actions,
                              const TFocusContext &context, QObject *parent)
-    : QObject(parent), m_selectorPage(selectorPage), m_propertyPage(propertyPage), m_setsPage(setsPage),
-      m_editBar(editBar), m_quick(quick), m_pages(pages), m_valuePages(valuePages), m_searchEdit(searchEdit),
-      m_context(context)
+    : QObject(parent), m_spaceHost(spaceHost), m_treeDrops(treeDrops), m_selectorPage(selectorPage),
+      m_propertyPage(propertyPage), m_setsPage(setsPage), m_editBar(editBar), m_quick(quick), m_pages(pages),
+      m_valuePages(valuePages), m_searchEdit(searchEdit), m_context(context)
 {
-    // What the spaces change is shown in the status and the tree.
-    spaceHost.Load = [this](TCSSNode *item) { Q_EMIT ContentWanted(item); };
-    connect(&spaceHost, &TSpaceHost::ErrorReported, this, &TSpacesWiring::ErrorReported);
+    // Content the spaces want is loaded by the window, with its messages.
+    m_spaceHost.Load = [this](TCSSNode *item) { Q_EMIT ContentWanted(item); };
+    connect(&m_spaceHost, &TSpaceHost::ErrorReported, this, &TSpacesWiring::ErrorReported);
     // Values chosen in the spaces take the value road through the edit bar.
-    connect(&spaceHost, &TSpaceHost::ValueEditWanted, this, [this](const QString &text) { m_editBar.PutValue(text); });
-    spaceHost.PropertyEdit = [this] { return m_editBar.PropertyText(); };
+    connect(&m_spaceHost, &TSpaceHost::ValueEditWanted, this, [this](const QString &text) { m_editBar.PutValue(text); });
+    m_spaceHost.PropertyEdit = [this] { return m_editBar.PropertyText(); };
     connect(&m_editBar, &TEditBar::ValueChanged, this,
             [this](const QString &value) { m_setsPage.SetValueField(m_context.Property != nullptr, value); });
     m_quick.SetSpaceChecks(
@@ -44,6 +44,7 @@ TSpacesWiring::TSpacesWiring(TSpaceHost &spaceHost, TSelectorPage &selectorPage,
         [this](std::string_view name, std::string_view value, bool checked) {
             return m_propertyPage.CheckByName(name, value, checked);
         });
+    // What the spaces change is shown in the status and the quick toolbars.
     for (TSpacePage *page : std::initializer_list<TSpacePage *>{&m_selectorPage, &m_propertyPage, &m_setsPage}) {
         page->SetHistory(&history);
         connect(page, &TSpacePage::ProjectChanged, this, [this] {
@@ -61,9 +62,10 @@ TSpacesWiring::TSpacesWiring(TSpaceHost &spaceHost, TSelectorPage &selectorPage,
             m_setsPage.Refresh();
     });
     connect(&valuesCommands, &TValuesCommands::ErrorReported, this, &TSpacesWiring::ErrorReported);
-    ConnectTreeDrops(treeDrops, history);
+    ConnectTreeDrops(history);
 
-    // Showing a space's page looks for the focused item at once.
+    // Find First and Find Next look for the focused item in the space shown; showing a
+    // space's page looks for it at once.
     connect(actions[QStringLiteral("CSSFindFirst")], &QAction::triggered, this, [this] { FindInSpace(true, false); });
     connect(actions[QStringLiteral("CSSFindItem")], &QAction::triggered, this, [this] { FindInSpace(false, true); });
     connect(&m_pages, &QTabWidget::currentChanged, this, [this] { FindInSpace(true, false); });
@@ -77,11 +79,19 @@ void TSpacesWiring::FollowFocus()
     m_setsPage.SetValueField(property != nullptr, property ? ToQ(property->Data.Value.View()) : QString());
 }
 
-void TSpacesWiring::ConnectTreeDrops(TCSSTreeDrops &treeDrops, TUndoHistory &history)
+TSpacesWiring::~TSpacesWiring()
 {
-    treeDrops.SetHistory(&history);
+    m_spaceHost.Load = nullptr;
+    m_spaceHost.PropertyEdit = nullptr;
+    m_treeDrops.DraggedThemeItem = nullptr;
+    m_quick.SetSpaceChecks(nullptr, nullptr);
+}
+
+void TSpacesWiring::ConnectTreeDrops(TUndoHistory &history)
+{
+    m_treeDrops.SetHistory(&history);
     // An entry of a space dropped on the tree is the one focused in its space.
-    treeDrops.DraggedThemeItem = [this](TDragSource source) -> TThemeNode * {
+    m_treeDrops.DraggedThemeItem = [this](TDragSource source) -> TThemeNode * {
         switch (source) {
         case TDragSource::dsSelectors: return m_selectorPage.Tree()->FocusedNode();
         case TDragSource::dsProperties: return m_propertyPage.Tree()->FocusedNode();
@@ -89,8 +99,8 @@ void TSpacesWiring::ConnectTreeDrops(TCSSTreeDrops &treeDrops, TUndoHistory &his
         default: return nullptr;
         }
     };
-    connect(&treeDrops, &TCSSTreeDrops::Dropped, this, [this] { Q_EMIT FocusContextWanted(true); });
-    connect(&treeDrops, &TCSSTreeDrops::ErrorReported, this, &TSpacesWiring::ErrorReported);
+    connect(&m_treeDrops, &TCSSTreeDrops::Dropped, this, [this] { Q_EMIT FocusContextWanted(true); });
+    connect(&m_treeDrops, &TCSSTreeDrops::ErrorReported, this, &TSpacesWiring::ErrorReported);
 }
 
 void TSpacesWiring::FindInSpace(bool fromStart, bool next)

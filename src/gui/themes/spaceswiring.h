@@ -37,6 +37,9 @@ public:
                   TEditBar &editBar, TQuickToolbars &quick, TUndoHistory &history, QTabWidget &pages,
                   QTabWidget &valuePages, QComboBox &searchEdit, QLabel &statusPanel, TActionList &actions,
                   const TFocusContext &context, QObject *parent = nullptr);
+    // The callbacks handed to the space host, the tree's drops and the quick toolbars point
+    // into this wiring; they are withdrawn with it.
+    ~TSpacesWiring() override;
 
     // The focus context changed.
     void FollowFocus();
@@ -48,10 +51,12 @@ Q_SIGNALS:
     void ErrorReported(const QString &text);
 
 private:
-    void ConnectTreeDrops(TCSSTreeDrops &treeDrops, TUndoHistory &history);
-    // Find First and Find Next in the space shown; the text found goes to the search box.
+    void ConnectTreeDrops(TUndoHistory &history);
+    // The text found goes to the search box.
     void FindInSpace(bool fromStart, bool next);
 
+    TSpaceHost &m_spaceHost;
+    TCSSTreeDrops &m_treeDrops;
     TSelectorPage &m_selectorPage;
     TPropertyPage &m_propertyPage;
     TValueSetsPage &m_setsPage;
