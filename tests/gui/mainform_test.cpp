@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -275,6 +276,27 @@ private Q_SLOTS:
         QCOMPARE(folder->Child(0)->Data.Name.View(), std::string_view("x.css"));
         QCOMPARE(folder->Child(1)->Data.Name.View(), std::string_view("../two/y.css"));
         QCOMPARE(m_window->CSSTree()->FocusedNode(), folder->Child(1));
+    }
+
+    // The window takes local files from the file manager's drag and drop; other addresses
+    // are passed over.
+    void DroppingOnTheWindowAddsTheLocalFiles()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("dropped/z.css"));
+        WriteFile(path, "z {}\n");
+        QMimeData data;
+        data.setUrls({QUrl(QStringLiteral("https://example.org/a.css")), QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window.get(), &drop);
+        QVERIFY(drop.isAccepted());
+        TCSSNode *root = m_window->Tree().Root();
+        QCOMPARE(root->ChildCount(), 1u);
+        QCOMPARE(root->Child(0)->ChildCount(), 1u);
+        QCOMPARE(m_window->CSSTree()->FocusedNode(), root->Child(0)->Child(0));
+        QCOMPARE(m_window->StatusText(0), QStringLiteral("z.css"));
     }
 };
 

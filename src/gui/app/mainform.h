@@ -17,39 +17,43 @@
 #include "core/themes/documenttheme.h"
 #include "core/themes/themespace.h"
 #include "gui/app/actions.h"
+#include "gui/app/windowbars.h"
 #include "gui/themes/iconlist.h"
 
 namespace vemora {
 
 class TCSSTree;
 class TCSSTreeModel;
-class TClipboardTransfer;
-class TClearForm;
 class TCodePage;
+class TCodeWiring;
+class TCommandDialogs;
 class TColorPage;
-class TCommentDialog;
 class TFilePage;
+class TFilesWiring;
 class TFontPage;
-class TCopyForm;
-class TCutForm;
-class TDeleteForm;
 class TEditBar;
-class TMediaForm;
-class TPasteForm;
+class TEditingWiring;
+class TOptionsWiring;
+class TPickersWiring;
 class TCSSTreeDrops;
 class TPropertyPage;
 class TSelectorPage;
 class TSpaceHost;
+class TSpacesWiring;
 class TValueSetsPage;
 class TValuesCommands;
 class TPreviewPage;
+class TPreviewWiring;
 class TQuickToolbars;
 class TSelectorPreviewPanel;
 class TUndoHistory;
+class TUndoWiring;
+class TClipboardWiring;
 
 // The main window: the project tree beside the pages of spaces, pickers, code and
-// preview, the toolbar, menus and status bar. It runs the commands of the core on the
-// focused item and answers their questions with its dialogs.
+// preview, the toolbar, menus and status bar. It places the pages and hands the wiring of
+// each area to a class of its own; it keeps the focus context, the status and caption, and
+// answers the core's questions with its dialogs.
 class TMainForm : public QMainWindow, private ICommandHost, private IProjectHost
 {
     Q_OBJECT
@@ -130,54 +134,20 @@ private:
     void ContentLoaded(TCSSNode *item) override;
     void Select(TCSSNode *item) override;
     void Expand(TCSSNode *item) override;
-    void ReportError(const std::string &error);
 
-    void CreateActions();
-    void CreateMenus();
-    void CreateToolBar();
+    void ReportError(const QString &error);
+
     void CreatePages();
     void CreateStatusBar();
-    void ConnectCommands();
-    void ConnectCodePage();
-    void ConnectSpaces();
-    void FindInSpace(bool fromStart, bool next);
-    void ConnectPreview();
+    // The areas' wiring, in the order their connections are made.
+    void CreateWirings();
     void ShowAbout();
-    void ConnectPickers();
-    // The value pickers follow the focused declaration and the value field.
-    void UpdatePickers();
-    void ValuePageChanged(int index);
-    void PutPickedValue(const QString &value, const QString &defaultProperty);
     void FirstActivation();
     void LoadThemes();
     void SaveThemeIndexes();
-    void LoadOptionsFile();
     void ApplyToolImages();
-    void ShowOptions();
-    void LoadWindowState();
-    void SaveWindowState();
     void UpdateStatusBar();
     void UpdateCaption();
-    void ShowContextMenu(const QPoint &pos, int part, TCSSNode *node);
-    void RunItemCommand(TCommandOutcome (TItemCommands::*command)(TCSSNode *));
-    void ConnectEditing();
-    void UndoExecute(bool redo);
-    void UpdateUndoActions();
-    bool TreeHasKeyboardFocus() const;
-
-    // File commands.
-    void AddChosenFiles(const QString &title, TCSSNode *target);
-    void OpenFileExecute();
-    void AddFileExecute();
-    void AddDirectoryExecute();
-    void ReplaceDirectoryExecute();
-    void ReplaceFileExecute();
-    void ReloadFileExecute();
-    void SaveFileExecute();
-    void ReloadFromBakExecute();
-    void ClearProjectExecute();
-    bool SaveItem(TCSSNode *node);
-    QString StartFolder() const;
 
     QString m_dataFolder;
     QString m_documentsFolder;
@@ -195,9 +165,6 @@ private:
     TFocusContext m_context;
     TWriterOptions m_writer;
     TOptions m_options;
-    std::string m_optionsPath;
-    class TOptionsExForm *m_optionsForm = nullptr;
-    QMetaObject::Connection m_focusConnection;
     bool m_activated = false;
     bool m_iconsLoaded = false;
 
@@ -213,27 +180,25 @@ private:
     TPreviewPage *m_previewPage = nullptr;
     TEditBar *m_editBar = nullptr;
     TQuickToolbars *m_quick = nullptr;
-    TClipboardTransfer *m_transfer = nullptr;
     std::unique_ptr<TUndoHistory> m_history;
     QTabWidget *m_valuePages = nullptr;
     TColorPage *m_colorPage = nullptr;
     TFontPage *m_fontPage = nullptr;
     TFilePage *m_filePage = nullptr;
-    bool m_choosingValuePage = false; // a command picks the value page itself
-    QToolBar *m_mainToolBar = nullptr;
-    QMenu *m_addMenu = nullptr;
-    QMenu *m_contextMenu = nullptr;
-    QMenu *m_searchMenu = nullptr;
-    QComboBox *m_searchEdit = nullptr;
+    TWindowBars m_bars;
     QLabel *m_status[3] = {nullptr, nullptr, nullptr};
 
-    TCommentDialog *m_commentDialog = nullptr;
-    TMediaForm *m_mediaForm = nullptr;
-    TClearForm *m_clearForm = nullptr;
-    TDeleteForm *m_deleteForm = nullptr;
-    TCopyForm *m_copyForm = nullptr;
-    TCutForm *m_cutForm = nullptr;
-    TPasteForm *m_pasteForm = nullptr;
+    std::unique_ptr<TCommandDialogs> m_dialogs;
+
+    TFilesWiring *m_filesWiring = nullptr;
+    TCodeWiring *m_codeWiring = nullptr;
+    TUndoWiring *m_undoWiring = nullptr;
+    TEditingWiring *m_editingWiring = nullptr;
+    TClipboardWiring *m_clipboardWiring = nullptr;
+    TPickersWiring *m_pickersWiring = nullptr;
+    TSpacesWiring *m_spacesWiring = nullptr;
+    TPreviewWiring *m_previewWiring = nullptr;
+    TOptionsWiring *m_optionsWiring = nullptr;
 };
 
 // Creates the window, opens the first argument and runs the event loop.

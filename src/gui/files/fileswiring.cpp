@@ -1,0 +1,282 @@
+#include "gui/files/fileswiring.h"
+
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+
+#include "core/editing/undohistory.h"
+#include "gui/model/csstree.h"
+
+namespace vemora {
+
+namespace {
+
+QString ToQ(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+std::string FromQ(const QString &text) { return text.toStdString(); }
+
+const QString kOpenFilters = QStringLiteral(
+    "All support files (*.css *.xml *.xhtml *.svg *.htm *.html);;CSS (*.css);;XML (*.xml *.xhtml *.svg);;"
+    "HTML (*.html *.htm);;All files (*)");
+
+std::vector<std::string> ToPaths(const QStringList &list)
+{
+    std::vector<std::string> paths;
+    for (const QString &path : list)
+        paths.push_back(FromQ(path));
+    return paths;
+}
+
+// The folder chooser: an existing folder, starting where the command says, with the
+// command's word on its OK button.
+QString ChooseFolder(QWidget *parent, const QString &start, const QString &okCaption)
+{
+    QFileDialog dialog(parent, QStringLiteral("Choose Folder"), start);
+    dialog.setObjectName(QStringLiteral("FolderDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setLabelText(QFileDialog::Accept, okCaption);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+} // namespace
+
+TFilesWiring::TFilesWiring(TProjectTree &tree, TProjectFiles &files, IProjectHost &host, TCSSTree &cssTree,
+                           TUndoHistory &history, TActionList &actions, const TFocusContext &context,
+                           const QString &documentsFolder, const QString &title, QWidget *window)
+    : QObject(window), m_tree(tree), m_files(files), m_host(host), m_cssTree(cssTree), m_history(history),
+      m_context(context), m_documentsFolder(documentsFolder), m_title(title), m_window(window)
+{
+    auto on = [this, &actions](const char *name, auto fn) {
+        connect(actions[QString::fromLatin1(name)], &QAction::triggered, this, fn);
+    };
+    // "Open..." makes new top-level folders; "Add File..." adds into the focused item's file
+    // or folder.
+    on("OpenFile", [this] { AddChosenFiles(QStringLiteral("Open File"), m_tree.Root()); });
+    on("CSSAddFile", [this] { AddChosenFiles(QStringLiteral("Add File"), m_cssTree.FocusedNode()); });
+    on("CSSAddDirectory", &TFilesWiring::AddDirectory);
+    on("CSSChangeRootDirectory", &TFilesWiring::ReplaceDirectory);
+    on("CSSReplaceFile", &TFilesWiring::ReplaceFile);
+    on("CSSReloadFile", &TFilesWiring::ReloadFile);
+    on("CSSSaveFile", [this] {
+        if (m_context.File)
+            SaveItem(m_context.File);
+    });
+    on("ReloadFromBakCopy", &TFilesWiring::ReloadFromBak);
+    on("CSSClearProject", &TFilesWiring::ClearProject);
+}
+
+void TFilesWiring::ReportError(const std::string &error) { Q_EMIT ErrorReported(ToQ(error)); }
+
+QString TFilesWiring::StartFolder() const
+{
+    const QString folder = ToQ(FolderPath(m_cssTree.FocusedNode()));
+    return folder.isEmpty() ? m_documentsFolder : folder;
+}
+
+void TFilesWiring::OpenArgument(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString absolute = info.absoluteFilePath();
+    TCSSNode *item = nullptr;
+    if (info.isDir()) {
+        item = m_files.AddFolderItem(FromQ(absolute));
+    } else {
+        TItemResult result = m_files.AddFileItem(FromQ(absolute), nullptr);
+        if (!result.Error.empty())
+            ReportError(result.Error);
+        item = result.Item;
+    }
+    if (item) {
+        m_cssTree.FocusNode(item);
+        m_cssTree.setFocus();
+        Q_EMIT FocusContextWanted(true);
+        Q_EMIT ContentWanted(item);
+    }
+}
+
+void TFilesWiring::DropPaths(const QStringList &paths)
+{
+    // Each next path goes under the parent of the item made for the one before it.
+    TCSSNode *target = nullptr;
+    TCSSNode *last = nullptr;
+    m_tree.Watch(&target);
+    m_tree.Watch(&last);
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        TCSSNode *item = nullptr;
+        if (info.isDir()) {
+            item = m_files.AddFolderItem(FromQ(info.absoluteFilePath()));
+        } else {
+            TItemResult result = m_files.AddFileItem(FromQ(info.absoluteFilePath()), target);
+            if (!result.Error.empty())
+                ReportError(result.Error);
+            item = result.Item;
+        }
+        if (item) {
+            last = item;
+            target = item->Parent();
+        }
+    }
+    if (last) {
+        m_cssTree.FocusNode(last);
+        m_cssTree.setFocus();
+        Q_EMIT FocusContextWanted(true);
+    }
+    m_tree.Unwatch(&target);
+    m_tree.Unwatch(&last);
+}
+
+void TFilesWiring::DragEnter(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TFilesWiring::Drop(QDropEvent *event)
+{
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    if (!paths.isEmpty()) {
+        event->acceptProposedAction();
+        DropPaths(paths);
+    }
+}
+
+void TFilesWiring::AddChosenFiles(const QString &title, TCSSNode *target)
+{
+    const QStringList files = QFileDialog::getOpenFileNames(m_window, title, StartFolder(), kOpenFilters);
+    if (files.isEmpty())
+        return;
+    const std::vector<TItemResult> results = m_files.AddPaths(target, ToPaths(files));
+    for (const TItemResult &result : results)
+        if (!result.Error.empty())
+            ReportError(result.Error);
+    if (!results.empty() && results.back().Item) {
+        m_cssTree.FocusNode(results.back().Item);
+        Q_EMIT FocusContextWanted(true);
+    }
+}
+
+void TFilesWiring::AddDirectory()
+{
+    const QString folder = ChooseFolder(m_window, StartFolder(), QStringLiteral("Add"));
+    if (folder.isEmpty())
+        return;
+    if (TCSSNode *item = m_files.AddFolderItem(FromQ(folder)))
+        m_cssTree.FocusNode(item);
+    m_cssTree.setFocus();
+    Q_EMIT FocusContextWanted(true);
+}
+
+void TFilesWiring::ReplaceDirectory()
+{
+    TCSSNode *folder = m_context.Directory;
+    if (!folder)
+        return;
+    m_cssTree.FocusNode(folder);
+    const QString chosen = ChooseFolder(m_window, ToQ(FolderPath(folder)), QStringLiteral("Change"));
+    if (chosen.isEmpty() || !m_context.Directory)
+        return;
+    m_files.CSSChangeRootDirectory(folder, FromQ(chosen));
+    TProjectTree::Walk(folder, [](TCSSNode *n) {
+        if (InSet(FileAndFolderKinds, n->Data.Kind))
+            n->Data.ImageIndex = kImageNotComputed;
+        return true;
+    });
+    folder->Data.ImageIndex = kImageNotComputed;
+    m_cssTree.viewport()->update();
+    m_cssTree.FocusNode(folder);
+    m_cssTree.setFocus();
+    Q_EMIT FocusContextWanted(true);
+}
+
+void TFilesWiring::ReplaceFile()
+{
+    TCSSNode *file = m_context.File;
+    if (!file)
+        return;
+    const QString path = ToQ(ItemPath(file));
+    const QString chosen = QFileDialog::getOpenFileName(m_window, QStringLiteral("Change File"), path, kOpenFilters);
+    if (chosen.isEmpty() || !m_context.File)
+        return;
+    m_files.CSSReplaceFile(file, FromQ(chosen));
+    m_cssTree.RefreshNode(file);
+    Q_EMIT FocusContextWanted(true);
+}
+
+void TFilesWiring::ReloadFile()
+{
+    TCSSNode *file = m_context.File;
+    if (!file)
+        return;
+    m_cssTree.FocusNode(file);
+    m_history.Forget(file); // the text on disk is where a new history starts
+    if (const std::string error = m_files.CSSReloadFile(file); !error.empty())
+        ReportError(error);
+    m_cssTree.ExpandNode(m_context.File);
+    Q_EMIT FocusContextWanted(true);
+}
+
+bool TFilesWiring::SaveItem(TCSSNode *node)
+{
+    // A typing burst ends with the save, so the history knows which of its texts is on disk.
+    m_history.CloseBurst();
+    const TSaveResult result = m_files.SaveFileItem(node, false);
+    if (!result.Error.empty()) {
+        QMessageBox::critical(m_window, m_title, ToQ(result.Error));
+        Q_EMIT StatusChanged();
+        return false;
+    }
+    m_cssTree.RefreshNode(node);
+    Q_EMIT StatusChanged();
+    return true;
+}
+
+void TFilesWiring::ReloadFromBak()
+{
+    TCSSNode *file = m_context.File;
+    if (!file)
+        return;
+    m_cssTree.FocusNode(file);
+    m_history.Forget(file);
+    if (const std::string error = m_files.ReloadFromBakCopy(file); !error.empty())
+        ReportError(error);
+    m_cssTree.ExpandNode(m_context.File);
+    Q_EMIT FocusContextWanted(true);
+}
+
+void TFilesWiring::ClearProject()
+{
+    if (!m_files.CSSClearProject())
+        return;
+    m_cssTree.FocusNode(nullptr);
+    m_cssTree.setFocus();
+    Q_EMIT FocusContextWanted(true);
+}
+
+bool TFilesWiring::SaveModifiedFiles()
+{
+    std::vector<TCSSNode *> modified;
+    TProjectTree::Walk(m_tree.Root(), [&](TCSSNode *node) {
+        if (IsFileKind(node->Data.Kind) && node->Data.Status == fsModified)
+            modified.push_back(node);
+        return true;
+    });
+    for (TCSSNode *node : modified) {
+        const TSaveAnswer answer = m_host.AskSaveFile(node);
+        if (answer == TSaveAnswer::saCancel)
+            return false;
+        if (answer == TSaveAnswer::saYes && !SaveItem(node))
+            return false;
+    }
+    return true;
+}
+
+} // namespace vemora

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "core/files/projectfiles.h"
+#include "gui/app/actions.h"
+
+class QDragEnterEvent;
+class QDropEvent;
+class QWidget;
+
+namespace vemora {
+
+class TCSSTree;
+class TUndoHistory;
+
+// The file commands of the window with their file and folder choosers, the first
+// command-line argument, files and folders dropped from the file manager, and the question
+// about unsaved files when the window closes. A file reloaded from disk starts a new undo
+// history. Errors, a new focus context, loading of content and the status go to the window
+// as signals; only a failed save is shown here, over the window.
+class TFilesWiring : public QObject
+{
+    Q_OBJECT
+
+public:
+    // host answers whether a modified file is saved; documentsFolder is where the choosers
+    // start without a focused file; title heads the message boxes; window is the parent.
+    TFilesWiring(TProjectTree &tree, TProjectFiles &files, IProjectHost &host, TCSSTree &cssTree,
+                 TUndoHistory &history, TActionList &actions, const TFocusContext &context,
+                 const QString &documentsFolder, const QString &title, QWidget *window);
+
+    // A folder or a file given on the command line, added to the project and focused.
+    void OpenArgument(const QString &path);
+    // Files and folders dropped from the file manager, in the order given.
+    void DropPaths(const QStringList &paths);
+    // The window's drag and drop events: local files are taken.
+    static void DragEnter(QDragEnterEvent *event);
+    void Drop(QDropEvent *event);
+    // "Replace Directory" and "Replace File" for the folder and the file of the focused item;
+    // commands hand over to them too.
+    void ReplaceDirectory();
+    void ReplaceFile();
+    // Each modified file in tree order: Yes saves, No goes on. False on Cancel or when a
+    // save failed: the window stays.
+    bool SaveModifiedFiles();
+
+Q_SIGNALS:
+    void FocusContextWanted(bool force);
+    void ContentWanted(TCSSNode *item);
+    void StatusChanged();
+    void ErrorReported(const QString &text);
+
+private:
+    void ReportError(const std::string &error);
+    QString StartFolder() const;
+    void AddChosenFiles(const QString &title, TCSSNode *target);
+    void AddDirectory();
+    void ReloadFile();
+    bool SaveItem(TCSSNode *node);
+    void ReloadFromBak();
+    void ClearProject();
+
+    TProjectTree &m_tree;
+    TProjectFiles &m_files;
+    IProjectHost &m_host;
+    TCSSTree &m_cssTree;
+    TUndoHistory &m_history;
+    const TFocusContext &m_context;
+    QString m_documentsFolder;
+    QString m_title;
+    QWidget *m_window;
+};
+
+} // namespace vemora
