@@ -18,7 +18,6 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
@@ -27,6 +26,7 @@
 
 #include "core/base/paths.h"
 #include "core/pickers/fileops.h"
+#include "gui/pickers/desktopapplication.h"
 #include "gui/pickers/desktopportal.h"
 #include "gui/pickers/filetreemodel.h"
 #include "gui/pickers/pickertree.h"
@@ -41,66 +41,6 @@ std::string FromQ(const QString &text) { return text.toStdString(); }
 const QStringList kMaskItems = {QStringLiteral("*.*"), QStringLiteral("*.bmp;*.gif;*.png;*.jpg;*.jpeg"),
                                 QStringLiteral("*.cur"), QStringLiteral("*.css;*.htm;*.html;*.xhtml"),
                                 QStringLiteral("*.js; *.htc")};
-
-// The lists the desktop keeps of which application opens which files.
-std::vector<std::string> XdgDirs(const char *homeVariable, const QString &homeDefault, const char *listVariable,
-                                 const QString &listDefault)
-{
-    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    std::vector<std::string> dirs;
-    const QString home = environment.value(QString::fromLatin1(homeVariable));
-    dirs.push_back(FromQ(home.isEmpty() ? homeDefault : home));
-    QString list = environment.value(QString::fromLatin1(listVariable));
-    if (list.isEmpty())
-        list = listDefault;
-    for (const QString &dir : list.split(QLatin1Char(':'), Qt::SkipEmptyParts))
-        dirs.push_back(FromQ(dir));
-    return dirs;
-}
-
-std::optional<TDesktopEntry> DesktopApplicationFor(const QStringList &mimeTypes)
-{
-    std::vector<std::string> types;
-    for (const QString &type : mimeTypes)
-        types.push_back(FromQ(type));
-    const std::vector<std::string> config =
-        XdgDirs("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"), "XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg"));
-    const std::vector<std::string> data = XdgDirs("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"),
-                                                  "XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
-    std::vector<std::string> desktops;
-    for (const QString &desktop : QProcessEnvironment::systemEnvironment()
-                                      .value(QStringLiteral("XDG_CURRENT_DESKTOP"))
-                                      .split(QLatin1Char(':'), Qt::SkipEmptyParts))
-        desktops.push_back(FromQ(desktop));
-    std::optional<TDesktopEntry> entry = DefaultApplication(types, config, data, desktops, FromQ(QLocale().name()));
-    // A program that needs a terminal cannot be started from here without one.
-    if (entry && entry->Terminal)
-        return std::nullopt;
-    return entry;
-}
-
-// A compiled program; scripts and data files with the executable bit (every file on some
-// volumes has it) are opened, not run.
-bool IsProgram(const QFileInfo &info)
-{
-    if (!info.isFile() || !info.isExecutable())
-        return false;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchContent);
-    for (const char *program : {"application/x-executable", "application/x-pie-executable", "application/x-sharedlib"})
-        if (type.inherits(QString::fromLatin1(program)))
-            return true;
-    return false;
-}
-
-QIcon ApplicationIcon(const std::string &icon)
-{
-    const QString name = ToQ(icon);
-    if (name.isEmpty())
-        return {};
-    if (QFileInfo(name).isAbsolute())
-        return QIcon(name);
-    return QIcon::fromTheme(name);
-}
 
 } // namespace
 
