@@ -179,6 +179,44 @@ std::string FilePathOf(const TFileNode *node)
     return node->Data.Kind == feFile ? path : WithFinalSeparator(path);
 }
 
+std::string EntryPathOf(const TFileNode *node)
+{
+    std::string path = FilePathOf(node);
+    while (path.size() > 1 && path.back() == kPathSeparator)
+        path.pop_back();
+    return path;
+}
+
+TFileNode *TopFolderOf(const TFileTree &tree, std::string_view path, std::size_t &consumed)
+{
+    TFileNode *best = nullptr;
+    consumed = 0;
+    const std::string whole = WithFinalSeparator(path);
+    for (TFileNode *top : tree.Root()->Children()) {
+        const std::string root = WithFinalSeparator(top->Data.Name);
+        if (whole.starts_with(root) && root.size() > consumed) {
+            best = top;
+            consumed = root.size();
+        }
+    }
+    return best;
+}
+
+TFileNode *ListedFolderOf(const TFileTree &tree, std::string_view path)
+{
+    const std::string wanted = WithFinalSeparator(ExpandPath(path));
+    TFileNode *found = nullptr;
+    TFileTree::Walk(tree.Root(), [&](TFileNode *node) {
+        if (found || node->Data.Kind == feFile)
+            return false;
+        const std::string own = FilePathOf(node);
+        if (own == wanted && node->ChildCount())
+            found = node;
+        return !found && wanted.starts_with(own);
+    });
+    return found;
+}
+
 int LocalDate(std::int64_t time)
 {
     const struct tm parts = LocalParts(time);

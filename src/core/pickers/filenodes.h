@@ -70,6 +70,16 @@ std::vector<TFileData> TopFolders(const std::string &home, const std::vector<TMo
 
 // The whole path of a node; a folder's ends in "/".
 std::string FilePathOf(const TFileNode *node);
+// The path the file system takes for a node: a folder's without its final "/", the root's
+// "/" as it is.
+std::string EntryPathOf(const TFileNode *node);
+
+// The top node that holds path, the deepest where tops nest ("/home/me" before "/"), with
+// the length of its path and final "/" in consumed; null when no top holds it.
+TFileNode *TopFolderOf(const TFileTree &tree, std::string_view path, std::size_t &consumed);
+// The folder node at path ("." and ".." resolved) while its entries are listed; null for a
+// folder not listed, a file and a path outside the tree.
+TFileNode *ListedFolderOf(const TFileTree &tree, std::string_view path);
 
 // Sorting of a folder's children by a column (0 name, 1 size, 2 date, 3 time; -1 listing
 // order): folders before files in both directions.

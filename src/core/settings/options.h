@@ -13,18 +13,9 @@ namespace vemora {
 
 // The editor's look: eight colours, two fonts and the settings of the trees. One object
 // lives for the whole run; it is read from "Vemora.options", changed live by the options
-// dialog and written only when the user saves. The file is a binary object stream: "TPF0",
-// the class and object names, then one entry per property (a dotted path and a typed value).
-
-// Colours as the options file names them. Where two names share a value, the first wins.
-extern const std::array<TColorName, 52> OptionColorNames;
-
-struct TCharsetName
-{
-    std::string_view Name;
-    std::uint8_t Charset;
-};
-extern const std::array<TCharsetName, 18> CharsetNames;
+// dialog and written only when the user saves. This header holds the object, its defaults
+// and its properties as the inspector lists them; the file itself (where it is, its bytes)
+// is left to core/settings/optionsstream.h.
 
 constexpr TColor kWindowTextColor = SystemColorReference(8);
 constexpr TColor kWindowColor = SystemColorReference(5);
@@ -175,6 +166,8 @@ extern const std::array<TOptionProperty, 16> OptionProperties;
 
 // The position of a property by its name ("NodeHeight"), or OptionProperties.size().
 std::size_t FindOptionProperty(std::string_view name);
+// The ordinal of an identifier among names, compared without case, or -1.
+int FindOptionIdentifier(std::span<const std::string_view> names, std::string_view name);
 
 std::uint32_t GetOptionValue(const TOptions &options, std::size_t property);
 // False, and nothing changes, for a font, an ordinal past the enumeration or a boolean
@@ -208,56 +201,5 @@ constexpr bool IsLightColor(TColor color)
 }
 // The outline that keeps a swatch visible on its background (both plain colours).
 TColor SwatchOutlineColor(TColor color, TColor background);
-
-// The bytes of the options file for these values.
-std::string WriteOptionsStream(const TOptions &options);
-// Reads a whole options file into options; properties the file leaves out keep their
-// values. Returns why the file cannot be read (options unchanged), or an empty text.
-std::string ReadOptionsStream(std::string_view bytes, TOptions &options);
-
-constexpr std::string_view kOptionsFileName = "Vemora.options";
-// A real options file is a few hundred bytes; anything this big is not one.
-constexpr std::uintmax_t kMaxOptionsFileSize = 1 << 20;
-
-// Where an options file may be. The program folder holds a shared or portable file; the
-// profile folder is the user's configuration folder.
-struct TOptionsPlaces
-{
-    std::string ProgramFolder;
-    std::string ProfileFolder;
-};
-
-// The profile folder's file when it exists; else the program folder's when it exists and
-// can be written; else the profile folder's path, where the first save creates the file.
-std::string ChooseOptionsFile(const TOptionsPlaces &places);
-// A regular file (or a link to one).
-bool OptionsFileExists(const std::string &path);
-// Read-only like a file whose write attribute is off: no write permission bit at all, or
-// this user cannot open it for writing.
-bool IsReadOnlyFile(const std::string &path);
-
-enum class TOptionsSource : std::uint8_t
-{
-    osFile, // read from Path
-    osDefaults, // no file at Path
-    osReplaced // the file at Path could not be read: defaults, and the file is deleted
-};
-
-struct TOptionsLoad
-{
-    std::string Path; // the chosen file, remembered for saving
-    TOptionsSource Source = TOptionsSource::osDefaults;
-    std::string Error; // why the file was replaced
-    bool Deleted = false; // the unreadable file is gone
-};
-
-// Chooses the file and reads it into options, or sets options to defaults. Never fails: an
-// unreadable file is deleted and the defaults take its place, without a message.
-TOptionsLoad LoadOptions(TOptions &options, const TOptionsPlaces &places, const TOptions &defaults);
-// Reads a whole file of at most kMaxOptionsFileSize bytes; returns an error text or empty.
-std::string ReadOptionsFile(const std::string &path, std::string &bytes);
-// Writes the whole object to path, replacing the file and creating its folder. Returns an
-// error text naming the file, or an empty text.
-std::string SaveOptions(const TOptions &options, const std::string &path);
 
 } // namespace vemora

@@ -8,20 +8,16 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QHeaderView>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
@@ -29,11 +25,11 @@
 #include <QVBoxLayout>
 
 #include "core/base/paths.h"
-#include "core/base/textutils.h"
 #include "core/pickers/fileops.h"
+#include "gui/pickers/desktopapplication.h"
 #include "gui/pickers/desktopportal.h"
+#include "gui/pickers/filetreemodel.h"
 #include "gui/pickers/pickertree.h"
-#include "gui/pickers/plaintreemodel.h"
 
 namespace vemora {
 
@@ -46,205 +42,7 @@ const QStringList kMaskItems = {QStringLiteral("*.*"), QStringLiteral("*.bmp;*.g
                                 QStringLiteral("*.cur"), QStringLiteral("*.css;*.htm;*.html;*.xhtml"),
                                 QStringLiteral("*.js; *.htc")};
 
-QDateTime StampToDateTime(std::int64_t time)
-{
-    return QDateTime::fromMSecsSinceEpoch(time / 1000000);
-}
-
-std::string WithoutFinalSeparator(std::string path)
-{
-    while (path.size() > 1 && path.back() == kPathSeparator)
-        path.pop_back();
-    return path;
-}
-
-// The lists the desktop keeps of which application opens which files.
-std::vector<std::string> XdgDirs(const char *homeVariable, const QString &homeDefault, const char *listVariable,
-                                 const QString &listDefault)
-{
-    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    std::vector<std::string> dirs;
-    const QString home = environment.value(QString::fromLatin1(homeVariable));
-    dirs.push_back(FromQ(home.isEmpty() ? homeDefault : home));
-    QString list = environment.value(QString::fromLatin1(listVariable));
-    if (list.isEmpty())
-        list = listDefault;
-    for (const QString &dir : list.split(QLatin1Char(':'), Qt::SkipEmptyParts))
-        dirs.push_back(FromQ(dir));
-    return dirs;
-}
-
-std::optional<TDesktopEntry> DesktopApplicationFor(const QStringList &mimeTypes)
-{
-    std::vector<std::string> types;
-    for (const QString &type : mimeTypes)
-        types.push_back(FromQ(type));
-    const std::vector<std::string> config =
-        XdgDirs("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"), "XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg"));
-    const std::vector<std::string> data = XdgDirs("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"),
-                                                  "XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
-    std::vector<std::string> desktops;
-    for (const QString &desktop : QProcessEnvironment::systemEnvironment()
-                                      .value(QStringLiteral("XDG_CURRENT_DESKTOP"))
-                                      .split(QLatin1Char(':'), Qt::SkipEmptyParts))
-        desktops.push_back(FromQ(desktop));
-    std::optional<TDesktopEntry> entry = DefaultApplication(types, config, data, desktops, FromQ(QLocale().name()));
-    // A program that needs a terminal cannot be started from here without one.
-    if (entry && entry->Terminal)
-        return std::nullopt;
-    return entry;
-}
-
-// A compiled program; scripts and data files with the executable bit (every file on some
-// volumes has it) are opened, not run.
-bool IsProgram(const QFileInfo &info)
-{
-    if (!info.isFile() || !info.isExecutable())
-        return false;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchContent);
-    for (const char *program : {"application/x-executable", "application/x-pie-executable", "application/x-sharedlib"})
-        if (type.inherits(QString::fromLatin1(program)))
-            return true;
-    return false;
-}
-
-QIcon ApplicationIcon(const std::string &icon)
-{
-    const QString name = ToQ(icon);
-    if (name.isEmpty())
-        return {};
-    if (QFileInfo(name).isAbsolute())
-        return QIcon(name);
-    return QIcon::fromTheme(name);
-}
-
 } // namespace
-
-// The file tree's columns over the core tree: name with icon and radio, size, and the
-// date and time of the chosen time stamp.
-class TFileTreeModel : public TPlainTreeModel<TFileData>
-{
-public:
-    TFileTreeModel(TFileTree &tree, QObject *parent)
-        : TPlainTreeModel(tree, {QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Date"), QStringLiteral("Time")},
-                          parent)
-    {
-    }
-
-    std::function<void(TFileNode *)> Checked;
-    TTimeKind Time = TTimeKind::tkCreation;
-
-    QIcon IconOf(const TFileNode *node) const
-    {
-        const TFileData &data = node->Data;
-        QString key;
-        QFileInfo info(ToQ(WithoutFinalSeparator(FilePathOf(node))));
-        if (data.Kind == feTop)
-            key = QStringLiteral("top:") + info.filePath();
-        else if (data.Kind == feFolder)
-            key = QStringLiteral("folder");
-        else
-            key = QStringLiteral("file:") + info.suffix().toLower();
-        auto found = m_icons.find(key);
-        if (found == m_icons.end())
-            found = m_icons.insert(key, data.Kind == feFolder ? m_provider.icon(QFileIconProvider::Folder)
-                                                              : m_provider.icon(info));
-        return found.value();
-    }
-
-    QString CellText(const TFileNode *node, int column) const
-    {
-        const TFileData &data = node->Data;
-        const std::int64_t time = data.Times[static_cast<std::size_t>(Time)];
-        switch (column) {
-        case 0:
-            return ToQ(data.Kind == feTop ? data.Label : data.Name);
-        case 1:
-            return data.Kind == feFile ? ToQ(GroupThousands(data.Size)) : QString();
-        case 2:
-            return data.Kind == feTop || time == kNoTime ? QString()
-                                                         : QLocale().toString(StampToDateTime(time).date(), QLocale::ShortFormat);
-        case 3:
-            return data.Kind == feTop || time == kNoTime ? QString()
-                                                         : QLocale().toString(StampToDateTime(time).time(), QLocale::ShortFormat);
-        default:
-            return {};
-        }
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid())
-            return {};
-        const TFileNode *node = Node(index);
-        const TFileData &data = node->Data;
-        const int column = index.column();
-        switch (role) {
-        case Qt::DisplayRole:
-            return CellText(node, column);
-        case Qt::EditRole:
-            return column == 0 ? ToQ(data.Name) : CellText(node, column);
-        case Qt::ToolTipRole: {
-            if (column != 0)
-                return CellText(node, column);
-            const QString path = ToQ(WithoutFinalSeparator(FilePathOf(node)));
-            if (data.Kind != feFile || !IsImageFile(data.Name))
-                return data.Kind == feTop ? path : CellText(node, column);
-            // An image shows itself below its name, at most 400 pixels wide.
-            const QSize size = QImageReader(path).size();
-            if (!size.isValid())
-                return CellText(node, column);
-            const int width = std::min(size.width(), 400);
-            return QStringLiteral("<p>%1</p><img src=\"%2\" width=\"%3\">")
-                .arg(CellText(node, column).toHtmlEscaped(), QUrl::fromLocalFile(path).toString(), QString::number(width));
-        }
-        case Qt::DecorationRole:
-            return column == 0 ? QVariant(IconOf(node)) : QVariant();
-        case Qt::CheckStateRole:
-            if (column == 0 && data.Kind == feFile)
-                return node->CheckState() == TCheckState::csChecked ? Qt::Checked : Qt::Unchecked;
-            return {};
-        case prRadio:
-            return column == 0 && data.Kind == feFile;
-        case Qt::TextAlignmentRole:
-            return column == 0 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignRight | Qt::AlignVCenter);
-        default:
-            return {};
-        }
-    }
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        if (!index.isValid())
-            return Qt::NoItemFlags;
-        const TFileData &data = Node(index)->Data;
-        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (data.Kind != feTop && (index.column() != 1 || data.Kind == feFile))
-            flags |= Qt::ItemIsEditable;
-        if (index.column() == 0 && data.Kind == feFile)
-            flags |= Qt::ItemIsUserCheckable;
-        return flags;
-    }
-
-    bool setData(const QModelIndex &index, const QVariant &, int role) override
-    {
-        if (role != Qt::CheckStateRole || !index.isValid() || Node(index)->Data.Kind != feFile)
-            return false;
-        if (Checked)
-            Checked(Node(index));
-        return true;
-    }
-
-    void ForgetIcon(const TFileNode *node)
-    {
-        if (node->Data.Kind == feTop)
-            m_icons.remove(QStringLiteral("top:") + ToQ(node->Data.Name));
-    }
-
-private:
-    QFileIconProvider m_provider;
-    mutable QHash<QString, QIcon> m_icons;
-};
 
 // In-place editors of the file tree: a line in the column's alignment; the size only to
 // read. What is typed goes to the page, which does it on disk.
@@ -433,12 +231,7 @@ void TFilePage::Initialise()
     m_initialised = true;
     m_masks.Set(FromQ(m_mask->currentText()));
     const TFileText mounts = LoadTextFile("/proc/self/mounts");
-    std::vector<TFileData> tops = TopFolders(FromQ(QDir::homePath()), ParseMounts(mounts.Text));
-    for (TFileData &top : tops)
-        top.Order = m_tree.NextOrder();
-    m_model->AppendChildren(m_tree.Root(), std::move(tops));
-    for (TFileNode *top : m_tree.Root()->Children())
-        top->SetMark(nmHasChildren, true);
+    m_model->AppendEntries(m_tree.Root(), TopFolders(FromQ(QDir::homePath()), ParseMounts(mounts.Text)));
 }
 
 void TFilePage::List(TFileNode *folder)
@@ -447,16 +240,11 @@ void TFilePage::List(TFileNode *folder)
         return;
     const std::string path = FilePathOf(folder);
     // A folder that cannot be listed shows no children.
-    TFolderListing listing = ListFolder(path);
-    for (TFileData &entry : listing.Entries)
-        entry.Order = m_tree.NextOrder();
-    m_model->AppendChildren(folder, std::move(listing.Entries));
+    m_model->AppendEntries(folder, ListFolder(path).Entries);
     const std::string linked = LinkedFilePath(FromQ(m_value), FromQ(m_styleFolder));
-    for (TFileNode *child : folder->Children()) {
-        child->SetMark(nmHasChildren, child->Data.Kind != feFile);
+    for (TFileNode *child : folder->Children())
         if (child->Data.Kind == feFile && !linked.empty() && FilePathOf(child) == linked)
             Mark(child);
-    }
     SortFileChildren(m_tree, folder, m_sort);
     ApplyMask(folder);
     m_watcher->addPath(ToQ(path));
@@ -527,7 +315,7 @@ void TFilePage::FolderChanged(const QString &path)
             m_pendingFolders.append(path);
         return;
     }
-    TFileNode *folder = ListedFolder(path);
+    TFileNode *folder = ListedFolderOf(m_tree, FromQ(path));
     if (!folder)
         return;
     TFolderListing listing = ListFolder(FilePathOf(folder));
@@ -535,41 +323,9 @@ void TFilePage::FolderChanged(const QString &path)
         // The folder itself went; its parent's change removes it.
         return;
     }
-    MergeListing(m_tree, folder, std::move(listing.Entries), m_sort);
-    for (TFileNode *child : folder->Children())
-        child->SetMark(nmHasChildren, child->Data.Kind != feFile);
+    m_model->MergeEntries(folder, std::move(listing.Entries), m_sort);
     ApplyMask(folder);
     m_model->RowsChanged(folder);
-}
-
-TFileNode *TFilePage::TopOf(const std::string &path, std::size_t &consumed) const
-{
-    TFileNode *best = nullptr;
-    consumed = 0;
-    for (TFileNode *top : m_tree.Root()->Children()) {
-        const std::string root = WithFinalSeparator(top->Data.Name);
-        const std::string whole = WithFinalSeparator(path);
-        if (whole.starts_with(root) && root.size() > consumed) {
-            best = top;
-            consumed = root.size();
-        }
-    }
-    return best;
-}
-
-TFileNode *TFilePage::ListedFolder(const QString &path) const
-{
-    const std::string wanted = WithFinalSeparator(ExpandPath(FromQ(path)));
-    TFileNode *found = nullptr;
-    TFileTree::Walk(m_tree.Root(), [&](TFileNode *node) {
-        if (found || node->Data.Kind == feFile)
-            return false;
-        const std::string own = FilePathOf(node);
-        if (own == wanted && node->ChildCount())
-            found = node;
-        return !found && wanted.starts_with(own);
-    });
-    return found;
 }
 
 TFileNode *TFilePage::OpenAlong(const QString &path, bool markFile)
@@ -584,7 +340,7 @@ TFileNode *TFilePage::OpenAlong(const QString &path, bool markFile)
             return m_model->Node(m_view->currentIndex());
     }
     std::size_t consumed = 0;
-    TFileNode *node = TopOf(target, consumed);
+    TFileNode *node = TopFolderOf(m_tree, target, consumed);
     if (!node)
         return nullptr;
     std::vector<std::string> parts;
@@ -764,7 +520,7 @@ void TFilePage::EditCell(TFileNode *node, int column, const QString &text)
                 stamp.setTime(time);
         }
         const std::int64_t time = stamp.toMSecsSinceEpoch() * 1000000 + (old == kNoTime ? 0 : old % 1000000);
-        ok = SetEntryTime(WithoutFinalSeparator(FilePathOf(node)), m_sort.Time, time);
+        ok = SetEntryTime(EntryPathOf(node), m_sort.Time, time);
         if (ok) {
             node->Data.Times[kind] = time;
             m_tree.NotifyDataChanged(node);
@@ -926,7 +682,7 @@ void TFilePage::ShowContextMenu(const QPoint &globalPos)
     if (!index.isValid())
         return;
     TFileNode *node = m_model->Node(index);
-    const QString path = ToQ(WithoutFinalSeparator(FilePathOf(node)));
+    const QString path = ToQ(EntryPathOf(node));
     if (!QFileInfo::exists(path)) {
         // Gone from the disk: its folder is listed anew on the next expansion.
         TFileNode *folder = node->Parent();

@@ -84,8 +84,6 @@ private:
     void ChooseFileDialog();
     void ShowContextMenu(const QPoint &globalPos);
     void HeaderMenu(int column, const QPoint &globalPos);
-    TFileNode *TopOf(const std::string &path, std::size_t &consumed) const;
-    TFileNode *ListedFolder(const QString &path) const;
 
     TFileTree m_tree;
     TFileTreeModel *m_model = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/settings/options.h"
+#include "core/settings/optionsstream.h"
 #include "core/values/csscolors.h"
 
 #include <QColor>

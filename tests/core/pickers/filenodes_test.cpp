@@ -90,6 +90,52 @@ TEST(FilePathOf, FoldersEndInASeparator)
     EXPECT_EQ(FilePathOf(tree.AddChild(tree.AddChild(nullptr, root), Entry("etc", feFolder, 0, 3))), "/etc/");
 }
 
+// Tops nest as mounts do; "/home/me" and its "site" are listed, nothing else is.
+TEST(FileTreePaths, DeepestTopListedFoldersAndEntryPaths)
+{
+    TFileTree tree;
+    std::vector<TFileNode *> tops;
+    for (const char *name : {"/", "/home/me", "/home"}) {
+        TFileData top;
+        top.Name = name;
+        top.Kind = feTop;
+        tops.push_back(tree.AddChild(nullptr, top));
+    }
+    TFileNode *site = tree.AddChild(tops[1], Entry("site", feFolder, 0, 1));
+    tree.AddChild(site, Entry("css", feFolder, 0, 2));
+    TFileNode *file = tree.AddChild(site, Entry("a.css", feFile, 0, 3));
+
+    struct TopRow
+    {
+        const char *path;
+        const TFileNode *top;
+        std::size_t consumed;
+    };
+    const TopRow topRows[] = {{"/home/me/site/a.css", tops[1], 9},
+                              {"/home/me", tops[1], 9},
+                              {"/home/mexico", tops[2], 6},
+                              {"/etc/hosts", tops[0], 1}};
+    for (const TopRow &row : topRows) {
+        SCOPED_TRACE(row.path);
+        std::size_t consumed = 0;
+        EXPECT_EQ(TopFolderOf(tree, row.path, consumed), row.top);
+        EXPECT_EQ(consumed, row.consumed);
+    }
+
+    const std::pair<const char *, const TFileNode *> listedRows[] = {
+        {"/home/me/site", site},         {"/home/me/site/", site},         {"/home/me/css/../site", site},
+        {"/home/me", tops[1]},           {"/home/me/site/css", nullptr},   {"/home/me/site/a.css", nullptr},
+        {"/home", nullptr},              {"/srv", nullptr}};
+    for (const auto &[path, folder] : listedRows) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(ListedFolderOf(tree, path), folder);
+    }
+
+    EXPECT_EQ(EntryPathOf(site), "/home/me/site");
+    EXPECT_EQ(EntryPathOf(file), "/home/me/site/a.css");
+    EXPECT_EQ(EntryPathOf(tops[0]), "/");
+}
+
 TEST(SortFileChildren, FoldersStayOnTopInBothDirections)
 {
     TFileTree tree;
