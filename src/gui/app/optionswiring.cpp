@@ -4,6 +4,7 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "core/settings/optionsstream.h"
 #include "gui/code/codepage.h"
 #include "gui/editing/confirmforms.h"
 #include "gui/editing/quicktoolbar.h"
