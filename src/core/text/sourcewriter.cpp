@@ -9,6 +9,7 @@
 #include "core/text/declarationtext.h"
 #include "core/text/namecase.h"
 #include "core/text/writershared.h"
+#include "core/text/xmlparser.h"
 
 namespace vemora {
 
@@ -580,27 +581,7 @@ private:
     }
 
     // Text that was no XML goes into XML: escaped, or inside a CDATA section only "]]>".
-    void AppendXMLText(std::string_view text)
-    {
-        if (m_cdata) {
-            std::size_t i = 0;
-            for (std::size_t at = text.find("]]>"); at != std::string_view::npos; at = text.find("]]>", i)) {
-                m_out.append(text.substr(i, at - i));
-                m_out += "]]]]><![CDATA[>";
-                i = at + 3;
-            }
-            m_out.append(text.substr(i));
-            return;
-        }
-        for (char c : text) {
-            switch (c) {
-            case '&': m_out += "&amp;"; break;
-            case '<': m_out += "&lt;"; break;
-            case '>': m_out += "&gt;"; break;
-            default: m_out += c; break;
-            }
-        }
-    }
+    void AppendXMLText(std::string_view text) { AppendXMLContent(m_out, text, m_cdata); }
 
     // Closes what the last text left open before more is written. Before an item in the
     // same block a declaration gets its ";"; before the block's "}" it needs none.

@@ -200,26 +200,11 @@ std::vector<std::string> ReadXMLDocument(TProjectTree &tree, TCSSNode *document,
 std::string EncodeForXML(std::string_view css, bool cdata)
 {
     std::string out;
-    if (cdata) {
+    if (cdata)
         out = "<![CDATA[";
-        std::size_t i = 0;
-        for (std::size_t at = css.find("]]>"); at != std::string_view::npos; at = css.find("]]>", i)) {
-            out.append(css.substr(i, at - i));
-            out += "]]]]><![CDATA[>";
-            i = at + 3;
-        }
-        out.append(css.substr(i));
+    AppendXMLContent(out, css, cdata);
+    if (cdata)
         out += "]]>";
-        return out;
-    }
-    for (char c : css) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c; break;
-        }
-    }
     return out;
 }
 
