@@ -20,6 +20,8 @@ namespace vemora {
 struct TDocumentLayout;
 struct TMarkupHooks;
 
+// Where the links and style elements of an HTML document stand in its text, and where new
+// ones go. With xmlStyles the text of its style elements is XML.
 TDocumentLayout HTMLLayout(std::string_view text, bool xmlStyles);
 
 // Reads an HTML or XHTML document's text into its item: Value := text, the line break of

@@ -25,6 +25,7 @@ bool StyleSheetReference(std::string_view href, TDocumentPart &tag, std::vector<
 // The document's text becomes its source; the style elements' texts are read into it as
 // sources of their own, told apart by their place.
 TSourceRef KeepDocumentText(TCSSNode *document, std::string_view text);
+// The line break the document was read with, which writing keeps.
 void SetLineBreak(TCSSNode *document, std::string_view lineBreak);
 // Reads the style elements of layout into the document and makes the items of its linked
 // sheets, in text order. Returns the layout's problems, then those of the links.
@@ -36,7 +37,8 @@ std::vector<std::string> ReadParts(TProjectTree &tree, TCSSNode *document, const
 std::string WriteMarkupDocument(const TCSSNode *document, std::string_view text, const TDocumentLayout &layout,
                                 const TWriterOptions &options, bool html);
 
-// Of HTML documents (htmldocument.cpp).
+// From htmldocument.cpp, for the shared writing:
+
 // The kinds of document whose style elements hold XML: an .xhtml file is read as XML by
 // browsers, an .html one as HTML whatever its text says.
 bool ReadsAsXML(const TCSSNode *document);
@@ -48,7 +50,8 @@ std::vector<std::string> BodySheets(std::string_view text, std::size_t from);
 // whose "<" keeps it text, unless something is put in between.
 std::string EscapeStyleEnd(std::string css, char next = '<');
 
-// Of XML documents (xmldocument.cpp).
+// From xmldocument.cpp, for the shared writing:
+
 // CSS as the content of an XML style element: escaped, or in a CDATA section.
 std::string EncodeForXML(std::string_view css, bool cdata);
 

@@ -20,6 +20,8 @@ namespace vemora {
 struct TDocumentLayout;
 struct TMarkupHooks;
 
+// Where the "xml-stylesheet" instructions and style elements of an XML document stand in
+// its text, and where new instructions go.
 TDocumentLayout XMLLayout(std::string_view text);
 
 // Decodes the text of an XML element: character references and the predefined entities,
