@@ -6,8 +6,13 @@
 #include <vector>
 
 #include "core/model/projecttree.h"
+#include "core/text/namecase.h"
 
 namespace vemora {
+
+// Writing items as CSS text: the functions every caller uses. Behind them stand two
+// writers, the layout writer of Format (layoutwriter.h) and the source-keeping writer of
+// Save (sourcewriter.h); the case rules of names come along from namecase.h.
 
 // What shapes the written text. Saving and the code view keep the text of every item that
 // nobody changed as it was read; the layout (compact toggle, indent, case options) shapes
@@ -52,13 +57,5 @@ std::string WriteStyleSheet(const TCSSNode *file, const TWriterOptions &options,
 // What saving puts in front of an item: the blanks it was read with, or for an item made
 // by a command, the blanks its neighbours were read with.
 std::string ItemBefore(const TCSSNode *node, const TWriterOptions &options);
-
-// Property names change case; custom properties ("--Name") keep theirs.
-std::string PropertyCase(std::string_view name, bool upper);
-// Names of HTML elements, pseudo-classes, pseudo-elements and at-keywords change case;
-// class names, ids, attribute selectors, strings, escaped names, namespaced names and the
-// elements that SVG or MathML also name (whose case matters there) keep theirs. With
-// caseSensitiveElements (style of an XML or SVG document) no element name changes.
-std::string SelectorCase(std::string_view selector, bool upper, bool caseSensitiveElements = false);
 
 } // namespace vemora

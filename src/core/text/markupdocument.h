@@ -10,6 +10,8 @@
 #include "core/model/projecttree.h"
 #include "core/text/cssreader.h"
 #include "core/text/csswriter.h"
+#include "core/text/htmldocument.h"
+#include "core/text/xmldocument.h"
 
 namespace vemora {
 
@@ -30,6 +32,10 @@ class TXMLParser;
 // reference with a scheme, a network path or a path from the site's root (http:, https:,
 // //, data:, /css/a.css) is never a file item; a style sheet named by a "src" in the body is
 // an item of the document but no link.
+//
+// This header holds what both kinds of document share: the parts taken, the hooks of
+// reading, the link and style texts. The reading and writing of each kind are in
+// htmldocument.h and xmldocument.h, which come with it.
 
 // One part of a document taken into the tree.
 struct TDocumentPart
@@ -54,14 +60,6 @@ struct TDocumentLayout
     std::vector<std::string> Problems; // references that were not taken, and why
 };
 
-TDocumentLayout HTMLLayout(std::string_view text, bool xmlStyles);
-TDocumentLayout XMLLayout(std::string_view text);
-
-// Decodes the text of an XML element: character references and the predefined entities,
-// CDATA sections as their text; comments, instructions and tags give no text. pieces tell
-// where each run of the decoded text came from.
-std::string DecodeXMLText(std::string_view raw, std::vector<TRawPiece> *pieces = nullptr);
-
 // What reading a document asks of its caller. AddReference makes the item of a referenced
 // file under the document (reference as written, without query; kind by ClassifyPath) and
 // returns it, or null with error set. Harvest sees each element of the document.
@@ -74,29 +72,10 @@ struct TMarkupHooks
     IShorthandSplitter *Shorthands = nullptr;
 };
 
-// Reads an HTML or XHTML document's text into its item: Value := text, the line break of
-// the text that writing keeps, the linked sheets and the content of the head's style elements (as style
-// sheets), and, in the body, every tag with a "src" naming a style sheet, a markup document
-// or a folder; elements go to the harvest. Returns the problems met (references that could
-// not be decoded); reading goes on past them.
-std::vector<std::string> ReadHTMLDocument(TProjectTree &tree, TCSSNode *document, std::string_view text,
-                                          const TMarkupHooks &hooks);
-// The same for XML and SVG documents: the "xml-stylesheet" instructions of the prolog whose
-// type is exactly "text/css". Value stays empty.
-std::vector<std::string> ReadXMLDocument(TProjectTree &tree, TCSSNode *document, std::string_view text,
-                                         const TMarkupHooks &hooks);
-
 // The link lines of a document's new linked sheets.
 std::string LinkText(const TCSSNode *document, const TWriterOptions &options);
 // The document's own CSS: its rules, blocks, comments, at-rules and imports, as saving
 // writes them into its style elements.
 std::string StyleText(const TCSSNode *document, const TWriterOptions &options);
-
-// What is saved for an HTML or XHTML document: its Value with the taken tags as their
-// items now say.
-std::string HTMLDocumentText(const TCSSNode *document, const TWriterOptions &options);
-// What is saved for an XML or SVG document: the text it was read from (fileText when it
-// keeps none) with the taken instructions and style elements as their items now say.
-std::string XMLDocumentText(const TCSSNode *document, std::string_view fileText, const TWriterOptions &options);
 
 } // namespace vemora

@@ -78,6 +78,28 @@ std::string EncodeEntities(std::string_view text)
     return out;
 }
 
+void AppendXMLContent(std::string &out, std::string_view text, bool inCData)
+{
+    if (inCData) {
+        std::size_t i = 0;
+        for (std::size_t at = text.find("]]>"); at != std::string_view::npos; at = text.find("]]>", i)) {
+            out.append(text.substr(i, at - i));
+            out += "]]]]><![CDATA[>";
+            i = at + 3;
+        }
+        out.append(text.substr(i));
+        return;
+    }
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c; break;
+        }
+    }
+}
+
 TDecodedText DecodeEntities(std::string_view text)
 {
     static constexpr std::pair<std::string_view, char> kEntities[] = {

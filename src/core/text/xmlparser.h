@@ -31,6 +31,10 @@ struct TDecodedText
 // Replaces the four characters that would break a tag or an attribute (", &, <, >) with
 // their entities; every other byte stays as it is.
 std::string EncodeEntities(std::string_view text);
+// Appends text to the content of an XML element: "&", "<" and ">" as their entities; inside
+// a CDATA section (inCData) every byte as it is but for "]]>", which would end the section
+// and is written across two.
+void AppendXMLContent(std::string &out, std::string_view text, bool inCData);
 
 // Turns "&quot;", "&amp;", "&lt;", "&gt;" and decimal references ("&#65;") back into
 // characters. A reference below 128 gives that byte; a higher one gives the character in

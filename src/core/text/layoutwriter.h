@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/projecttree.h"
+#include "core/text/csswriter.h"
+
+namespace vemora {
+
+// The layout writer: every item written from its kind, name and value in the layout the
+// options ask for, never from the text it was read from. It gives the text of Format and the
+// content of a declaration; what Save writes keeps the text as read (sourcewriter.h). Its
+// class stays inside layoutwriter.cpp, so that the steps it takes for every item fold into
+// its loop; these are its entries, for csswriter.cpp. Other callers use the functions of
+// csswriter.h. lineBreak is the line break of the text written.
+
+// One item with its content.
+std::string LayoutItemText(const TCSSNode *node, const TWriterOptions &options, std::string_view lineBreak);
+// The content of node: its visible children, after the byte order mark a style sheet was
+// read with. Trimmed at both ends.
+std::string LayoutBodyText(const TCSSNode *node, const TWriterOptions &options, std::string_view lineBreak);
+// The children of parent that only marks (by row).
+std::string LayoutItemsText(const TCSSNode *parent, const std::vector<bool> &only, const TWriterOptions &options,
+                            std::string_view lineBreak);
+// LayoutBodyText of a style sheet handed to put in pieces of about a megabyte as it is
+// made. Returns put's first error.
+std::string LayoutStyleSheet(const TCSSNode *file, const TWriterOptions &options, std::string_view lineBreak,
+                             const std::function<std::string(std::string_view)> &put);
+
+} // namespace vemora

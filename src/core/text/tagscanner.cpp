@@ -1,0 +1,82 @@
+#include "core/text/tagscanner.h"
+
+#include <algorithm>
+
+namespace vemora {
+
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+} // namespace
+
+bool TTagScanner::Next()
+{
+    if (!m_parser.NextTag())
+        return false;
+    m_kind = m_parser.TagKind();
+    m_unit = false;
+    Place();
+    m_closed = m_parser.TagEnd() < m_parser.Text().size();
+    if (m_kind == tgDeclaration) {
+        const std::string_view rest = m_text.substr(m_start);
+        std::string_view close;
+        std::size_t from = m_start;
+        if (rest.starts_with("<!--")) {
+            close = "-->";
+            from += 2;
+        } else if (rest.starts_with("<![CDATA[")) {
+            close = "]]>";
+            from += 9;
+        }
+        if (!close.empty()) {
+            const std::size_t at = m_text.find(close, from);
+            const std::size_t closeEnd = at == kNone ? m_text.size() : at + close.size();
+            while (m_base + m_parser.Position() < closeEnd && m_parser.NextTag()) {
+            }
+            m_end = closeEnd;
+            m_unit = true;
+            m_closed = at != kNone;
+        }
+    }
+    return true;
+}
+
+bool TTagScanner::SkipTo(std::string_view name, bool xml)
+{
+    std::size_t from = m_end;
+    for (;;) {
+        const std::size_t at = m_text.find("</", from);
+        if (xml) {
+            const std::size_t cdata = m_text.find("<![CDATA[", from);
+            const std::size_t comment = m_text.find("<!--", from);
+            const std::size_t unit = std::min(cdata, comment);
+            if (unit < at) {
+                const std::size_t close = m_text.find(unit == cdata ? "]]>" : "-->", unit + (unit == cdata ? 9 : 4));
+                if (close == kNone)
+                    return false;
+                from = close + 3;
+                continue;
+            }
+        }
+        if (at == kNone || at + 2 + name.size() > m_text.size())
+            return false;
+        const std::size_t after = at + 2 + name.size();
+        if (EqualsNoCase(m_text.substr(at + 2, name.size()), name)
+            && (after == m_text.size() || IsBlank(m_text[after]) || m_text[after] == '/' || m_text[after] == '>')) {
+            const bool caseSensitive = m_parser.CaseSensitive();
+            m_base = at;
+            m_parser = TXMLParser(m_text.substr(at));
+            m_parser.SetCaseSensitive(caseSensitive);
+            m_parser.NextTag();
+            m_kind = tgEnd;
+            m_unit = false;
+            Place();
+            m_closed = m_parser.TagEnd() < m_parser.Text().size();
+            return true;
+        }
+        from = at + 2;
+    }
+}
+
+} // namespace vemora

@@ -1,0 +1,70 @@
+#include "core/text/writershared.h"
+
+#include <utility>
+
+#include "core/base/textutils.h"
+
+namespace vemora {
+
+std::string Closers(std::string_view text, TOpenText state, bool spaced)
+{
+    if (!MayLeaveOpen(text) && !state.Open())
+        return {};
+    return ScanOpenText(text, std::move(state)).CloseText(spaced);
+}
+
+bool LinkedSheet(const TCSSNode *node)
+{
+    const std::string_view name = Trim(node->Data.Name.View());
+    if (IsImportStatement(name))
+        return false;
+    const TCSSNode *parent = node->Parent();
+    const bool inDocument
+        = parent && !parent->IsRoot() && (parent->Data.Kind == nkHTMLFile || parent->Data.Kind == nkXHTMLFile);
+    return inDocument || name.empty();
+}
+
+void AppendImport(std::string &out, const TCSSNode *node)
+{
+    // A line end that closes a string in it stays, or the string would take in the ";".
+    const std::string_view name = TrimRightKeepingLineEnd(TrimLeft(node->Data.Name.View()));
+    if (!IsImportStatement(name)) {
+        out += "@import \"";
+        out += name;
+        out += "\";";
+        return;
+    }
+    // Judged closed, as it is written: once closed, a string open to the end is plain.
+    std::string closed(name);
+    closed += Closers(name);
+    const std::string target = ImportTarget(closed);
+    const std::string_view after = Trim(std::string_view(closed).substr(7));
+    // A line end in the string would end it where it stands, whatever comes before.
+    const bool plain = !target.empty() && after.size() == target.size() + 2 && after.front() == '"'
+                       && after.back() == '"' && target.find_first_of("\r\n\f") == std::string::npos;
+    if (plain) {
+        out += "@import \"";
+        out += target;
+        out += "\";";
+    } else {
+        out += closed;
+        out += ';';
+    }
+}
+
+bool CaseSensitiveElements(const TCSSNode *node)
+{
+    for (const TCSSNode *n = node; n && !n->IsRoot(); n = n->Parent())
+        if (n->Data.Kind == nkXMLFile || n->Data.Kind == nkSVGFile)
+            return true;
+        else if (n->Data.Kind == nkCSSFile && !IsImportStatement(n->Data.Name.View()))
+            return false;
+    return false;
+}
+
+bool WritesColon(const TCSSData &d)
+{
+    return !d.Value.empty() || d.Important || !TrimLeft(d.Name.View()).starts_with(':');
+}
+
+} // namespace vemora
