@@ -23,6 +23,14 @@ constexpr bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
+// A byte of a CSS name: an ASCII letter or digit, "-", "_", or any byte of a non-ASCII
+// character.
+constexpr bool IsIdentChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
+        || static_cast<unsigned char>(c) >= 0x80;
+}
+
 // The value of a hexadecimal digit, -1 for any other byte.
 constexpr int HexDigitValue(char c)
 {

@@ -19,11 +19,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool IsIdentChar(char c)
-{
-    return IsDigit(c) || IsLetter(c) || c == '-' || c == '_' || static_cast<unsigned char>(c) >= 0x80;
-}
-
 std::int64_t Power10(std::size_t n)
 {
     std::int64_t p = 1;

@@ -13,13 +13,6 @@ namespace vemora {
 
 namespace {
 
-bool IsIdentChar(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
-        || c == '_' || u >= 0x80;
-}
-
 bool KeywordIn(std::string_view keyword, std::initializer_list<std::string_view> names)
 {
     for (std::string_view name : names)

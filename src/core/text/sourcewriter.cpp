@@ -267,8 +267,6 @@ private:
                && RawUsable(parent, first);
     }
 
-    // An embedded comment whose host (the next item that is no embedded comment) is written
-    // as read, its text holding this comment's.
     // The item whose text an embedded comment was cut out of, when it is still there
     // (visible, the next item that is no embedded comment, read from the same text); it
     // writes the comment, within its own text or, when changed, just after its blanks.
