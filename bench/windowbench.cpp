@@ -14,24 +14,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "benchapp.h"
 #include "gui/app/mainform.h"
 #include "gui/model/csstree.h"
 
 using namespace vemora;
 
 namespace {
-
-QApplication &Application()
-{
-    // A display when there is one, else the offscreen one.
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "vemora-bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 void BM_WindowMovesDown1000Rules(benchmark::State &state)
 {
@@ -40,7 +29,7 @@ void BM_WindowMovesDown1000Rules(benchmark::State &state)
         state.SkipWithError("no bootstrap.css in the corpus or no data folder");
         return;
     }
-    Application();
+    BenchApp();
     auto window = std::make_unique<TMainForm>(QStringLiteral(VEMORA_DATA_FOLDER), QDir::tempPath());
     window->resize(1400, 900);
     window->show();
