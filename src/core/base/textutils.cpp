@@ -56,6 +56,16 @@ std::string_view TrimRight(std::string_view text)
 
 std::string_view Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
 
+std::optional<bool> FlagText(std::string_view text)
+{
+    const std::string_view t = Trim(text);
+    if (EqualsNoCase(t, "TRUE") || EqualsNoCase(t, "YES") || EqualsNoCase(t, "Y"))
+        return true;
+    if (EqualsNoCase(t, "FALSE") || EqualsNoCase(t, "NO") || EqualsNoCase(t, "N"))
+        return false;
+    return std::nullopt;
+}
+
 void AppendUtf8(std::string &out, std::uint32_t code)
 {
     if (code < 0x80) {

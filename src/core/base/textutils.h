@@ -43,6 +43,10 @@ constexpr int HexDigitValue(char c)
     return -1;
 }
 
+// A flag as the settings keep it: "TRUE", "YES" and "Y" are true, "FALSE", "NO" and "N"
+// false (any case, blanks around ignored); nothing for any other text.
+std::optional<bool> FlagText(std::string_view text);
+
 std::string_view Trim(std::string_view text);
 std::string_view TrimLeft(std::string_view text);
 std::string_view TrimRight(std::string_view text);

@@ -450,28 +450,31 @@ TSaveResult TProjectFiles::SaveFileItem(TCSSNode *item, bool skipSaved)
     return result;
 }
 
-bool TProjectFiles::MayDropChanges(TCSSNode *file, std::string &error)
+bool TProjectFiles::AskAboutModifiedFiles(TCSSNode *from, const std::function<bool(TCSSNode *)> &save)
 {
     std::vector<TCSSNode *> modified;
-    if (file->Data.Status == fsModified)
-        modified.push_back(file);
+    if (!from->IsRoot() && from->Data.Status == fsModified)
+        modified.push_back(from);
     // Files linked or imported below it lose their items too.
-    TProjectTree::Walk(file, [&](TCSSNode *node) {
+    TProjectTree::Walk(from, [&](TCSSNode *node) {
         if (IsFileKind(node->Data.Kind) && node->Data.Status == fsModified)
             modified.push_back(node);
         return true;
     });
     for (TCSSNode *node : modified) {
         const TSaveAnswer answer = m_host.AskSaveFile(node);
-        if (answer == TSaveAnswer::saCancel)
+        if (answer == TSaveAnswer::saCancel || (answer == TSaveAnswer::saYes && !save(node)))
             return false;
-        if (answer == TSaveAnswer::saYes) {
-            error = SaveFileItem(node, false).Error;
-            if (!error.empty())
-                return false;
-        }
     }
     return true;
+}
+
+bool TProjectFiles::MayDropChanges(TCSSNode *file, std::string &error)
+{
+    return AskAboutModifiedFiles(file, [&](TCSSNode *node) {
+        error = SaveFileItem(node, false).Error;
+        return error.empty();
+    });
 }
 
 std::string TProjectFiles::Reload(TCSSNode *file)

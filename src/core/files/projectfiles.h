@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -166,6 +167,11 @@ public:
 
     // The name a new file gets, by kind, under parent (see AddFileItem).
     std::string DefaultFileName(TCSSNode *parent, std::uint8_t kind) const;
+
+    // Asks about each modified file at and below from, as closing the window and a reload
+    // do: Yes saves it with save (false stops), No lets its changes go, Cancel stops. False
+    // when stopped.
+    bool AskAboutModifiedFiles(TCSSNode *from, const std::function<bool(TCSSNode *)> &save);
 
 private:
     TCSSNode *TopFolderFor(const std::string &folder);

@@ -280,7 +280,7 @@ void TMainForm::CreateWirings()
     m_undoWiring = new TUndoWiring(*m_history, *m_cssTree, *m_editBar, *m_codePage, m_actions, this);
     connect(m_undoWiring, &TUndoWiring::FocusContextWanted, this, &TMainForm::RebuildFocusContext);
 
-    m_filesWiring = new TFilesWiring(m_tree, m_files, *this, *m_cssTree, *m_history, m_actions, m_context,
+    m_filesWiring = new TFilesWiring(m_tree, m_files, *m_cssTree, *m_history, m_actions, m_context,
                                      m_documentsFolder, kAppTitle, this);
     connect(m_filesWiring, &TFilesWiring::FocusContextWanted, this, &TMainForm::RebuildFocusContext);
     connect(m_filesWiring, &TFilesWiring::ContentWanted, this, &TMainForm::LoadContent);

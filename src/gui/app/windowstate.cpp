@@ -4,23 +4,13 @@
 #include <QSplitter>
 
 #include "gui/code/codepage.h"
+#include "gui/settings/desktopoptions.h"
 
 namespace vemora {
 
 namespace {
 
 const char *const kSearchChecks[] = {"AutoSearch", "AutoFill", "MatchCase", "WholeWord"};
-
-// Booleans are kept as text; "TRUE", "YES" and "Y" read as true.
-bool ReadBool(const QSettings &settings, const QString &key, bool fallback)
-{
-    const QString text = settings.value(key).toString().trimmed().toUpper();
-    if (text == QLatin1String("TRUE") || text == QLatin1String("YES") || text == QLatin1String("Y"))
-        return true;
-    if (text == QLatin1String("FALSE") || text == QLatin1String("NO") || text == QLatin1String("N"))
-        return false;
-    return fallback;
-}
 
 } // namespace
 
@@ -34,7 +24,7 @@ void LoadWindowState(QMainWindow &window, const TActionList &actions, TCodePage 
         splitter->restoreState(settings.value(QStringLiteral("Splitter")).toByteArray());
     for (const char *name : kSearchChecks)
         actions[QString::fromLatin1(name)]->setChecked(
-            ReadBool(settings, QString::fromLatin1(name) + QStringLiteral(".Checked"), false));
+            ReadSettingFlag(settings, QString::fromLatin1(name) + QStringLiteral(".Checked"), false));
     codePage.LoadState(settings);
 }
 

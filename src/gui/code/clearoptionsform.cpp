@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include "gui/settings/desktopoptions.h"
+
 namespace vemora {
 
 namespace {
@@ -63,16 +65,6 @@ void ForEachChoice(TFn fn)
 
 QString Key(const char *name) { return QString::fromLatin1(name) + QStringLiteral(".Checked"); }
 
-bool ReadFlag(const QSettings &settings, const QString &key, bool fallback)
-{
-    const QString text = settings.value(key).toString().trimmed().toUpper();
-    if (text == QLatin1String("TRUE") || text == QLatin1String("YES") || text == QLatin1String("Y"))
-        return true;
-    if (text == QLatin1String("FALSE") || text == QLatin1String("NO") || text == QLatin1String("N"))
-        return false;
-    return fallback;
-}
-
 QString Flag(bool on) { return on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
 
 } // namespace
@@ -82,9 +74,9 @@ TClearOptions LoadClearOptions()
     QSettings settings(QStringLiteral("Vemora"), QStringLiteral("Storage"));
     settings.beginGroup(QStringLiteral("ClearOptions"));
     TClearOptions options;
-    ForEachChoice([&](const TChoice &c) { options.*c.Field = ReadFlag(settings, Key(c.Name), options.*c.Field); });
+    ForEachChoice([&](const TChoice &c) { options.*c.Field = ReadSettingFlag(settings, Key(c.Name), options.*c.Field); });
     for (const TDeclaration &d : kDeclarations)
-        if (ReadFlag(settings, Key(d.Name), false))
+        if (ReadSettingFlag(settings, Key(d.Name), false))
             options.Declaration = d.Value;
     return options;
 }

@@ -23,20 +23,11 @@
 #include "gui/code/clearoptionsform.h"
 #include "gui/code/codeeditor.h"
 #include "gui/model/csstree.h"
+#include "gui/settings/desktopoptions.h"
 
 namespace vemora {
 
 namespace {
-
-bool ReadFlag(const QSettings &settings, const QString &key, bool fallback)
-{
-    const QString text = settings.value(key).toString().trimmed().toUpper();
-    if (text == QLatin1String("TRUE") || text == QLatin1String("YES") || text == QLatin1String("Y"))
-        return true;
-    if (text == QLatin1String("FALSE") || text == QLatin1String("NO") || text == QLatin1String("N"))
-        return false;
-    return fallback;
-}
 
 QString Flag(bool on) { return on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
 
@@ -608,7 +599,7 @@ void TCodePage::LoadState(QSettings &settings)
         QAction *action = m_actions[QString::fromLatin1(name)];
         const bool fallback = action->isChecked();
         action->setChecked(!fallback); // so that the switch runs once whatever is stored
-        action->setChecked(ReadFlag(settings, QString::fromLatin1(name) + u'.' + QString::fromLatin1(word), fallback));
+        action->setChecked(ReadSettingFlag(settings, QString::fromLatin1(name) + u'.' + QString::fromLatin1(word), fallback));
     }
     m_indentSpin->setValue(settings.value(QStringLiteral("IndentSpinEdit.Value"), m_indentSpin->value()).toInt());
     m_wrapSpin->setValue(settings.value(QStringLiteral("WrapSpinEdit.Value"), m_wrapSpin->value()).toInt());

@@ -45,10 +45,10 @@ QString ChooseFolder(QWidget *parent, const QString &start, const QString &okCap
 
 } // namespace
 
-TFilesWiring::TFilesWiring(TProjectTree &tree, TProjectFiles &files, IProjectHost &host, TCSSTree &cssTree,
+TFilesWiring::TFilesWiring(TProjectTree &tree, TProjectFiles &files, TCSSTree &cssTree,
                            TUndoHistory &history, TActionList &actions, const TFocusContext &context,
                            const QString &documentsFolder, const QString &title, QWidget *window)
-    : QObject(window), m_tree(tree), m_files(files), m_host(host), m_cssTree(cssTree), m_history(history),
+    : QObject(window), m_tree(tree), m_files(files), m_cssTree(cssTree), m_history(history),
       m_context(context), m_documentsFolder(documentsFolder), m_title(title), m_window(window)
 {
     auto on = [this, &actions](const char *name, auto fn) {
@@ -263,20 +263,7 @@ void TFilesWiring::ClearProject()
 
 bool TFilesWiring::SaveModifiedFiles()
 {
-    std::vector<TCSSNode *> modified;
-    TProjectTree::Walk(m_tree.Root(), [&](TCSSNode *node) {
-        if (IsFileKind(node->Data.Kind) && node->Data.Status == fsModified)
-            modified.push_back(node);
-        return true;
-    });
-    for (TCSSNode *node : modified) {
-        const TSaveAnswer answer = m_host.AskSaveFile(node);
-        if (answer == TSaveAnswer::saCancel)
-            return false;
-        if (answer == TSaveAnswer::saYes && !SaveItem(node))
-            return false;
-    }
-    return true;
+    return m_files.AskAboutModifiedFiles(m_tree.Root(), [this](TCSSNode *node) { return SaveItem(node); });
 }
 
 } // namespace vemora

@@ -26,9 +26,9 @@ class TFilesWiring : public QObject
     Q_OBJECT
 
 public:
-    // host answers whether a modified file is saved; documentsFolder is where the choosers
-    // start without a focused file; title heads the message boxes; window is the parent.
-    TFilesWiring(TProjectTree &tree, TProjectFiles &files, IProjectHost &host, TCSSTree &cssTree,
+    // documentsFolder is where the choosers start without a focused file; title heads the
+    // message boxes; window is the parent.
+    TFilesWiring(TProjectTree &tree, TProjectFiles &files, TCSSTree &cssTree,
                  TUndoHistory &history, TActionList &actions, const TFocusContext &context,
                  const QString &documentsFolder, const QString &title, QWidget *window);
 
@@ -65,7 +65,6 @@ private:
 
     TProjectTree &m_tree;
     TProjectFiles &m_files;
-    IProjectHost &m_host;
     TCSSTree &m_cssTree;
     TUndoHistory &m_history;
     const TFocusContext &m_context;

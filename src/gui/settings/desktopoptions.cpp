@@ -7,7 +7,10 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QSettings>
 #include <QStandardPaths>
+
+#include "core/base/textutils.h"
 
 namespace vemora {
 
@@ -200,6 +203,11 @@ std::string DesktopMenuFontName()
 {
     const QString family = QApplication::font("QMenu").family();
     return family.isEmpty() ? std::string(kFallbackFontName) : family.toStdString();
+}
+
+bool ReadSettingFlag(const QSettings &settings, const QString &key, bool fallback)
+{
+    return FlagText(settings.value(key).toString().toStdString()).value_or(fallback);
 }
 
 TOptions DesktopDefaultOptions()

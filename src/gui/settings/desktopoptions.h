@@ -10,6 +10,7 @@
 #include <string>
 
 class QPalette;
+class QSettings;
 
 namespace vemora {
 
@@ -37,6 +38,8 @@ TFontOption QFontToFontOption(const QFont &font, const TFontOption &base);
 // The face the desktop uses for menus.
 std::string DesktopMenuFontName();
 TOptions DesktopDefaultOptions();
+// A flag kept as text in the settings (FlagText); fallback when the key holds no flag.
+bool ReadSettingFlag(const QSettings &settings, const QString &key, bool fallback);
 
 // The program folder is the executable's folder when the data folder sits beside it (a
 // build tree or a portable copy), else the data folder itself; the profile folder is the
