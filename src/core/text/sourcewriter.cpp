@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <utility>
 
 #include "core/base/textutils.h"
@@ -60,6 +62,29 @@ std::string_view IndentOf(std::string_view before)
             return {};
     return rest;
 }
+
+// The blanks of from with the indentation after their last line break replaced by indent;
+// blanks without a line break stay as they are.
+std::string Reindented(std::string_view blanks, std::string_view indent)
+{
+    const std::size_t at = blanks.find_last_of("\n\r\f");
+    if (at == std::string_view::npos)
+        return std::string(blanks);
+    std::string out(blanks.substr(0, at + 1));
+    out += indent;
+    return out;
+}
+
+// What one indentation level adds: inner's indentation past outer's; all of inner when
+// the two do not share outer as a start.
+std::string_view IndentUnit(std::string_view inner, std::string_view outer)
+{
+    return inner.starts_with(outer) && inner.size() > outer.size() ? inner.substr(outer.size()) : inner;
+}
+
+// How many items a search for an item to learn the file's style from looks at, so that a
+// sheet with no such item costs no more per made item than a sheet with one nearby.
+constexpr std::size_t kLearnBudget = 4096;
 
 // Writes items from their source where nobody changed them and in the layout where
 // somebody did, so that saving a file gives back every byte that was not changed. The
@@ -154,6 +179,152 @@ public:
 
 
 private:
+    // What a search for an item to learn from looks for.
+    enum TLearn : std::uint8_t {
+        lrBlock = 0,
+        lrDeclaration = 1,
+        lrColon = 2,
+        lrImportant = 3,
+        lrBlockBefore = 4,
+        lrClosing = 5,
+        lrCount = 6
+    };
+
+    // Whether an item shows the file's style of the kind asked for.
+    static bool Teaches(const TCSSNode *n, TLearn what)
+    {
+        const TCSSData &d = n->Data;
+        if (!d.Source || d.HasFlag(sfEmbedded) || d.HasFlag(sfGrouped))
+            return false;
+        switch (what) {
+        case lrBlock:
+        case lrClosing:
+            // An empty block tells nothing of where "}" stands after items.
+            return IsBlockKind(d.Kind) && !d.HasFlag(sfOpenEnd) && !RawBlockOpening(d).empty()
+                   && Raw(d, d.Span.Tail, d.Span.End).ends_with('}') && (what == lrBlock || n->ChildCount() > 0);
+        case lrBlockBefore: {
+            // Not the first item of a text, which stands after the blanks the text starts with.
+            const TCSSNode *parent = n->Parent();
+            if (!IsBlockKind(d.Kind) || !parent)
+                return false;
+            const TCSSData &p = parent->Data;
+            const std::uint32_t textStart = p.Source == d.Source ? p.Span.Head : 0;
+            return !(IsFileKind(p.Kind) && d.Span.Start == textStart);
+        }
+        case lrDeclaration:
+            return d.Kind == nkProperty && n->Parent() && n->Parent()->Data.Kind == nkSelector
+                   && n->Parent()->Data.Source && !n->Parent()->Data.HasFlag(sfNoBraces);
+        case lrColon:
+        case lrImportant: {
+            if (d.Kind != nkProperty || (what == lrImportant && !d.Important))
+                return false;
+            std::string between;
+            std::string important;
+            RawDeclarationParts(d, between, important);
+            return what == lrColon ? !between.empty() : !important.empty();
+        }
+        default:
+            return false;
+        }
+    }
+
+    // The item nearest to node that shows the file's style of the kind asked for: among
+    // node's siblings before it (nearest first) and after it, with what they hold, then
+    // among its parent's, up to the file. Items of one parent learn from one item, and a
+    // search that found nothing is not made again by this writer.
+    const TCSSNode *Nearest(const TCSSNode *node, TLearn what) const
+    {
+        if (m_options.Format || m_gaveUp[what] || !node->Parent())
+            return nullptr;
+        const auto key = std::make_pair(node->Parent(), what);
+        if (const auto found = m_learnt.find(key); found != m_learnt.end())
+            return found->second;
+        std::size_t budget = kLearnBudget;
+        std::vector<const TCSSNode *> pending;
+        const auto within = [&](const TCSSNode *top) -> const TCSSNode * {
+            pending.assign(1, top);
+            while (!pending.empty() && budget > 0) {
+                const TCSSNode *n = pending.back();
+                pending.pop_back();
+                --budget;
+                if (!n->Visible() || !WritesText(n))
+                    continue;
+                if (Teaches(n, what))
+                    return n;
+                for (std::uint32_t i = n->ChildCount(); i-- > 0;)
+                    pending.push_back(n->Child(i));
+            }
+            return nullptr;
+        };
+        const TCSSNode *hit = nullptr;
+        for (const TCSSNode *from = node; !hit && budget > 0;) {
+            const TCSSNode *parent = from->Parent();
+            if (!parent || parent->IsRoot())
+                break;
+            for (std::uint32_t i = from->Row(); !hit && i-- > 0 && budget > 0;)
+                hit = within(parent->Child(i));
+            for (std::uint32_t i = from->Row() + 1; !hit && i < parent->ChildCount() && budget > 0; ++i)
+                hit = within(parent->Child(i));
+            if (IsFileKind(parent->Data.Kind))
+                break;
+            from = parent;
+        }
+        if (!hit)
+            m_gaveUp[what] = true;
+        m_learnt.emplace(key, hit);
+        return hit;
+    }
+
+    // The blanks and "{" after the prelude of a block made by a command, as the nearest
+    // block of the file has them; a "{" on a line of its own stands at the block's indent.
+    std::string LearntOpening(const TCSSNode *node, std::string_view indent) const
+    {
+        const TCSSNode *block = Nearest(node, lrBlock);
+        if (!block)
+            return {};
+        const std::string opening = RawBlockOpening(block->Data);
+        return Reindented(std::string_view(opening).substr(0, opening.size() - 1), indent) + "{";
+    }
+
+    // The blanks before the "}" of a block made by a command, as the nearest block of the
+    // file has them.
+    std::optional<std::string> LearntClosing(const TCSSNode *node, std::string_view indent) const
+    {
+        const TCSSNode *block = Nearest(node, lrClosing);
+        if (!block)
+            return std::nullopt;
+        const TCSSData &b = block->Data;
+        std::string_view tail = Raw(b, b.Span.Tail, b.Span.End);
+        tail.remove_suffix(1);
+        return Reindented(BlankSuffix(tail), indent);
+    }
+
+    // The blanks before a declaration made by a command in a rule whose line has indent, as
+    // the nearest declaration of the file stands in its rule: on a line of its own one
+    // indent unit further in, or on the rule's line.
+    std::optional<std::string> LearntDeclarationBefore(const TCSSNode *node, std::string_view indent) const
+    {
+        const TCSSNode *declaration = Nearest(node, lrDeclaration);
+        if (!declaration)
+            return std::nullopt;
+        const TCSSData &d = declaration->Data;
+        const TCSSData &rule = declaration->Parent()->Data;
+        const std::string_view before = BlankSuffix(Raw(d, d.Span.Start, d.Span.Own));
+        const std::string_view unit = IndentUnit(IndentOf(before), IndentOf(Raw(rule, rule.Span.Start, rule.Span.Own)));
+        return Reindented(before, std::string(indent) + std::string(unit));
+    }
+
+    // The colon with its blanks and the "!important" of a declaration made by a command,
+    // as the nearest declarations of the file write them.
+    void LearntDeclarationParts(const TCSSNode *node, std::string &between, std::string &important) const
+    {
+        std::string unused;
+        if (const TCSSNode *colon = Nearest(node, lrColon))
+            RawDeclarationParts(colon->Data, between, unused);
+        if (const TCSSNode *flag = node->Data.Important ? Nearest(node, lrImportant) : nullptr)
+            RawDeclarationParts(flag->Data, unused, important);
+    }
+
     void Run(std::vector<TFrame> &stack)
     {
         while (!stack.empty()) {
@@ -401,6 +572,12 @@ private:
 
     void GeneratedTail(const TCSSNode *node, const TFrame &frame)
     {
+        if (IsBlockKind(node->Data.Kind) && !node->Data.HasFlag(sfNoBraces)) {
+            if (const std::optional<std::string> closing = LearntClosing(node, frame.Indent)) {
+                Put(*closing + "}");
+                return;
+            }
+        }
         switch (node->Data.Kind) {
         case nkSelector:
             Put(m_options.Compact ? std::string("}") : m_nl + frame.Indent + "}");
@@ -439,6 +616,7 @@ private:
         case nkProperty: {
             std::string between = ":" + std::string(m_options.Compact ? "" : " ");
             std::string important = " ! important";
+            LearntDeclarationParts(node, between, important);
             RawDeclarationParts(d, between, important);
             AppendPropertyCase(out, name, m_options.UppercaseProperties);
             out += Closers(name);
@@ -463,6 +641,8 @@ private:
                 out += name;
             out += Closers(name);
             std::string between = RawBlockOpening(d);
+            if (between.empty())
+                between = LearntOpening(node, indent);
             if (between.empty()) {
                 if (m_options.Compact && d.Kind == nkSelector)
                     between = "{";
@@ -604,6 +784,9 @@ private:
     bool m_pendingSemicolon = false;
     bool m_xml = false;
     bool m_cdata = false; // the XML written so far ends inside a CDATA section
+    // What the searches for the file's style found, by the parent of the item they were made for.
+    mutable std::map<std::pair<const TCSSNode *, TLearn>, const TCSSNode *> m_learnt;
+    mutable bool m_gaveUp[lrCount] = {};
 };
 
 // Whether a sibling's blanks show how an item of node's kind stands: declarations beside
@@ -642,29 +825,24 @@ std::string TSourceWriter::GeneratedBefore(const TCSSNode *node, const TFrame *f
                 return std::string(BlankSuffix(Raw(s, s.Span.Start, s.Span.Own)));
             }
     }
-    // A declaration in a rule of its own making stands as the declarations of the rules
-    // around it do.
-    if (!m_options.Format && node->Data.Kind == nkProperty && p.Kind == nkSelector && parent->Parent()) {
-        const TCSSNode *grand = parent->Parent();
-        for (std::uint32_t i = parent->Row(); i-- > 0;) {
-            const TCSSNode *rule = grand->Child(i);
-            if (rule->Data.Kind != nkSelector || !rule->Visible())
-                continue;
-            for (const TCSSNode *child : rule->Children())
-                if (child->Data.Kind == nkProperty && child->Data.Source && !child->Data.HasFlag(sfGrouped)) {
-                    const TCSSData &s = child->Data;
-                    return std::string(BlankSuffix(Raw(s, s.Span.Start, s.Span.Own)));
-                }
-        }
-    }
     const std::string indent = frame ? frame->Indent : std::string();
     const bool first = frame ? !frame->Written : node->Row() == 0;
     const std::uint8_t lastKind = frame ? frame->LastKind : (node->Row() > 0 ? parent->Child(node->Row() - 1)->Data.Kind : 255);
     const bool inRule = p.Kind == nkSelector || (p.Kind == nkProperty);
-    if (node->Data.Kind == nkProperty || inRule)
+    // An item of a rule of its own making stands as the declarations of the rules around
+    // it do, one indent unit in from the rule's line.
+    if (node->Data.Kind == nkProperty || inRule) {
+        if (std::optional<std::string> learnt = LearntDeclarationBefore(node, indent))
+            return std::move(*learnt);
         return DeclBreak(indent);
+    }
     if (IsFileKind(p.Kind) && first)
         return {};
+    // Blocks are apart as the nearest blocks of the file are.
+    if (const TCSSNode *block = Nearest(node, lrBlockBefore)) {
+        const TCSSData &b = block->Data;
+        return Reindented(BlankSuffix(Raw(b, b.Span.Start, b.Span.Own)), indent);
+    }
     if (m_options.Compact)
         return m_nl + indent;
     if (!first && IsBlockKind(lastKind))

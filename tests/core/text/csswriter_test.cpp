@@ -219,7 +219,8 @@ TCSSData Property(std::string_view name, std::string_view value)
 }
 
 // Saving writes what nobody changed as it was read; a changed or new item is written in
-// the layout, between the blanks of its neighbours.
+// the style of the file around it (its braces, colons and blanks), between the blanks of
+// its neighbours.
 TEST(CSSWriter, SavingChangesOnlyWhatWasChanged)
 {
     using TEdit = void (*)(TProjectTree &, TCSSNode *);
@@ -235,7 +236,7 @@ TEST(CSSWriter, SavingChangesOnlyWhatWasChanged)
          "a {\n  color: red;\n  margin: 0;\n}\n"},
         {"the last declaration gets its ;", "a{color:red}",
          [](TProjectTree &t, TCSSNode *f) { t.AddChild(f->Child(0), Property("margin", "0")); },
-         "a{color:red;margin: 0;}"},
+         "a{color:red;margin:0;}"},
         {"a declaration deleted with its line", "a {\n  color: red;\n  margin: 0;\n}\n",
          [](TProjectTree &t, TCSSNode *f) { t.Delete(f->Child(0)->Child(0)); }, "a {\n  margin: 0;\n}\n"},
         {"a hidden rule", "a {}\n\nb {}\n\nc {}\n",
@@ -251,13 +252,13 @@ TEST(CSSWriter, SavingChangesOnlyWhatWasChanged)
              rule.Name = "c";
              t.AddChild(t.AddChild(f, std::move(rule)), Property("x", "y"));
          },
-         "a {\n  y: z;\n}\n\nb {}\n\nc \n{\n  x: y;\n}\n"},
+         "a {\n  y: z;\n}\n\nb {}\n\nc {\n  x: y;\n}\n"},
         {"a longhand of a split shorthand", "a {\n  margin: 1px 2px;\n}\n",
          [](TProjectTree &, TCSSNode *f) { f->Child(0)->Child(0)->Data.Value = "3px"; },
          "a {\n  margin-top: 3px;\n  margin-right: 2px;\n  margin-bottom: 1px;\n  margin-left: 2px;\n}\n"},
         {"a string the end closed, then more", "a{content:\"x",
          [](TProjectTree &t, TCSSNode *f) { t.AddChild(f->Child(0), Property("color", "red")); },
-         "a{content:\"x\";color: red;"},
+         "a{content:\"x\";color:red;"},
         {"a block the end closed, then more", "a{color:red",
          [](TProjectTree &t, TCSSNode *f) {
              TCSSData rule;
