@@ -209,6 +209,29 @@ TCSSNode *PasteTarget(TCSSNode *focused, std::string_view text)
     return nullptr;
 }
 
+std::string TClipboardCommands::InFileStyle(TCSSNode *target, std::string_view text)
+{
+    // The text's items, as written (shorthands whole), made anew behind the target's
+    // children, where saving writes them as the items around them are written.
+    TCSSData container;
+    const std::uint8_t kind = target->Data.Kind;
+    container.Kind = kind == nkSelector || kind == nkMedia ? kind : std::uint8_t{nkCSSFile};
+    TCSSNode *scratch = m_tree.NewScratch(std::move(container));
+    TCSSReader(m_tree).ReadFile(scratch, text);
+    TProjectTree::Walk(scratch, [](TCSSNode *node) {
+        node->Data.ForgetSource();
+        return true;
+    });
+    const std::uint32_t first = target->ChildCount();
+    const std::uint32_t count = scratch->ChildCount();
+    m_tree.AttachChildren(scratch, target, first);
+    m_tree.DeleteScratch(scratch);
+    std::string styled = TrailingItemsText(target, first, m_files.WriterOptions());
+    if (count > 0)
+        m_tree.DeleteRange(target, first, first + count - 1);
+    return styled;
+}
+
 TCommandOutcome TClipboardCommands::PasteText(TCSSNode *focused, std::string_view text)
 {
     TCSSNode *target = PasteTarget(focused, text);
@@ -220,9 +243,12 @@ TCommandOutcome TClipboardCommands::PasteText(TCSSNode *focused, std::string_vie
     // saving it must not write the pasted text alone over the file.
     if (TCSSNode *file = FindOwner(target, FileKinds); file && !file->ContentLoaded())
         m_files.LoadFileContent(file);
+    m_tree.BeginUpdate();
+    const std::string styled = InFileStyle(target, text);
     TCSSReader reader(m_tree);
     m_files.ConfigureReader(reader);
-    TCSSNode *ended = reader.ReadFile(target, text);
+    TCSSNode *ended = reader.ReadFile(target, styled);
+    m_tree.EndUpdate();
     TCommandOutcome outcome;
     outcome.Changed = true;
     outcome.SetFocus = true;

@@ -71,6 +71,10 @@ public:
     TCommandOutcome PasteFiles(TCSSNode *focused, const std::vector<std::string> &files, std::string &errors);
 
 private:
+    // The text, as the items it holds are written at the end of target in the style of the
+    // file: read there, it gives those items, laid out as their neighbours are.
+    std::string InFileStyle(TCSSNode *target, std::string_view text);
+
     TProjectTree &m_tree;
     TProjectFiles &m_files;
     ICommandHost &m_host;

@@ -76,6 +76,13 @@ std::string StyleItemsText(const TCSSNode *parent, const std::vector<bool> &only
     return SourceItemsText(parent, only, source, options, LineBreakOf(parent, options), xml);
 }
 
+std::string TrailingItemsText(const TCSSNode *parent, std::uint32_t first, const TWriterOptions &options)
+{
+    if (!parent || parent->IsRoot())
+        return {};
+    return SourceTrailingItemsText(parent, first, options, LineBreakOf(parent, options));
+}
+
 bool IsStyleItem(const TCSSNode *node)
 {
     switch (node->Data.Kind) {

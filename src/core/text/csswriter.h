@@ -47,6 +47,11 @@ std::string StyleItemsText(const TCSSNode *parent, const std::vector<bool> &only
 // holds), rather than in the layout.
 bool WrittenAsRead(const TCSSNode *node, const TWriterOptions &options);
 
+// The children of parent from row first on, each with the blanks saving puts in front of
+// it, as saving writes them after the children before them: read into parent after those,
+// the text gives items that are written back as it stands.
+std::string TrailingItemsText(const TCSSNode *parent, std::uint32_t first, const TWriterOptions &options);
+
 // Items that are CSS text of their own: rules, declarations, blocks, comments, at-rules and
 // "@import" statements (not a document's links or the files it refers to).
 bool IsStyleItem(const TCSSNode *node);

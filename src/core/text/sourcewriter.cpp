@@ -157,6 +157,25 @@ public:
         }
     }
 
+    // The children of parent from row first on, each with its blanks, as they follow the
+    // children before them.
+    void Trailing(const TCSSNode *parent, std::uint32_t first)
+    {
+        std::vector<TFrame> stack;
+        const TCSSData &p = parent->Data;
+        const bool indented = IsBlockKind(p.Kind) && p.Source && !m_options.Format;
+        stack.push_back({parent, first, indented ? std::string(IndentOf(Raw(p, p.Span.Start, p.Span.Own))) : std::string(),
+                         false, parent});
+        for (std::uint32_t row = 0; row < first && row < parent->ChildCount(); ++row) {
+            const TCSSNode *child = parent->Child(row);
+            if (child->Visible() && WritesText(child)) {
+                stack.back().Written = true;
+                stack.back().LastKind = child->Data.Kind;
+            }
+        }
+        Run(stack);
+    }
+
     // Text of a decoded source goes out as the bytes it was decoded from, and any other
     // text encoded for XML: the text of a style element of an XML document.
     void SetXMLOutput(bool on) { m_xml = on; }
@@ -872,6 +891,14 @@ std::string SourceItemsText(const TCSSNode *parent, const std::vector<bool> &onl
     TSourceWriter writer(parent, options, lineBreak);
     writer.SetXMLOutput(xml);
     writer.Items(parent, only, tail);
+    return writer.Take();
+}
+
+std::string SourceTrailingItemsText(const TCSSNode *parent, std::uint32_t first, const TWriterOptions &options,
+                                    std::string_view lineBreak)
+{
+    TSourceWriter writer(parent, options, lineBreak);
+    writer.Trailing(parent, first);
     return writer.Take();
 }
 

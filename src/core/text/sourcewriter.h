@@ -28,6 +28,10 @@ std::string SourceContainerText(const TCSSNode *node, const TWriterOptions &opti
 // from, and any other text encoded for XML.
 std::string SourceItemsText(const TCSSNode *parent, const std::vector<bool> &only, const TSourceText *tail,
                             const TWriterOptions &options, std::string_view lineBreak, bool xml);
+// The children of parent from row first on, each with its blanks, as they follow the
+// children before them.
+std::string SourceTrailingItemsText(const TCSSNode *parent, std::uint32_t first, const TWriterOptions &options,
+                                    std::string_view lineBreak);
 // Whether an item is written from its source text.
 bool SourceWritesAsRead(const TCSSNode *node, const TWriterOptions &options, std::string_view lineBreak);
 // The blanks in front of an item that was made by a command.
