@@ -35,12 +35,14 @@ namespace {
 constexpr const char *kUsage =
     "usage: vemora-css format [--compact] [--indent N] [--uppercase-selectors]\n"
     "                         [--uppercase-properties] [-o OUT | --in-place] FILE...\n"
-    "       vemora-css set FILE SELECTOR PROPERTY VALUE [-o OUT | --in-place]\n"
+    "       vemora-css set FILE SELECTOR PROPERTY VALUE [--add] [-o OUT | --in-place]\n"
     "       vemora-css tree FILE\n"
     "A FILE or OUT of \"-\" is standard input or output. Files named .html, .htm, .xhtml,\n"
     "... are read as HTML documents, .xml and .svg as XML documents, all others as CSS.\n"
     "A file with a UTF-16 or UTF-32 byte order mark is written back in its own encoding;\n"
-    "the bytes of any other file are kept as they are.\n";
+    "the bytes of any other file are kept as they are.\n"
+    "set --add: a style sheet without a rule SELECTOR gets one at its end, written as the\n"
+    "sheet's own rules are.\n";
 
 int Fail(const std::string &message)
 {
@@ -415,8 +417,40 @@ TSetResult SetValue(TProjectTree &tree, TCSSNode *top, std::string_view selector
     return result;
 }
 
+// A rule named selector at the end of file, holding the declaration; false when the
+// selector is no selector alone (it would end the rule or add other items).
+bool AddRule(TProjectTree &tree, TCSSNode *file, std::string_view selector, std::string_view property,
+             std::string_view value)
+{
+    TCSSNode *scratch = tree.NewScratch(TCSSData{});
+    scratch->Data.Kind = nkCSSFile;
+    std::string probe(Trim(selector));
+    probe += "{}";
+    TCSSReader(tree).ReadFile(scratch, probe);
+    const bool alone = scratch->ChildCount() == 1 && scratch->Child(0)->Data.Kind == nkSelector
+                       && scratch->Child(0)->ChildCount() == 0 && !scratch->Child(0)->Data.Name.empty()
+                       && !scratch->Child(0)->Data.HasFlag(sfOpenEnd);
+    const std::string name = alone ? scratch->Child(0)->Data.Name.Str() : std::string();
+    tree.DeleteScratch(scratch);
+    if (!alone)
+        return false;
+    TCSSData rule;
+    rule.Kind = nkSelector;
+    rule.Name = name;
+    TCSSNode *made = tree.AddChild(file, std::move(rule));
+    bool important = false;
+    TCSSData declaration;
+    declaration.Kind = nkProperty;
+    declaration.Name = Trim(property);
+    declaration.Value = SplitImportantView(value, important);
+    declaration.Important = important;
+    tree.AddChild(made, std::move(declaration));
+    return true;
+}
+
 int Set(const std::vector<std::string> &args)
 {
+    bool add = false;
     std::vector<std::string> plain;
     std::string output;
     bool inPlace = false;
@@ -428,6 +462,8 @@ int Set(const std::vector<std::string> &args)
             output = args[++i];
         } else if (a == "--in-place") {
             inPlace = true;
+        } else if (a == "--add") {
+            add = true;
         } else {
             plain.push_back(a);
         }
@@ -459,6 +495,11 @@ int Set(const std::vector<std::string> &args)
     } else {
         TCSSNode *file = ReadSheet(tree, path, std::string(input.Text));
         result = SetValue(tree, file, plain[1], plain[2], plain[3]);
+        if (result.Rules == 0 && add) {
+            if (!AddRule(tree, file, plain[1], plain[2], plain[3]))
+                return Fail("\"" + plain[1] + "\" is no selector");
+            result.Rules = 1;
+        }
         text = StyleSheetText(file, options);
     }
     if (result.Rules == 0)

@@ -338,10 +338,15 @@ private:
     void LearntDeclarationParts(const TCSSNode *node, std::string &between, std::string &important) const
     {
         std::string unused;
-        if (const TCSSNode *colon = Nearest(node, lrColon))
+        const TCSSNode *colon = Nearest(node, lrColon);
+        if (colon)
             RawDeclarationParts(colon->Data, between, unused);
         if (const TCSSNode *flag = node->Data.Important ? Nearest(node, lrImportant) : nullptr)
             RawDeclarationParts(flag->Data, unused, important);
+        else if (colon && node->Data.Important)
+            // A file that marks nothing important yet: as authors mostly write it, spaced
+            // as its colons are.
+            important = between.find_first_of(" \t\r\n\f") == std::string::npos ? "!important" : " !important";
     }
 
     void Run(std::vector<TFrame> &stack)

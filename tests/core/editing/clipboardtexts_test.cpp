@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "core/base/textutils.h"
 #include "core/editing/clipboardtexts.h"
 #include "editingfixture.h"
 
@@ -146,6 +150,62 @@ TEST(PasteText, AddsWhatTheTextHolds)
     commands.PasteText(f.Folder, "x{y:z}");
     EXPECT_EQ(f.Host.NewSheets, 1);
     EXPECT_EQ(TSheetFixture::Compact(f.Folder->LastChild()), "x{y:z;}");
+}
+
+std::string CorpusText(const char *name)
+{
+    std::ifstream in(std::string(VEMORA_CORPUS) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Replaced(std::string text, std::string_view from, std::string_view to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Pasted text, however it was laid out, goes into a real sheet as the sheet's own items
+// stand: braces, indent unit, colon, "!important", blank lines between rules and line
+// ends. Nothing else of the file changes, and a shorthand stays as it was written.
+TEST(PasteText, TakesTheStyleOfTheFile)
+{
+    const std::string normalize = CorpusText("normalize-8.0.1.css");
+    const std::string pure = CorpusText("pure-3.1.0.css");
+    struct Row { const char *name; std::string css; const char *added; };
+    const Row rows[] = {
+        {"Bootstrap", CorpusText("bootstrap-5.3.9.css"),
+         "\n\n.card {\n  font-weight: bold;\n  line-height: 1.5 !important;\n  color: red;\n  margin: 0 auto;\n}"},
+        {"Minified", CorpusText("bootstrap-5.3.9.min.css"),
+         "\n.card{font-weight:bold;line-height:1.5!important;color:red;margin:0 auto;}"},
+        {"Pure", pure,
+         "\n.card {\n    font-weight: bold;\n    line-height: 1.5 !important;\n    color: red;\n    margin: 0 auto;\n}"},
+        {"Tabs", Replaced(normalize, "\n  ", "\n\t"),
+         "\n\n.card {\n\tfont-weight: bold;\n\tline-height: 1.5 !important;\n\tcolor: red;\n\tmargin: 0 auto;\n}"},
+        {"CarriageReturns", Replaced(pure, "\n", "\r\n"),
+         "\r\n.card {\r\n    font-weight: bold;\r\n    line-height: 1.5 !important;\r\n    color: red;\r\n"
+         "    margin: 0 auto;\r\n}"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_GT(row.css.size(), 1000u) << "corpus file missing";
+        TSheetFixture f(row.css);
+        if (DetectLineBreak(row.css) == "\r\n")
+            f.Sheet->Data.LineBreak = TLineBreak::lbCRLF;
+        TNoHost projectHost;
+        TProjectFiles files(f.Tree, projectHost);
+        TClipboardCommands commands(f.Tree, files, f.Host);
+        const TCommandOutcome outcome
+            = commands.PasteText(f.Sheet, ".card{font-weight:bold;\nline-height:1.5 !important}");
+        ASSERT_TRUE(outcome.Focus);
+        EXPECT_EQ(outcome.Focus->Data.Name.Str(), ".card");
+        commands.PasteText(outcome.Focus, "color: red;\n   margin : 0 auto;");
+        // The file's last blanks stay last.
+        const std::string_view css = row.css;
+        const std::string_view body = TrimRight(css);
+        const std::string expected = std::string(body) + row.added + std::string(css.substr(body.size()));
+        EXPECT_EQ(StyleSheetText(f.Sheet, TWriterOptions()), expected);
+    }
 }
 
 TEST(PasteFiles, DeclarationTakesTheFirstFile)

@@ -253,6 +253,14 @@ TEST(CSSWriter, SavingChangesOnlyWhatWasChanged)
              t.AddChild(t.AddChild(f, std::move(rule)), Property("x", "y"));
          },
          "a {\n  y: z;\n}\n\nb {}\n\nc {\n  x: y;\n}\n"},
+        {"a rule added in an indented block", "@media print {\n  a {\n    color: red;\n  }\n}\n",
+         [](TProjectTree &t, TCSSNode *f) {
+             TCSSData rule;
+             rule.Kind = nkSelector;
+             rule.Name = "b";
+             t.AddChild(t.AddChild(f->Child(0), std::move(rule)), Property("x", "y"));
+         },
+         "@media print {\n  a {\n    color: red;\n  }\n  b {\n    x: y;\n  }\n}\n"},
         {"a longhand of a split shorthand", "a {\n  margin: 1px 2px;\n}\n",
          [](TProjectTree &, TCSSNode *f) { f->Child(0)->Child(0)->Data.Value = "3px"; },
          "a {\n  margin-top: 3px;\n  margin-right: 2px;\n  margin-bottom: 1px;\n  margin-left: 2px;\n}\n"},
