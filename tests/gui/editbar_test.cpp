@@ -141,6 +141,37 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), m_window->CSSTree());
     }
 
+    // Text pasted into a real sheet and a rule added by typing are saved as the sheet's
+    // own rules are written; every other byte stays.
+    void PastedAndNewRulesTakeTheStyleOfTheSheet()
+    {
+        QFile corpus(QStringLiteral(VEMORA_CORPUS "/pure-3.1.0.css"));
+        QVERIFY(corpus.open(QIODevice::ReadOnly));
+        const QByteArray pure = corpus.readAll();
+        TCSSNode *sheet = OpenSheet(QStringLiteral("pure.css"), pure);
+        QVERIFY(sheet);
+        m_window->CSSTree()->setFocus();
+        m_window->CSSTree()->FocusNode(sheet);
+        QGuiApplication::clipboard()->setText(QStringLiteral(".card{font-weight:bold;\nline-height:1.5}"));
+        AnswerNextChoice(0);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(sheet->LastChild()->Data.Name.Str(), std::string(".card"));
+        m_window->CSSTree()->setFocus();
+        m_window->CSSTree()->FocusNode(sheet->LastChild());
+        Key(Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), m_bar->SelectorEdit());
+        Keys(".note");
+        Key(Qt::Key_Tab);
+        Keys("color");
+        Key(Qt::Key_Tab);
+        Keys("red");
+        QCOMPARE(sheet->LastChild()->Data.Name.Str(), std::string(".note"));
+        m_window->Action(QStringLiteral("CSSSaveFile"))->trigger();
+        const QByteArray added = "\n.card {\n    font-weight: bold;\n    line-height: 1.5;\n}"
+                                 "\n.note {\n    color: red;\n}\n";
+        QCOMPARE(ReadFile(m_dir.filePath(QStringLiteral("pure.css"))), pure.chopped(1) + added);
+    }
+
     void ChangeFocusesTheFieldOfTheItem()
     {
         TCSSNode *sheet = OpenSheet(QStringLiteral("change.css"), "a { color: red }\n");
