@@ -309,7 +309,12 @@ private:
     // file has them.
     std::optional<std::string> LearntClosing(const TCSSNode *node, std::string_view indent) const
     {
-        const TCSSNode *block = Nearest(node, lrClosing);
+        // An empty block closes as the nearest block does; one with items as the nearest
+        // block with items.
+        bool empty = true;
+        for (const TCSSNode *child : node->Children())
+            empty = empty && !(child->Visible() && WritesText(child));
+        const TCSSNode *block = Nearest(node, empty ? lrBlock : lrClosing);
         if (!block)
             return std::nullopt;
         const TCSSData &b = block->Data;

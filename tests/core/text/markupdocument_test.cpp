@@ -232,7 +232,7 @@ TEST(MarkupDocument, WritingHTML)
         {"head ended by the body", "<head><title>t</title><body>", "b", false,
          "<head><title>t</title><style type=\"text/css\">\nb \n{\n}\n</style>\n<body>"},
         {"a rule goes into the last style element", "<head><style>p{}</style>\n<style media=print>\ni{}\n</style></head>",
-         "b", false, "<head><style>p{}</style>\n<style media=print>\ni{}\n\nb \n{\n}\n</style></head>"},
+         "b", false, "<head><style>p{}</style>\n<style media=print>\ni{}\n\nb{}\n</style></head>"},
         {"HTML's end tag in a style's new text", "<head><style>p{}</style></head>", "", false, nullptr},
         {"style elements stay where they are",
          "<head><style media=\"print\" id=s>p{}</style><style media=\"print\" id=s>a{}</style>"
@@ -240,7 +240,7 @@ TEST(MarkupDocument, WritingHTML)
          "", false, nullptr},
         {"text after a taken tag stays", "<head><link type=text/css href=a.css>words\n<b></head>", "", false, nullptr},
         {"line ends of the document", "<head>\r\n<style>p{}</style>\r\n</head>\r\n", "b", false,
-         "<head>\r\n<style>p{}\r\n\r\nb \r\n{\r\n}</style>\r\n</head>\r\n"},
+         "<head>\r\n<style>p{}\r\n\r\nb{}</style>\r\n</head>\r\n"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -311,7 +311,7 @@ TEST(MarkupDocument, StyleTextOfXMLIsDecodedAndEncoded)
     rule.Kind = nkSelector;
     rule.Name = "b > c";
     svg.Tree.AddChild(svg.Item, std::move(rule));
-    EXPECT_EQ(svg.Written("<svg><style>a{}</style></svg>"), "<svg><style>a{}\n\nb &gt; c \n{\n}</style></svg>");
+    EXPECT_EQ(svg.Written("<svg><style>a{}</style></svg>"), "<svg><style>a{}\n\nb &gt; c{}</style></svg>");
 }
 
 TEST(MarkupDocument, CaseOptionsAndAwkwardNames)
