@@ -94,11 +94,25 @@ TEST(SafeWrite, KilledAfterAnyStepLeavesTheOldOrTheNewText)
             if (linked) {
                 EXPECT_EQ(folder.Read("other.css"), now);
             }
+            // A kill while a linked file was written in place leaves its journal: the next
+            // save is refused until the user has looked at the file.
+            if (const std::optional<TUnfinishedSave> unfinished = FindUnfinishedSave(path)) {
+                EXPECT_TRUE(linked);
+                EXPECT_NE(WriteFileWithBackup(path, "newer").find("did not finish"), std::string::npos);
+                ASSERT_EQ(ForgetUnfinishedSave(*unfinished), "");
+            }
 
-            ASSERT_EQ(WriteFileWithBackup(path, "newer"), "");
+            const bool tempLeft = folder.Exists("a.css.temp");
+            std::string notice;
+            ASSERT_EQ(WriteFileWithBackup(path, "newer", RealFileSystem(), &notice), "");
+            // A .temp the killed save left is gone, and the user hears of it.
+            EXPECT_EQ(notice.find(".temp\" (3 bytes), left behind by a save that did not finish") != std::string::npos,
+                      tempLeft)
+                << notice;
             EXPECT_EQ(folder.Read("a.css"), "newer");
             EXPECT_EQ(folder.Read("a.css.bak"), now);
             EXPECT_FALSE(folder.Exists("a.css.temp"));
+            EXPECT_FALSE(folder.Exists("a.css.vemora-journal"));
             EXPECT_EQ(Stat(path).st_nlink, linked ? 2u : 1u);
             if (linked) {
                 EXPECT_EQ(folder.Read("other.css"), "newer");
