@@ -372,7 +372,8 @@ std::string RefuseUnfinished(const std::string &path)
     if (!unfinished)
         return {};
     return "Cannot save \"" + path + "\": " + UnfinishedSaveMessage(*unfinished)
-           + " Restore the file from it or keep it as it is, and remove the journal, before saving again.";
+           + " Look at the file, put the old text back or keep it as it is, and remove the journal before"
+             " saving again.";
 }
 
 // A .temp left by a save that died, or a link planted there, must not take the text: it
