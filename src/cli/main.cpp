@@ -39,8 +39,9 @@ constexpr const char *kUsage =
     "       vemora-css tree FILE\n"
     "A FILE or OUT of \"-\" is standard input or output. Files named .html, .htm, .xhtml,\n"
     "... are read as HTML documents, .xml and .svg as XML documents, all others as CSS.\n"
-    "A file with a UTF-16 or UTF-32 byte order mark is written back in its own encoding;\n"
-    "the bytes of any other file are kept as they are.\n"
+    "A file with a UTF-16 or UTF-32 byte order mark, or a style sheet whose @charset names\n"
+    "a single-byte encoding, is written back in its own encoding; the bytes of any other\n"
+    "file are kept as they are.\n"
     "set --add: a style sheet without a rule SELECTOR gets one at its end, written as the\n"
     "sheet's own rules are.\n";
 
@@ -48,6 +49,33 @@ int Fail(const std::string &message)
 {
     std::cerr << "vemora-css: " << message << '\n';
     return 1;
+}
+
+// What a write met and dealt with (an old .temp removed) goes to standard error.
+void Note(const std::string &notice)
+{
+    if (!notice.empty())
+        std::cerr << "vemora-css: note: " << notice << '\n';
+}
+
+// Saves path with its .bak, as the editor's Save does.
+std::string SaveInPlace(const std::string &path, std::string_view text)
+{
+    std::string notice;
+    std::string error = WriteFileWithBackup(path, text, RealFileSystem(), &notice);
+    Note(notice);
+    return error;
+}
+
+// A file to be written in place is read only when it is a regular file: a named pipe would
+// keep the read waiting for a writer.
+std::string RefuseSpecialFile(const std::string &path)
+{
+    struct stat info{};
+    if (path == "-" || ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return {};
+    return "Cannot save \"" + path + "\": it is "
+           + (S_ISDIR(info.st_mode) ? "a folder" : "not a regular file (a named pipe, device or socket)");
 }
 
 // Reads a file (or standard input) and decodes it by its byte order mark. Named pipes are
@@ -105,7 +133,10 @@ std::string WriteOutput(const std::string &path, std::string_view text)
     struct stat info{};
     if (::stat(path.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)))
         return WriteWholeFile(path, text);
-    return WriteFileWithoutBackup(path, text);
+    std::string notice;
+    std::string error = WriteFileWithoutBackup(path, text, RealFileSystem(), &notice);
+    Note(notice);
+    return error;
 }
 
 // The same for a text made piece by piece.
@@ -113,8 +144,12 @@ std::string WriteOutput(const std::string &path, const std::function<std::string
 {
     struct stat info{};
     const bool special = path != "-" && ::stat(path.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode));
-    if (path != "-" && !special)
-        return WriteFileWithoutBackup(path, produce);
+    if (path != "-" && !special) {
+        std::string notice;
+        std::string error = WriteFileWithoutBackup(path, produce, &notice);
+        Note(notice);
+        return error;
+    }
     if (special) {
         std::string text;
         if (std::string error = GatherPieces(produce, text); !error.empty())
@@ -298,6 +333,10 @@ int Format(const std::vector<std::string> &args)
     int status = 0;
     std::string collected;
     for (const std::string &path : files) {
+        if (std::string error = inPlace ? RefuseSpecialFile(path) : std::string(); !error.empty()) {
+            status = Fail(error);
+            continue;
+        }
         TLoadedText input = ReadInput(path);
         if (!input.Ok()) {
             status = Fail(input.Error);
@@ -347,7 +386,7 @@ int Format(const std::vector<std::string> &args)
             continue;
         }
         if (inPlace && path != "-") {
-            if (std::string error = WriteFileWithBackup(path, text); !error.empty())
+            if (std::string error = SaveInPlace(path, text); !error.empty())
                 status = Fail(error);
         } else if (collected.empty()) {
             collected = std::move(text);
@@ -475,6 +514,8 @@ int Set(const std::vector<std::string> &args)
     const std::string &path = plain[0];
     if (Trim(plain[2]).empty())
         return Fail("set needs a property name");
+    if (std::string error = inPlace ? RefuseSpecialFile(path) : std::string(); !error.empty())
+        return Fail(error);
     const TLoadedText input = ReadInput(path);
     if (!input.Ok())
         return Fail(input.Error);
@@ -507,7 +548,7 @@ int Set(const std::vector<std::string> &args)
     if (std::string error = EncodeText(text, input.Encoding, path); !error.empty())
         return Fail(error);
     if (inPlace && path != "-") {
-        if (std::string error = WriteFileWithBackup(path, text); !error.empty())
+        if (std::string error = SaveInPlace(path, text); !error.empty())
             return Fail(error);
         return 0;
     }

@@ -1,5 +1,6 @@
 # vemora-css format --in-place: the new text replaces the file, the old one stays as .bak,
-# and an unreadable file gives a one-line error and a failing status.
+# and an unreadable file gives a one-line error and a failing status; pipes, old .temp files,
+# the journal of a killed save and dangling links each get their safe form.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -28,4 +29,44 @@ execute_process(COMMAND ${TOOL} format ${WORK}/missing.css RESULT_VARIABLE statu
                 ERROR_VARIABLE error)
 if(status EQUAL 0 OR NOT error MATCHES "missing.css")
     message(FATAL_ERROR "a missing file must fail naming the file: ${status} [${error}]")
+endif()
+
+# A named pipe is refused at once, never opened and waited on.
+execute_process(COMMAND mkfifo ${WORK}/pipe.css RESULT_VARIABLE status)
+if(status EQUAL 0)
+    foreach(command "format;--in-place;${WORK}/pipe.css" "set;${WORK}/pipe.css;a;color;red;--in-place")
+        execute_process(COMMAND ${TOOL} ${command} TIMEOUT 10 RESULT_VARIABLE status ERROR_VARIABLE error)
+        if(status EQUAL 0 OR NOT error MATCHES "pipe.css\": it is not a regular file")
+            message(FATAL_ERROR "${command} on a named pipe must be refused: ${status} [${error}]")
+        endif()
+    endforeach()
+endif()
+
+# A .temp left by a killed save is removed, and the user is told.
+file(WRITE ${WORK}/b.css "b{margin:0}")
+file(WRITE ${WORK}/b.css.temp "half a save")
+execute_process(COMMAND ${TOOL} format --in-place ${WORK}/b.css RESULT_VARIABLE status ERROR_VARIABLE error)
+if(NOT status EQUAL 0 OR NOT error MATCHES "note: Removed \"[^\"]*b.css.temp\" \\(11 bytes\\), left behind by a save"
+   OR EXISTS ${WORK}/b.css.temp)
+    message(FATAL_ERROR "an old .temp must be removed with a note: ${status} [${error}]")
+endif()
+
+# A journal beside a file says its last in-place save died: the file is not overwritten.
+file(WRITE ${WORK}/c.css "c{color:bl")
+file(WRITE ${WORK}/c.css.bak "c{color:red}")
+file(WRITE ${WORK}/c.css.vemora-journal "vemora in-place save\n")
+execute_process(COMMAND ${TOOL} set ${WORK}/c.css c color green --in-place RESULT_VARIABLE status ERROR_VARIABLE error)
+file(READ ${WORK}/c.css kept)
+if(status EQUAL 0 OR NOT error MATCHES "did not finish.*Its text before that save is in \"[^\"]*c.css.bak\""
+   OR NOT kept STREQUAL "c{color:bl")
+    message(FATAL_ERROR "a file with a journal must not be overwritten: ${status} [${error}] ${kept}")
+endif()
+
+# -o onto a link that names no file yet makes the file; the link stays a link.
+file(MAKE_DIRECTORY ${WORK}/out)
+file(CREATE_LINK out/made.css ${WORK}/dangling.css SYMBOLIC)
+execute_process(COMMAND ${TOOL} format -o ${WORK}/dangling.css ${WORK}/b.css RESULT_VARIABLE status)
+file(READ ${WORK}/out/made.css made)
+if(NOT status EQUAL 0 OR NOT IS_SYMLINK ${WORK}/dangling.css OR NOT made MATCHES "^b")
+    message(FATAL_ERROR "-o through a dangling link: ${status} [${made}]")
 endif()

@@ -9,13 +9,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <unistd.h>
 
 #include "core/base/textutils.h"
 #include "gui/app/mainform.h"
 #include "gui/editing/confirmforms.h"
+#include "gui/files/fileswiring.h"
 #include "gui/model/csstree.h"
 #include "gui/model/csstreemodel.h"
 
@@ -128,6 +131,41 @@ private Q_SLOTS:
         QVERIFY(saved.contains("margin"));
         QCOMPARE(ReadFile(m_dir.filePath(QStringLiteral("b.css.bak"))), QByteArray("a { color: red }\nb { margin: 0 }\n"));
         QCOMPARE(m_window->StatusText(1), QStringLiteral("Saved"));
+    }
+
+    // A hard-linked file whose last save died half-way: opening it asks, and "Restore"
+    // brings back the .bak text under every name. A .temp a killed save left is removed by
+    // the next save, which says so in the status bar.
+    void UnfinishedSaveIsAskedAndOldTempReported()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("torn/a.css"));
+        WriteFile(path, "a { color: bl");
+        WriteFile(path + QStringLiteral(".bak"), "a { color: red }\n");
+        WriteFile(path + QStringLiteral(".vemora-journal"), "vemora in-place save\n");
+        const QString other = m_dir.filePath(QStringLiteral("torn/other.css"));
+        QVERIFY(::link(path.toLocal8Bit().constData(), other.toLocal8Bit().constData()) == 0);
+        QString asked;
+        m_window->FilesWiring()->AskUnfinishedSave = [&asked](const QString &message) {
+            asked = message;
+            return TUnfinishedAnswer::uaRestore;
+        };
+        m_window->OpenArgument(path);
+        QCoreApplication::processEvents();
+        TCSSNode *sheet = m_window->Tree().Root()->LastChild()->LastChild();
+        QVERIFY2(asked.contains(QStringLiteral("did not finish")) && asked.contains(path + QStringLiteral(".bak")),
+                 qPrintable(asked));
+        QVERIFY(Child(sheet, "a"));
+        QCOMPARE(QString::fromStdString(Child(sheet, "a")->Child(0)->Data.Value.Str()), QStringLiteral("red"));
+        QCOMPARE(ReadFile(other), QByteArray("a { color: red }\n"));
+        QVERIFY(!QFile::exists(path + QStringLiteral(".vemora-journal")));
+
+        const QString single = m_dir.filePath(QStringLiteral("torn/b.css"));
+        WriteFile(single + QStringLiteral(".temp"), "half");
+        OpenSheet(QStringLiteral("torn/b.css"), "b { margin: 0 }\n");
+        m_window->Action(QStringLiteral("CSSSaveFile"))->trigger();
+        QVERIFY(!QFile::exists(single + QStringLiteral(".temp")));
+        QVERIFY2(m_window->statusBar()->currentMessage().contains(QStringLiteral("b.css.temp\" (4 bytes)")),
+                 qPrintable(m_window->statusBar()->currentMessage()));
     }
 
     void AddCommentAndChangeMedia()

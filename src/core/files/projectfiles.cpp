@@ -312,6 +312,21 @@ std::string TProjectFiles::LoadFileContent(TCSSNode *item)
     return error.empty() ? problems : error;
 }
 
+std::string TProjectFiles::SettleUnfinishedSave(const std::string &path, std::string &note)
+{
+    const std::optional<TUnfinishedSave> unfinished = FindUnfinishedSave(path);
+    if (!unfinished)
+        return {};
+    const std::string message = UnfinishedSaveMessage(*unfinished);
+    switch (m_host.AskUnfinishedSave(*unfinished, message)) {
+    case TUnfinishedAnswer::uaRestore: return RestoreUnfinishedSave(*unfinished, *m_fileSystem);
+    case TUnfinishedAnswer::uaKeep: return ForgetUnfinishedSave(*unfinished, *m_fileSystem);
+    case TUnfinishedAnswer::uaLeave: break;
+    }
+    note = message;
+    return {};
+}
+
 std::string TProjectFiles::LoadContent(TCSSNode *item, std::string &problems)
 {
     if (!item || item->IsRoot() || item->ContentLoaded() || !IsFileKind(item->Data.Kind))
@@ -323,6 +338,9 @@ std::string TProjectFiles::LoadContent(TCSSNode *item, std::string &problems)
         status = fsLoaded;
         const std::uint8_t kind = item->Data.Kind;
         if (kind != nkOtherFile) {
+            std::string note;
+            if (std::string error = SettleUnfinishedSave(path, note); !error.empty())
+                return error;
             TLoadedText file = LoadProjectFile(path);
             if (!file.Ok())
                 return file.Error;
@@ -339,6 +357,8 @@ std::string TProjectFiles::LoadContent(TCSSNode *item, std::string &problems)
                 problems = ReadDocumentText(item, file.Text, false);
             }
             m_tree.EndUpdate();
+            if (!note.empty())
+                problems = problems.empty() ? note : note + "\n" + problems;
         }
     }
     // Edits made before the first load (a file added under it) are still unsaved.
@@ -440,8 +460,15 @@ TSaveResult TProjectFiles::SaveFileItem(TCSSNode *item, bool skipSaved)
     result.Error = EncodeText(*text, item->Data.Encoding, path);
     if (!result.Error.empty())
         return result;
-    result.Error = created ? WriteFileWithoutBackup(path, *text, *m_fileSystem)
-                           : WriteFileWithBackup(path, *text, *m_fileSystem);
+    if (!created) {
+        // Left alone, the save below refuses and says why.
+        std::string note;
+        result.Error = SettleUnfinishedSave(path, note);
+        if (!result.Error.empty())
+            return result;
+    }
+    result.Error = created ? WriteFileWithoutBackup(path, *text, *m_fileSystem, &result.Notice)
+                           : WriteFileWithBackup(path, *text, *m_fileSystem, &result.Notice);
     if (!result.Error.empty())
         return result;
     item->Data.Status = fsSaved;

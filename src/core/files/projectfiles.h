@@ -21,6 +21,10 @@ class TXMLParser;
 // The answer to "Save changes to ...?".
 enum class TSaveAnswer : std::uint8_t { saYes, saNo, saCancel };
 
+// The answer to "The last save of ... did not finish": put the ".bak" text back, keep the
+// file as it is (the journal goes), or leave both for now (a save stays refused).
+enum class TUnfinishedAnswer : std::uint8_t { uaRestore, uaKeep, uaLeave };
+
 // What the file commands ask of the window around them: dialogs, the code view, the
 // desktop's folders and the views to keep in step. The GUI answers with its widgets; tests
 // fake what they need. Every default asks nobody and changes nothing.
@@ -38,6 +42,12 @@ public:
     // "Save changes to "path"?" about a modified file whose unsaved changes a command is
     // about to drop.
     virtual TSaveAnswer AskSaveFile(TCSSNode * /*file*/) { return TSaveAnswer::saNo; }
+    // A file about to be read or saved was being saved in place when the process died
+    // (message says so, and where its old text is).
+    virtual TUnfinishedAnswer AskUnfinishedSave(const TUnfinishedSave & /*save*/, std::string_view /*message*/)
+    {
+        return TUnfinishedAnswer::uaLeave;
+    }
     // The icon of a project item, or kImageNotComputed to leave it to the view.
     virtual std::int32_t ItemIcon(const TCSSNode * /*item*/) { return kImageNotComputed; }
     virtual std::int32_t SelectorIcon(std::string_view /*name*/) { return kImageNotComputed; }
@@ -83,6 +93,7 @@ struct TSaveResult
 {
     bool IsFile = false; // the item is a file item
     std::string Error;   // why the save failed; the item keeps its status then
+    std::string Notice;  // what the save met and dealt with that the user should hear of
 };
 
 // The project's files: how folder and file items are made and named, how a file item's
@@ -180,6 +191,9 @@ private:
     std::string Reload(TCSSNode *file);
     // Loads whatever start-up has done so far; the read error, or problems of a document.
     std::string LoadContent(TCSSNode *item, std::string &problems);
+    // Asks about an unfinished save of the file at path and does what the user chose; an
+    // error text when that failed. The message goes to note when the user left it.
+    std::string SettleUnfinishedSave(const std::string &path, std::string &note);
 
     TProjectTree &m_tree;
     IProjectHost &m_host;

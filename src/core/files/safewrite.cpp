@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "core/base/paths.h"
@@ -42,17 +43,103 @@ std::string WriteAll(int fd, const std::string &path, std::string_view text, off
 }
 
 // A path that is a symbolic link is saved through to its file, so the link stays a link.
+// A link that names no file yet is followed to the name it holds, where the file is made.
 std::string ResolveLink(const std::string &path)
 {
     struct stat info{};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
         return path;
-    char *resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved)
-        return path;
-    std::string out(resolved);
-    std::free(resolved);
-    return out;
+    if (char *resolved = ::realpath(path.c_str(), nullptr)) {
+        std::string out(resolved);
+        std::free(resolved);
+        return out;
+    }
+    std::string at = path;
+    for (int hops = 0; hops < 40; ++hops) { // as many as the system follows
+        if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return at;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
+        if (n <= 0)
+            return path;
+        target.resize(static_cast<std::size_t>(n));
+        at = target.front() == '/' ? target : FolderPart(at) + target;
+    }
+    return path; // a loop: the save fails on it with the system's word for it
+}
+
+constexpr std::string_view kAccessList = "system.posix_acl_access";
+
+// The extended attributes of the file at path, its access control list among them.
+std::string ReadAttributes(const std::string &path, std::vector<std::pair<std::string, std::string>> &attributes)
+{
+    std::string names;
+    for (;;) {
+        const ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
+        if (size < 0) {
+            if (errno == ENOTSUP)
+                return {};
+            return Failure("read the extended attributes of", path, errno);
+        }
+        names.assign(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::listxattr(path.c_str(), names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) // else the list grew since it was measured
+            return Failure("read the extended attributes of", path, errno);
+    }
+    for (std::size_t at = 0; at < names.size();) {
+        const std::size_t end = names.find('\0', at);
+        const std::string name = names.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? names.size() : end + 1;
+        if (name.empty())
+            continue;
+        std::string value;
+        for (;;) {
+            const ssize_t size = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+            if (size < 0 && errno == ENODATA)
+                break; // gone since it was listed
+            if (size < 0)
+                return Failure("read the extended attribute \"" + name + "\" of", path, errno);
+            value.assign(static_cast<std::size_t>(size), '\0');
+            const ssize_t got = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+            if (got >= 0) {
+                value.resize(static_cast<std::size_t>(got));
+                attributes.emplace_back(name, std::move(value));
+                break;
+            }
+            if (errno != ERANGE)
+                return Failure("read the extended attribute \"" + name + "\" of", path, errno);
+        }
+    }
+    return {};
+}
+
+// Gives the open file the attributes, the access control list last.
+std::string WriteAttributes(int fd, const std::string &path,
+                            const std::vector<std::pair<std::string, std::string>> &attributes)
+{
+    for (const bool accessList : {false, true}) {
+        for (const auto &[name, value] : attributes) {
+            if ((name == kAccessList) != accessList)
+                continue;
+            if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) == 0)
+                continue;
+            const int error = errno;
+            // What only a privileged process may set (a security label, file capabilities)
+            // is left to the system when this one may not.
+            const bool privileged = name.starts_with("security.") || name.starts_with("trusted.")
+                                    || (name.starts_with("system.") && !accessList);
+            if (privileged && (error == EPERM || error == EACCES || error == ENOTSUP))
+                continue;
+            return "Cannot give \"" + path + "\" the "
+                   + (accessList ? std::string("access control list") : "extended attribute \"" + name + "\"")
+                   + " of the file it replaces: " + std::strerror(error);
+        }
+    }
+    return {};
 }
 
 // What a save needs to know of the file it replaces.
@@ -83,8 +170,10 @@ std::string Inspect(const std::string &path, const std::string &bak, TTarget &ta
     if ((info.st_mode & 0222) == 0)
         return "Cannot save \"" + path + "\": the file is read-only";
     target.Exists = true;
-    target.Owner = {info.st_uid, info.st_gid, info.st_mode & 07777};
+    target.Owner = {info.st_uid, info.st_gid, info.st_mode & 07777, {}};
     target.Links = info.st_nlink;
+    if (std::string error = ReadAttributes(path, target.Owner.Attributes); !error.empty())
+        return error;
     // A .bak that is still a second name of the file (a save died after making it) is no
     // link of the user's.
     struct stat copy{};
@@ -125,6 +214,8 @@ std::string IFileSystem::WriteNewFile(const std::string &path, std::string_view 
                     + "): " + std::strerror(errno);
         } else if (::fchmod(fd, owner->Mode & 07777) != 0) {
             error = Failure("set the permissions of", path, errno);
+        } else {
+            error = WriteAttributes(fd, path, owner->Attributes);
         }
     }
     if (error.empty())
@@ -228,13 +319,114 @@ std::string WriteWholeFile(const std::string &path, std::string_view text)
     return error;
 }
 
+std::string JournalPath(const std::string &path) { return path + ".vemora-journal"; }
+
+std::optional<TUnfinishedSave> FindUnfinishedSave(const std::string &target)
+{
+    TUnfinishedSave save;
+    save.Path = ResolveLink(target);
+    save.Journal = JournalPath(save.Path);
+    struct stat info{};
+    if (::lstat(save.Journal.c_str(), &info) != 0)
+        return std::nullopt;
+    save.Backup = save.Path + ".bak";
+    save.BackupExists = ::lstat(save.Backup.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return save;
+}
+
+std::string UnfinishedSaveMessage(const TUnfinishedSave &save)
+{
+    std::string text = "The last save of \"" + save.Path + "\" did not finish (\"" + save.Journal
+                       + "\" is still there): the file may hold part of the new text and part of the old one. ";
+    if (save.BackupExists)
+        text += "Its text before that save is in \"" + save.Backup + "\".";
+    else
+        text += "Its text before that save is lost (\"" + save.Backup + "\" is missing).";
+    return text;
+}
+
+std::string RestoreUnfinishedSave(const TUnfinishedSave &save, IFileSystem &fileSystem)
+{
+    const TFileText backup = LoadTextFile(save.Backup);
+    if (!backup.Ok())
+        return backup.Error;
+    if (std::string error = fileSystem.WriteInPlace(save.Path, backup.Text); !error.empty())
+        return error;
+    return ForgetUnfinishedSave(save, fileSystem);
+}
+
+std::string ForgetUnfinishedSave(const TUnfinishedSave &save, IFileSystem &fileSystem)
+{
+    if (std::string error = fileSystem.Remove(save.Journal); !error.empty())
+        return error;
+    fileSystem.SyncFolder(save.Journal);
+    return {};
+}
+
 namespace {
 
-std::string Save(const std::string &target, std::string_view text, IFileSystem &fileSystem, bool keepBackup)
+// The checks every save starts with: a journal of a save that died refuses it.
+std::string RefuseUnfinished(const std::string &path)
+{
+    const std::optional<TUnfinishedSave> unfinished = FindUnfinishedSave(path);
+    if (!unfinished)
+        return {};
+    return "Cannot save \"" + path + "\": " + UnfinishedSaveMessage(*unfinished)
+           + " Look at the file, put the old text back or keep it as it is, and remove the journal before"
+             " saving again.";
+}
+
+// A .temp left by a save that died, or a link planted there, must not take the text: it
+// goes, and the user hears of it.
+std::string RemoveOldTemp(const std::string &temp, IFileSystem &fileSystem, std::string *notice)
+{
+    struct stat info{};
+    if (::lstat(temp.c_str(), &info) != 0)
+        return {};
+    if (std::string error = fileSystem.Remove(temp); !error.empty())
+        return error;
+    if (notice) {
+        if (!notice->empty())
+            *notice += '\n';
+        *notice += "Removed \"" + temp + "\" (" + std::to_string(info.st_size)
+                   + " bytes), left behind by a save that did not finish.";
+    }
+    return {};
+}
+
+// Writes the text over the hard-linked file at path, its old text in bak already. The
+// journal marks the write until the new text is on disk.
+std::string WriteLinkedInPlace(const std::string &path, std::string_view text, const std::string &bak,
+                               std::string_view oldText, IFileSystem &fileSystem)
+{
+    const std::string journal = JournalPath(path);
+    const std::string note = "vemora in-place save\nfile: " + path + "\nbackup: " + bak + "\nold size: "
+                             + std::to_string(oldText.size()) + "\nnew size: " + std::to_string(text.size()) + "\n";
+    if (std::string error = fileSystem.WriteNewFile(journal, note, nullptr); !error.empty())
+        return error;
+    fileSystem.SyncFolder(journal); // the journal and the copy must outlast a power cut during the write
+    std::string error = fileSystem.WriteInPlace(path, text);
+    if (!error.empty()) {
+        if (fileSystem.WriteInPlace(path, oldText).empty()) {
+            error += "; the file keeps its old text";
+        } else {
+            // The journal stays: the next open or save finds a torn file to mend.
+            return error + "; the old text is in \"" + bak + "\"";
+        }
+    }
+    if (fileSystem.Remove(journal).empty())
+        fileSystem.SyncFolder(journal);
+    return error;
+}
+
+std::string Save(const std::string &target, std::string_view text, IFileSystem &fileSystem, bool keepBackup,
+                 std::string *notice)
 {
     const std::string path = ResolveLink(target);
     const std::string temp = path + ".temp";
     const std::string bak = path + ".bak";
+    if (std::string error = RefuseUnfinished(path); !error.empty())
+        return error;
     TTarget old;
     if (std::string error = Inspect(path, bak, old); !error.empty())
         return error;
@@ -248,20 +440,15 @@ std::string Save(const std::string &target, std::string_view text, IFileSystem &
         if (keepBackup) {
             if (std::string error = CopyToBackup(bak, previous.Text, old.Owner, fileSystem); !error.empty())
                 return error;
-            fileSystem.SyncFolder(bak); // the copy must outlast a power cut during the write
+            return WriteLinkedInPlace(path, text, bak, previous.Text, fileSystem);
         }
         std::string error = fileSystem.WriteInPlace(path, text);
-        if (!error.empty()) {
-            if (fileSystem.WriteInPlace(path, previous.Text).empty())
-                error += "; the file keeps its old text";
-            else if (keepBackup)
-                error += "; the old text is in \"" + bak + "\"";
-        }
+        if (!error.empty() && fileSystem.WriteInPlace(path, previous.Text).empty())
+            error += "; the file keeps its old text";
         return error;
     }
 
-    // A .temp left by a save that died, or a link planted there, must not take the text.
-    if (std::string error = fileSystem.Remove(temp); !error.empty())
+    if (std::string error = RemoveOldTemp(temp, fileSystem, notice); !error.empty())
         return error;
     if (std::string error = fileSystem.WriteNewFile(temp, text, old.Exists ? &old.Owner : nullptr); !error.empty()) {
         fileSystem.Remove(temp);
@@ -291,14 +478,16 @@ std::string Save(const std::string &target, std::string_view text, IFileSystem &
 
 } // namespace
 
-std::string WriteFileWithBackup(const std::string &path, std::string_view text, IFileSystem &fileSystem)
+std::string WriteFileWithBackup(const std::string &path, std::string_view text, IFileSystem &fileSystem,
+                                std::string *notice)
 {
-    return Save(path, text, fileSystem, true);
+    return Save(path, text, fileSystem, true, notice);
 }
 
-std::string WriteFileWithoutBackup(const std::string &path, std::string_view text, IFileSystem &fileSystem)
+std::string WriteFileWithoutBackup(const std::string &path, std::string_view text, IFileSystem &fileSystem,
+                                   std::string *notice)
 {
-    return Save(path, text, fileSystem, false);
+    return Save(path, text, fileSystem, false, notice);
 }
 
 std::string GatherPieces(const std::function<std::string(const TPut &)> &produce, std::string &text)
@@ -309,10 +498,13 @@ std::string GatherPieces(const std::function<std::string(const TPut &)> &produce
     });
 }
 
-std::string WriteFileWithoutBackup(const std::string &target, const std::function<std::string(const TPut &)> &produce)
+std::string WriteFileWithoutBackup(const std::string &target, const std::function<std::string(const TPut &)> &produce,
+                                   std::string *notice)
 {
     const std::string path = ResolveLink(target);
     const std::string temp = path + ".temp";
+    if (std::string error = RefuseUnfinished(path); !error.empty())
+        return error;
     TTarget old;
     if (std::string error = Inspect(path, path + ".bak", old); !error.empty())
         return error;
@@ -321,10 +513,10 @@ std::string WriteFileWithoutBackup(const std::string &target, const std::functio
         std::string text;
         if (std::string error = GatherPieces(produce, text); !error.empty())
             return error;
-        return WriteFileWithoutBackup(target, text);
+        return WriteFileWithoutBackup(target, text, RealFileSystem(), notice);
     }
     IFileSystem &fileSystem = RealFileSystem();
-    if (std::string error = fileSystem.Remove(temp); !error.empty())
+    if (std::string error = RemoveOldTemp(temp, fileSystem, notice); !error.empty())
         return error;
     // Made empty with the old file's owner and permissions, then filled piece by piece.
     if (std::string error = fileSystem.WriteNewFile(temp, {}, old.Exists ? &old.Owner : nullptr); !error.empty())

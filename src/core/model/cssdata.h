@@ -36,9 +36,19 @@ enum TFileStatus : std::uint8_t {
 // was read with.
 enum class TLineBreak : std::uint8_t { lbDefault = 0, lbLF = 1, lbCRLF = 2 };
 
-// How a file's text is stored on disk: its bytes as they are (single-byte and UTF-8 files),
-// or UTF-16 or UTF-32 with a byte order mark, decoded for the readers and encoded back.
-enum class TTextEncoding : std::uint8_t { teBytes = 0, teUTF16LE = 1, teUTF16BE = 2, teUTF32LE = 3, teUTF32BE = 4 };
+// How a file's text is stored on disk: its bytes as they are (UTF-8 and unlabelled files),
+// UTF-16 or UTF-32 with a byte order mark, or a single-byte encoding a style sheet names in
+// its "@charset"; all but the first are decoded for the readers and encoded back.
+enum class TTextEncoding : std::uint8_t
+{
+    teBytes = 0,
+    teUTF16LE = 1,
+    teUTF16BE = 2,
+    teUTF32LE = 3,
+    teUTF32BE = 4,
+    teWindows1252 = 5,
+    teISO885915 = 6
+};
 
 // A set of kinds: bit k stands for kind k.
 using TKindSet = std::uint16_t;

@@ -286,6 +286,8 @@ void TMainForm::CreateWirings()
     connect(m_filesWiring, &TFilesWiring::ContentWanted, this, &TMainForm::LoadContent);
     connect(m_filesWiring, &TFilesWiring::StatusChanged, this, &TMainForm::UpdateStatusBar);
     connect(m_filesWiring, &TFilesWiring::ErrorReported, this, &TMainForm::ReportError);
+    connect(m_filesWiring, &TFilesWiring::NoticeReported, this,
+            [this](const QString &text) { statusBar()->showMessage(text, 15000); });
 
     m_editingWiring = new TEditingWiring(m_commands, *m_cssTree, *m_editBar, *m_quick, *m_undoWiring, *m_codePage,
                                          *m_pages, *m_bars.AddMenu, *m_bars.ContextMenu, m_actions, m_context, this);
@@ -431,6 +433,11 @@ TSaveAnswer TMainForm::AskSaveFile(TCSSNode *file)
     return answer == QMessageBox::Yes  ? TSaveAnswer::saYes
            : answer == QMessageBox::No ? TSaveAnswer::saNo
                                        : TSaveAnswer::saCancel;
+}
+
+TUnfinishedAnswer TMainForm::AskUnfinishedSave(const TUnfinishedSave &, std::string_view message)
+{
+    return m_filesWiring->AskUnfinishedSave(ToQ(message));
 }
 
 std::int32_t TMainForm::ItemIcon(const TCSSNode *) { return kImageNotComputed; }

@@ -82,6 +82,7 @@ public:
     // brackets its change with a TUndoStep on it.
     TUndoHistory *History() const { return m_history.get(); }
     QAction *Action(const QString &name) const { return m_actions.Get(name); }
+    TFilesWiring *FilesWiring() const { return m_filesWiring; }
     const TFocusContext &Context() const { return m_context; }
     TIconList &Icons() { return m_icons; }
     TThemeTree &SelectorThemes() { return m_selectorThemes; }
@@ -129,6 +130,7 @@ private:
     std::optional<std::string> EditorText(const TCSSNode *item) override;
     bool Confirm(std::string_view question) override;
     TSaveAnswer AskSaveFile(TCSSNode *file) override;
+    TUnfinishedAnswer AskUnfinishedSave(const TUnfinishedSave &save, std::string_view message) override;
     std::int32_t ItemIcon(const TCSSNode *item) override;
     std::int32_t SelectorIcon(std::string_view name) override;
     void ContentLoaded(TCSSNode *item) override;

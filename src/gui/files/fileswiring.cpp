@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 
 #include "core/editing/undohistory.h"
 #include "gui/model/csstree.h"
@@ -51,6 +52,7 @@ TFilesWiring::TFilesWiring(TProjectTree &tree, TProjectFiles &files, TCSSTree &c
     : QObject(window), m_tree(tree), m_files(files), m_cssTree(cssTree), m_history(history),
       m_context(context), m_documentsFolder(documentsFolder), m_title(title), m_window(window)
 {
+    AskUnfinishedSave = [this](const QString &message) { return AskUnfinishedSaveBox(message); };
     auto on = [this, &actions](const char *name, auto fn) {
         connect(actions[QString::fromLatin1(name)], &QAction::triggered, this, fn);
     };
@@ -71,6 +73,23 @@ TFilesWiring::TFilesWiring(TProjectTree &tree, TProjectFiles &files, TCSSTree &c
 }
 
 void TFilesWiring::ReportError(const std::string &error) { Q_EMIT ErrorReported(ToQ(error)); }
+
+TUnfinishedAnswer TFilesWiring::AskUnfinishedSaveBox(const QString &message)
+{
+    QMessageBox box(QMessageBox::Warning, m_title, message, QMessageBox::NoButton, m_window);
+    box.setObjectName(QStringLiteral("UnfinishedSaveBox"));
+    box.setInformativeText(QStringLiteral("Restore the text from the \".bak\" copy, or keep the file as it is now?"));
+    QPushButton *restore = box.addButton(QStringLiteral("Restore from \".bak\""), QMessageBox::AcceptRole);
+    QPushButton *keep = box.addButton(QStringLiteral("Keep Current Text"), QMessageBox::DestructiveRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(restore);
+    box.exec();
+    if (box.clickedButton() == restore)
+        return TUnfinishedAnswer::uaRestore;
+    if (box.clickedButton() == keep)
+        return TUnfinishedAnswer::uaKeep;
+    return TUnfinishedAnswer::uaLeave;
+}
 
 QString TFilesWiring::StartFolder() const
 {
@@ -229,6 +248,8 @@ bool TFilesWiring::SaveItem(TCSSNode *node)
     // A typing burst ends with the save, so the history knows which of its texts is on disk.
     m_history.CloseBurst();
     const TSaveResult result = m_files.SaveFileItem(node, false);
+    if (!result.Notice.empty())
+        Q_EMIT NoticeReported(ToQ(result.Notice));
     if (!result.Error.empty()) {
         QMessageBox::critical(m_window, m_title, ToQ(result.Error));
         Q_EMIT StatusChanged();

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "core/files/projectfiles.h"
 #include "gui/app/actions.h"
@@ -47,14 +48,21 @@ public:
     // save failed: the window stays.
     bool SaveModifiedFiles();
 
+    // "The last save of ... did not finish": restore the ".bak" text, keep the file as it
+    // is, or decide later (Cancel). Tests replace it to answer without a modal loop.
+    std::function<TUnfinishedAnswer(const QString &message)> AskUnfinishedSave;
+
 Q_SIGNALS:
     void FocusContextWanted(bool force);
     void ContentWanted(TCSSNode *item);
     void StatusChanged();
     void ErrorReported(const QString &text);
+    // What a save dealt with on its own that the user should hear of (for the status bar).
+    void NoticeReported(const QString &text);
 
 private:
     void ReportError(const std::string &error);
+    TUnfinishedAnswer AskUnfinishedSaveBox(const QString &message);
     QString StartFolder() const;
     void AddChosenFiles(const QString &title, TCSSNode *target);
     void AddDirectory();

@@ -35,6 +35,8 @@ public:
     std::vector<TCSSNode *> Selected;
     std::vector<TSaveAnswer> Answers; // to "Save changes to ...?", in turn; then No
     std::vector<std::string> AskedFiles;
+    std::vector<TUnfinishedAnswer> Unfinished; // to "The last save ... did not finish", in turn; then leave
+    std::vector<std::string> UnfinishedAsked;
 
     std::string DocumentsFolder() override { return Documents; }
     bool Confirm(std::string_view question) override
@@ -48,6 +50,15 @@ public:
         return it == Editor.end() ? std::nullopt : std::optional<std::string>(it->second);
     }
     void Select(TCSSNode *item) override { Selected.push_back(item); }
+    TUnfinishedAnswer AskUnfinishedSave(const TUnfinishedSave &, std::string_view message) override
+    {
+        UnfinishedAsked.emplace_back(message);
+        if (Unfinished.empty())
+            return TUnfinishedAnswer::uaLeave;
+        const TUnfinishedAnswer answer = Unfinished.front();
+        Unfinished.erase(Unfinished.begin());
+        return answer;
+    }
     TSaveAnswer AskSaveFile(TCSSNode *file) override
     {
         AskedFiles.push_back(file->Data.Name.Str());
@@ -384,6 +395,74 @@ TEST(ProjectFiles, SavesKeepPermissionsAndLinks)
     EXPECT_EQ(p.Folder.Read("real/a.css.bak"), "a{}");
 }
 
+// A hard-linked file whose last save died half-way: opening it or saving it asks first.
+// Restore puts the .bak text back (and the save after it keeps that text as the .bak);
+// keep goes on with the file as it is; leaving it opens the file with a note and refuses
+// the save.
+TEST(ProjectFiles, UnfinishedSaveIsOfferedItsBackup)
+{
+    struct Row
+    {
+        const char *name;
+        std::vector<TUnfinishedAnswer> answers; // at the open, then at the save
+        const char *loaded;                     // the value read
+        const char *backupAfterSave;            // nullptr: the save is refused
+    };
+    using enum TUnfinishedAnswer;
+    const Row rows[] = {
+        {"RestoreAtOpen", {uaRestore}, "red", "a{color:red}"},
+        {"KeepAtOpen", {uaKeep}, "bl", "a{color:bl"},
+        {"RestoreAtSave", {uaLeave, uaRestore}, "bl", "a{color:red}"},
+        {"Leave", {uaLeave, uaLeave}, "bl", nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TProject p;
+        p.Folder.Write("a.css", "a{color:bl");
+        ASSERT_EQ(::link(p.Folder.Path("a.css").c_str(), p.Folder.Path("other.css").c_str()), 0);
+        p.Folder.Write("a.css.bak", "a{color:red}");
+        p.Folder.Write("a.css.vemora-journal", "vemora in-place save\n");
+        p.Host.Unfinished = row.answers;
+        TCSSNode *sheet = p.Add("a.css");
+        const std::string problems = p.Files.LoadFileContent(sheet);
+        EXPECT_EQ(problems.find("did not finish") != std::string::npos, row.answers[0] == uaLeave) << problems;
+        ASSERT_EQ(p.Host.UnfinishedAsked.size(), 1u);
+        EXPECT_NE(p.Host.UnfinishedAsked[0].find("\"" + p.Folder.Path("a.css.bak") + "\""), std::string::npos);
+        EXPECT_EQ(Dump(sheet), std::string("1 a\n  0 color: ") + row.loaded + "\n");
+
+        sheet->Children()[0]->Children()[0]->Data.Value = "green";
+        sheet->Data.Status = fsModified;
+        const TSaveResult saved = p.Files.CSSSaveFile(sheet);
+        if (!row.backupAfterSave) {
+            EXPECT_NE(saved.Error.find("did not finish"), std::string::npos) << saved.Error;
+            EXPECT_EQ(p.Folder.Read("other.css"), "a{color:bl");
+            EXPECT_EQ(sheet->Data.Status, fsModified);
+            continue;
+        }
+        ASSERT_EQ(saved.Error, "");
+        // Only the value changes: the torn text's missing "}" stays missing.
+        EXPECT_EQ(p.Folder.Read("other.css"), row.answers[0] == uaRestore ? "a{color:green}" : "a{color:green");
+        EXPECT_EQ(p.Folder.Read("a.css.bak"), row.backupAfterSave);
+        EXPECT_FALSE(p.Folder.Exists("a.css.vemora-journal"));
+    }
+}
+
+// A .temp that a killed save left is removed by the next save, which says so.
+TEST(ProjectFiles, OldTempFileIsRemovedAndReported)
+{
+    TProject p;
+    p.Folder.Write("a.css", "a{}");
+    p.Folder.Write("a.css.temp", std::string(5000, 'x'));
+    TCSSNode *sheet = p.Open("a.css");
+    p.Tree.AddChild(sheet, TCSSData{});
+    const TSaveResult saved = p.Files.CSSSaveFile(sheet);
+    ASSERT_EQ(saved.Error, "");
+    EXPECT_EQ(saved.Notice, "Removed \"" + p.Folder.Path("a.css.temp")
+                                + "\" (5000 bytes), left behind by a save that did not finish.");
+    EXPECT_FALSE(p.Folder.Exists("a.css.temp"));
+    EXPECT_EQ(p.Files.CSSSaveFile(sheet).Notice, "");
+}
+
 TEST(ProjectFiles, ReloadAndSwapWithTheBackup)
 {
     TProject p;
@@ -516,6 +595,29 @@ TEST(ProjectFiles, MarkedFilesAreSavedInTheirOwnEncoding)
                       + ": byte 11 of its text is not UTF-8");
         EXPECT_EQ(p.Folder.Read("a.css"), before);
     }
+}
+
+// A sheet whose @charset names a single-byte encoding shows its text decoded and is saved in
+// that encoding: untouched byte for byte, a new value's characters as bytes or escapes.
+TEST(ProjectFiles, CharsetSheetIsSavedInItsEncoding)
+{
+    TProject p;
+    const std::string bytes = "@charset \"iso-8859-1\";\n.a { content: \"\xE9\x80\"; }\n/* \xFC */\n";
+    p.Folder.Write("a.css", bytes);
+    TCSSNode *sheet = p.Open("a.css");
+    EXPECT_EQ(sheet->Data.Encoding, TTextEncoding::teWindows1252);
+    ASSERT_EQ(p.Files.CSSSaveFile(sheet).Error, "");
+    EXPECT_EQ(p.Folder.Read("a.css"), bytes);
+    TCSSNode *rule = nullptr;
+    for (TCSSNode *child : sheet->Children())
+        if (child->Data.Kind == nkSelector)
+            rule = child;
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(rule->Children()[0]->Data.Value.Str(), "\"\xC3\xA9\xE2\x82\xAC\"");
+    rule->Children()[0]->Data.Value = "\"\xC3\xA8\xE2\x98\xBA" "a\"";
+    sheet->Data.Status = fsModified;
+    ASSERT_EQ(p.Files.CSSSaveFile(sheet).Error, "");
+    EXPECT_EQ(p.Folder.Read("a.css"), "@charset \"iso-8859-1\";\n.a { content: \"\xE8\\263a a\"; }\n/* \xFC */\n");
 }
 
 // Single-byte and UTF-8 files keep every byte; a file whose mark lies is never saved over.

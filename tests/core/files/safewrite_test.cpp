@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <optional>
+#include <tuple>
 #include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,11 +98,25 @@ TEST(SafeWrite, KilledAfterAnyStepLeavesTheOldOrTheNewText)
             if (linked) {
                 EXPECT_EQ(folder.Read("other.css"), now);
             }
+            // A kill while a linked file was written in place leaves its journal: the next
+            // save is refused until the user has looked at the file.
+            if (const std::optional<TUnfinishedSave> unfinished = FindUnfinishedSave(path)) {
+                EXPECT_TRUE(linked);
+                EXPECT_NE(WriteFileWithBackup(path, "newer").find("did not finish"), std::string::npos);
+                ASSERT_EQ(ForgetUnfinishedSave(*unfinished), "");
+            }
 
-            ASSERT_EQ(WriteFileWithBackup(path, "newer"), "");
+            const bool tempLeft = folder.Exists("a.css.temp");
+            std::string notice;
+            ASSERT_EQ(WriteFileWithBackup(path, "newer", RealFileSystem(), &notice), "");
+            // A .temp the killed save left is gone, and the user hears of it.
+            EXPECT_EQ(notice.find(".temp\" (3 bytes), left behind by a save that did not finish") != std::string::npos,
+                      tempLeft)
+                << notice;
             EXPECT_EQ(folder.Read("a.css"), "newer");
             EXPECT_EQ(folder.Read("a.css.bak"), now);
             EXPECT_FALSE(folder.Exists("a.css.temp"));
+            EXPECT_FALSE(folder.Exists("a.css.vemora-journal"));
             EXPECT_EQ(Stat(path).st_nlink, linked ? 2u : 1u);
             if (linked) {
                 EXPECT_EQ(folder.Read("other.css"), "newer");
@@ -150,6 +168,104 @@ TEST(SafeWrite, KeepsOwnerGroupAndPermissions)
     }
 }
 
+std::string InChild(const std::function<std::string()> &body);
+
+// An access control list as the system stores it: version 2, then (tag, permissions, id).
+std::string AccessList(std::initializer_list<std::tuple<std::uint16_t, std::uint16_t, std::uint32_t>> entries)
+{
+    std::string out;
+    const auto put = [&out](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    put(2, 4);
+    for (const auto &[tag, permissions, id] : entries) {
+        put(tag, 2);
+        put(permissions, 2);
+        put(id, 4);
+    }
+    return out;
+}
+
+std::string Attribute(const std::string &path, const char *name)
+{
+    char value[256];
+    const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
+    return n < 0 ? std::string("(none: ") + std::strerror(errno) + ")" : std::string(value, static_cast<std::size_t>(n));
+}
+
+// Extended attributes and the access control list go with the text, into the new file and
+// the .bak alike, and the list's mask stays what it was (the group bits do not widen it).
+TEST(SafeWrite, KeepsExtendedAttributesAndTheAccessControlList)
+{
+    TTempFolder probe;
+    probe.Write("probe", "");
+    if (::setxattr(probe.Path("probe").c_str(), "user.probe", "1", 1, 0) != 0)
+        GTEST_SKIP() << "the temporary folder's file system has no user extended attributes: "
+                     << std::strerror(errno);
+    // user::rw- user:12345:rw- group::rw- mask::r-- other::---
+    const std::string list = AccessList({{0x01, 6, 0xFFFFFFFF}, {0x02, 6, 12345}, {0x04, 6, 0xFFFFFFFF},
+                                         {0x10, 4, 0xFFFFFFFF}, {0x20, 0, 0xFFFFFFFF}});
+    if (::setxattr(probe.Path("probe").c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0)
+        GTEST_SKIP() << "the temporary folder's file system has no access control lists: " << std::strerror(errno);
+
+    class TNoLinks : public IFileSystem
+    {
+        std::string Link(const std::string &, const std::string &) override { return "Operation not permitted"; }
+    } noLinks;
+    for (const char *how : {"replaced", "copied", "hard-linked"}) {
+        SCOPED_TRACE(how);
+        TTempFolder folder;
+        const std::string path = folder.Path("a.css");
+        folder.Write("a.css", "old");
+        ASSERT_EQ(::setxattr(path.c_str(), "user.origin", "site", 4, 0), 0);
+        ASSERT_EQ(::setxattr(path.c_str(), "system.posix_acl_access", list.data(), list.size(), 0), 0);
+        ASSERT_EQ(Stat(path).st_mode & 07777, 0640u); // the mask shows as the group bits
+        if (std::string_view(how) == "hard-linked") {
+            ASSERT_EQ(::link(path.c_str(), folder.Path("other.css").c_str()), 0);
+        }
+        IFileSystem &fileSystem = std::string_view(how) == "copied" ? noLinks : RealFileSystem();
+        ASSERT_EQ(WriteFileWithBackup(path, "new", fileSystem), "");
+        EXPECT_EQ(folder.Read("a.css"), "new");
+        for (const char *name : {"a.css", "a.css.bak"}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(Attribute(folder.Path(name), "user.origin"), "site");
+            EXPECT_EQ(Attribute(folder.Path(name), "system.posix_acl_access"), list);
+            EXPECT_EQ(Stat(folder.Path(name)).st_mode & 07777, 0640u);
+        }
+    }
+
+    // An attribute that cannot be given to the new file refuses the save; only those of the
+    // privileged spaces that this process may not set are left to the system.
+    struct Row { std::string name; bool refused; };
+    const Row rows[] = {{"user." + std::string(300, 'x'), true},
+                        {"system.posix_acl_access", true}, // a list the system does not take
+                        {"trusted.origin", false}, {"security.origin", false}};
+    TTempFolder folder;
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = folder.Path("made.css");
+        TFileOwner owner{::geteuid(), ::getegid(), 0644, {{row.name, "bad"}}};
+        const std::string error = InChild([&] {
+            // Not the administrator, who may set every space.
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                return std::string("cannot become another user");
+            owner.User = ::geteuid();
+            owner.Group = ::getegid();
+            return RealFileSystem().WriteNewFile(path, "text", &owner);
+        });
+        if (row.refused) {
+            EXPECT_NE(error.find("Cannot give \"" + path + "\" the "), std::string::npos) << error;
+            EXPECT_FALSE(folder.Exists("made.css"));
+        } else {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(folder.Read("made.css"), "text");
+        }
+        ::unlink(path.c_str());
+    }
+}
+
 // Runs body in a child process and returns what it wrote to its pipe.
 std::string InChild(const std::function<std::string()> &body)
 {
@@ -172,6 +288,85 @@ std::string InChild(const std::function<std::string()> &body)
     int status = 0;
     ::waitpid(child, &status, 0);
     return out;
+}
+
+// A hard-linked file is written in place, which a kill can tear. The journal beside it tells
+// the next save (refused until the user chose) and offers the .bak text back.
+TEST(SafeWrite, TornInPlaceWriteIsFoundAndMended)
+{
+    // Writes half of the new text in place and dies; nothing after that happens.
+    class TTearing : public IFileSystem
+    {
+    public:
+        bool Dead = false;
+        std::string WriteNewFile(const std::string &path, std::string_view text, const TFileOwner *owner) override
+        {
+            return Dead ? "killed" : IFileSystem::WriteNewFile(path, text, owner);
+        }
+        std::string WriteInPlace(const std::string &path, std::string_view text) override
+        {
+            if (Dead)
+                return "killed";
+            Dead = true;
+            IFileSystem::WriteInPlace(path, text.substr(0, text.size() / 2));
+            return "killed";
+        }
+        std::string Remove(const std::string &path) override { return Dead ? "killed" : IFileSystem::Remove(path); }
+        std::string SyncFolder(const std::string &path) override
+        {
+            return Dead ? "killed" : IFileSystem::SyncFolder(path);
+        }
+    };
+    for (const bool restore : {true, false}) {
+        SCOPED_TRACE(restore ? "restored" : "kept");
+        TTempFolder folder;
+        const std::string path = folder.Path("a.css");
+        folder.Write("a.css", "a{color:red}");
+        ASSERT_EQ(::link(path.c_str(), folder.Path("other.css").c_str()), 0);
+        ASSERT_EQ(::symlink("a.css", folder.Path("link.css").c_str()), 0);
+        TTearing tearing;
+        EXPECT_NE(WriteFileWithBackup(path, "b{color:blue}", tearing), "");
+        EXPECT_EQ(folder.Read("other.css"), "b{colo"); // torn
+        EXPECT_EQ(folder.Read("a.css.bak"), "a{color:red}");
+
+        // Found through the file or a link to it; every save is refused, naming the .bak.
+        const std::optional<TUnfinishedSave> unfinished = FindUnfinishedSave(folder.Path("link.css"));
+        ASSERT_TRUE(unfinished.has_value());
+        EXPECT_EQ(unfinished->Path, path);
+        EXPECT_EQ(unfinished->Journal, folder.Path("a.css.vemora-journal"));
+        EXPECT_TRUE(unfinished->BackupExists);
+        EXPECT_NE(folder.Read("a.css.vemora-journal").find("backup: " + folder.Path("a.css.bak")), std::string::npos);
+        for (const std::string &error : {WriteFileWithBackup(path, "c{}"), WriteFileWithoutBackup(path, "c{}")}) {
+            EXPECT_NE(error.find("did not finish"), std::string::npos) << error;
+            EXPECT_NE(error.find("Its text before that save is in \"" + folder.Path("a.css.bak") + "\""),
+                      std::string::npos)
+                << error;
+        }
+        EXPECT_EQ(folder.Read("a.css"), "b{colo");
+
+        ASSERT_EQ(restore ? RestoreUnfinishedSave(*unfinished) : ForgetUnfinishedSave(*unfinished), "");
+        EXPECT_FALSE(FindUnfinishedSave(path).has_value());
+        EXPECT_EQ(folder.Read("other.css"), restore ? "a{color:red}" : "b{colo");
+        EXPECT_EQ(Stat(path).st_nlink, 2u);
+        ASSERT_EQ(WriteFileWithBackup(path, "c{}"), "");
+        EXPECT_EQ(folder.Read("other.css"), "c{}");
+        EXPECT_FALSE(folder.Exists("a.css.vemora-journal"));
+    }
+}
+
+// A symbolic link that names no file yet makes that file; the link stays a link.
+TEST(SafeWrite, DanglingLinkMakesItsFile)
+{
+    TTempFolder folder;
+    ASSERT_EQ(::mkdir(folder.Path("out").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("out/made.css", folder.Path("link.css").c_str()), 0);
+    ASSERT_EQ(::symlink(folder.Path("link.css").c_str(), folder.Path("chain.css").c_str()), 0);
+    ASSERT_EQ(WriteFileWithoutBackup(folder.Path("chain.css"), "a{}"), "");
+    EXPECT_EQ(folder.Read("out/made.css"), "a{}");
+    EXPECT_EQ(Stat(folder.Path("link.css")).st_mode & S_IFMT, S_IFLNK);
+    EXPECT_EQ(Stat(folder.Path("chain.css")).st_mode & S_IFMT, S_IFLNK);
+    EXPECT_FALSE(folder.Exists("out/made.css.temp"));
+    EXPECT_FALSE(folder.Exists("link.css.temp"));
 }
 
 // A user who may write another user's file but not give it away: replacing the file would
