@@ -58,6 +58,10 @@ struct TDocumentLayout
     bool WrapInHead = false;          // the document has no head to hold them: "<head>" comes along
     std::size_t BodyStart = std::string_view::npos; // where the body part starts (HTML)
     std::vector<std::string> Problems; // references that were not taken, and why
+    // The document declares a single-byte encoding: references in the XML text of its style
+    // elements to characters beyond ASCII are not decoded, so that they are written back as
+    // references and never as UTF-8 bytes.
+    bool NarrowEncoding = false;
 };
 
 // What reading a document asks of its caller. AddReference makes the item of a referenced

@@ -45,11 +45,21 @@ bool TTagScanner::Next()
 bool TTagScanner::SkipTo(std::string_view name, bool xml)
 {
     std::size_t from = m_end;
+    // Each search is remembered until it is passed, so that a text of many sections is
+    // scanned once.
+    std::size_t at = 0;
+    std::size_t cdata = 0;
+    std::size_t comment = 0;
+    bool first = true;
     for (;;) {
-        const std::size_t at = m_text.find("</", from);
+        if (first || (at != kNone && at < from))
+            at = m_text.find("</", from);
         if (xml) {
-            const std::size_t cdata = m_text.find("<![CDATA[", from);
-            const std::size_t comment = m_text.find("<!--", from);
+            if (first || (cdata != kNone && cdata < from))
+                cdata = m_text.find("<![CDATA[", from);
+            if (first || (comment != kNone && comment < from))
+                comment = m_text.find("<!--", from);
+            first = false;
             const std::size_t unit = std::min(cdata, comment);
             if (unit < at) {
                 const std::size_t close = m_text.find(unit == cdata ? "]]>" : "-->", unit + (unit == cdata ? 9 : 4));
@@ -59,6 +69,7 @@ bool TTagScanner::SkipTo(std::string_view name, bool xml)
                 continue;
             }
         }
+        first = false;
         if (at == kNone || at + 2 + name.size() > m_text.size())
             return false;
         const std::size_t after = at + 2 + name.size();
