@@ -32,14 +32,24 @@ bool TTagScanner::Next()
         if (!close.empty()) {
             const std::size_t at = m_text.find(close, from);
             const std::size_t closeEnd = at == kNone ? m_text.size() : at + close.size();
-            while (m_base + m_parser.Position() < closeEnd && m_parser.NextTag()) {
-            }
+            // The scan goes on at the next "<" after it: what looks like tags inside it
+            // (with quotes that would run past its end) is never read.
+            Rebase(std::min(m_text.find('<', closeEnd), m_text.size()));
             m_end = closeEnd;
             m_unit = true;
             m_closed = at != kNone;
         }
     }
     return true;
+}
+
+void TTagScanner::Rebase(std::size_t at)
+{
+    const bool caseSensitive = m_parser.CaseSensitive();
+    m_base = at;
+    m_parser = TXMLParser(m_text.substr(at));
+    m_parser.SetCaseSensitive(caseSensitive);
+    m_parser.SetQuotedValues(true);
 }
 
 bool TTagScanner::SkipTo(std::string_view name, bool xml)
@@ -75,10 +85,7 @@ bool TTagScanner::SkipTo(std::string_view name, bool xml)
         const std::size_t after = at + 2 + name.size();
         if (EqualsNoCase(m_text.substr(at + 2, name.size()), name)
             && (after == m_text.size() || IsBlank(m_text[after]) || m_text[after] == '/' || m_text[after] == '>')) {
-            const bool caseSensitive = m_parser.CaseSensitive();
-            m_base = at;
-            m_parser = TXMLParser(m_text.substr(at));
-            m_parser.SetCaseSensitive(caseSensitive);
+            Rebase(at);
             m_parser.NextTag();
             m_kind = tgEnd;
             m_unit = false;

@@ -220,6 +220,25 @@ bool TXMLParser::NextTag()
         return false;
     m_tagStart = m_position;
     m_tagEnd = Find(m_text, '>', m_tagStart + 1);
+    if (m_quotedValues && m_tagStart + 1 < size && m_text[m_tagStart + 1] != '!' && m_text[m_tagStart + 1] != '/'
+        && m_text[m_tagStart + 1] != '?') {
+        // A quote after "=" opens a value that runs to its partner.
+        char last = '\0';
+        std::size_t i = m_tagStart + 1;
+        while (i < size && m_text[i] != '>') {
+            const char c = m_text[i];
+            if ((c == '"' || c == '\'') && last == '=') {
+                const std::size_t close = m_text.find(c, i + 1);
+                i = close == std::string_view::npos ? size : close + 1;
+                last = c;
+                continue;
+            }
+            if (!IsBlank(c))
+                last = c;
+            ++i;
+        }
+        m_tagEnd = i;
+    }
     const bool closed = m_tagEnd < size;
 
     // The "/" of "/>" wins over the opening characters; it must stand inside the tag.

@@ -109,6 +109,10 @@ public:
     // Attribute names compare without regard to ASCII case unless this is set; XML and
     // SVG documents set it.
     void SetCaseSensitive(bool on) { m_caseSensitive = on; }
+    // A start tag then ends at the first ">" outside its quoted attribute values, as it does
+    // for an XML or HTML parser: '<style media="(width >= 600px)">' is one tag. Documents set
+    // it; theme files keep the plain rule.
+    void SetQuotedValues(bool on) { m_quotedValues = on; }
     bool CaseSensitive() const { return m_caseSensitive; }
 
     std::string_view Text() const { return m_text; }
@@ -132,6 +136,7 @@ private:
     std::size_t m_secondMark = 0;
     TTagKind m_kind = tgNone;
     bool m_caseSensitive = false;
+    bool m_quotedValues = false;
 
     // Worked out on first use for the current tag; the vectors keep their capacity from
     // tag to tag.
