@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
 #include <unordered_set>
 
 #include "core/base/textutils.h"
@@ -60,7 +62,7 @@ private:
         }
         const std::size_t need = kHeader + (std::size_t(16) << sizeClass);
         if (m_left < need) {
-            m_blocks.push_back(std::make_unique<unsigned char[]>(kBlock));
+            m_blocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(kBlock));
             m_next = m_blocks.back().get();
             m_left = kBlock;
         }
@@ -129,9 +131,26 @@ bool IsClosedComment(std::string_view comment)
 
 } // namespace
 
-THTMLOutline HTMLOutline(std::string_view text)
+namespace {
+
+// Where the raw text of a noscript element ends for a browser that runs scripts: at the
+// first "</noscript" ended by a blank, "/" or ">".
+std::size_t NoscriptTextEnd(std::string_view text, std::size_t from)
 {
-    THTMLOutline outline;
+    for (std::size_t at = text.find("</", from); at != std::string_view::npos; at = text.find("</", at + 2))
+        if (IsEndTagOf(text.substr(at, 12), "noscript"))
+            return at;
+    return text.size();
+}
+
+// One parse of text (parsed, which may differ from text in bytes but not in length): the
+// elements into outline, and the noscript elements whose content gumbo, which parses as if
+// scripts were off, read as markup though a browser reads it as text up to its end tag:
+// their content and its end.
+void Walk(std::string_view text, std::string_view parsed, THTMLOutline &outline,
+          std::vector<std::pair<std::size_t, std::size_t>> &textNoscripts)
+{
+    outline = {};
     TGumboArena arena;
     GumboOptions options = kGumboDefaultOptions;
     options.allocator = &TGumboArena::Allocate;
@@ -139,9 +158,12 @@ THTMLOutline HTMLOutline(std::string_view text)
     options.userdata = &arena;
     options.max_errors = 0; // the parse errors are of no use here
     // The arena takes the tree down with it.
-    const GumboOutput *output = gumbo_parse_with_options(&options, text.data(), text.size());
-    const char *base = text.data();
+    const GumboOutput *output = gumbo_parse_with_options(&options, parsed.data(), parsed.size());
+    const char *base = parsed.data();
     auto offset = [base](const char *at) { return static_cast<std::size_t>(at - base); };
+    auto original = [&](std::string_view piece) {
+        return piece.empty() ? piece : text.substr(offset(piece.data()), piece.size());
+    };
 
     std::vector<std::pair<std::size_t, std::size_t>> comments; // closed ones before the head
     std::vector<const GumboNode *> stack;
@@ -164,8 +186,16 @@ THTMLOutline HTMLOutline(std::string_view text)
             const GumboElement &element = node->v.element;
             const bool html = element.tag_namespace == GUMBO_NAMESPACE_HTML;
             if (html && element.tag == GUMBO_TAG_NOSCRIPT && element.original_tag.length > 0) {
-                if (outline.FirstOther == kNone || offset(element.original_tag.data) < outline.FirstOther)
-                    outline.FirstOther = offset(element.original_tag.data);
+                const std::size_t start = offset(element.original_tag.data);
+                if (outline.FirstOther == kNone || start < outline.FirstOther)
+                    outline.FirstOther = start;
+                const std::size_t content = start + element.original_tag.length;
+                const std::size_t end = NoscriptTextEnd(text, content);
+                const std::size_t gumboEnd = element.original_end_tag.length > 0
+                                                 ? offset(element.original_end_tag.data)
+                                                 : text.size();
+                if (end != gumboEnd)
+                    textNoscripts.emplace_back(content, end);
                 continue;
             }
             children = &element.children;
@@ -201,9 +231,9 @@ THTMLOutline HTMLOutline(std::string_view text)
                         found.End = found.EndTag + endTag.size();
                     }
                     if (found.Name == THTMLElement::enLink || found.Name == THTMLElement::enStyle) {
-                        found.Type = RawAttribute(element, "type");
-                        found.Rel = RawAttribute(element, "rel");
-                        found.Href = RawAttribute(element, "href");
+                        found.Type = original(RawAttribute(element, "type"));
+                        found.Rel = original(RawAttribute(element, "rel"));
+                        found.Href = original(RawAttribute(element, "href"));
                     }
                     outline.Elements.push_back(found);
                 }
@@ -256,6 +286,28 @@ THTMLOutline HTMLOutline(std::string_view text)
         }
     }
     outline.PrologEnd = pos;
+}
+
+} // namespace
+
+THTMLOutline HTMLOutline(std::string_view text)
+{
+    THTMLOutline outline;
+    std::vector<std::pair<std::size_t, std::size_t>> textNoscripts;
+    Walk(text, text, outline, textNoscripts);
+    // Parsed again with the "<" of those noscript contents masked, so that they are text as
+    // a browser reads them; a few rounds, for noscripts that only the first showed rightly.
+    std::string masked;
+    for (int round = 0; round < 4 && !textNoscripts.empty(); ++round) {
+        if (masked.empty())
+            masked = text;
+        for (const auto &[from, to] : textNoscripts)
+            for (std::size_t i = from; i < to; ++i)
+                if (masked[i] == '<')
+                    masked[i] = ' ';
+        textNoscripts.clear();
+        Walk(text, masked, outline, textNoscripts);
+    }
     return outline;
 }
 

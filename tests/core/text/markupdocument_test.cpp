@@ -174,6 +174,9 @@ TEST(MarkupDocument, ReadingHTML)
         {"text of a title", "<head><title><style>.t{}</style></title></head>", ""},
         {"template content", "<head><template><style>.t{}</style></template></head>", ""},
         {"noscript", "<head><noscript><style>.n{}</style></noscript></head>", ""},
+        // A browser that runs scripts reads a noscript's content as text up to its end tag.
+        {"noscript ended inside a style", "<head><noscript><style>.n{}</noscript><style>.o{color:red}</style></head>",
+         "1 .o\n  0 color: red\n"},
         {"MathML has no style sheets", "<body><math><style>.m{}</style></math>", ""},
         {"inline SVG decodes references", "<body><svg><style>.s::after{content:\"&#169;\"}</style></svg>",
          "1 .s::after\n  0 content: \"\xC2\xA9\"\n"},
