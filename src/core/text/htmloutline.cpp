@@ -38,15 +38,23 @@ public:
     static void Free(void *self, void *piece) { static_cast<TGumboArena *>(self)->Put(piece); }
 
 private:
+    // Sizes in steps of 16 bytes up to 512, then doubling up to 64 KiB: little is lost to
+    // rounding, as gumbo's pieces are mostly small.
     static constexpr std::size_t kHeader = 16; // keeps pieces aligned as malloc's are
-    static constexpr std::size_t kClasses = 13; // 16 bytes .. 64 KiB
+    static constexpr std::size_t kSmall = 32;
+    static constexpr std::size_t kClasses = kSmall + 7;
     static constexpr std::size_t kBig = kClasses;
     static constexpr std::size_t kBlock = 256 * 1024;
 
+    static std::size_t ClassSize(std::size_t sizeClass)
+    {
+        return sizeClass < kSmall ? 16 * (sizeClass + 1) : std::size_t(512) << (sizeClass - kSmall + 1);
+    }
+
     void *Get(std::size_t size)
     {
-        std::size_t sizeClass = 0;
-        while (sizeClass < kClasses && (std::size_t(16) << sizeClass) < size)
+        std::size_t sizeClass = size <= 512 ? (size == 0 ? 0 : (size - 1) / 16) : kSmall;
+        while (sizeClass < kClasses && ClassSize(sizeClass) < size)
             ++sizeClass;
         if (sizeClass == kClasses) {
             auto *raw = static_cast<unsigned char *>(std::malloc(size + kHeader));
@@ -60,7 +68,7 @@ private:
             m_free[sizeClass] = *static_cast<void **>(piece);
             return piece;
         }
-        const std::size_t need = kHeader + (std::size_t(16) << sizeClass);
+        const std::size_t need = kHeader + ClassSize(sizeClass);
         if (m_left < need) {
             m_blocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(kBlock));
             m_next = m_blocks.back().get();
