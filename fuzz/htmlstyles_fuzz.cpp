@@ -4,11 +4,13 @@
 // written text and every byte outside their text is as it was.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "core/text/markupdocument.h"
+#include "core/text/urltext.h"
 #include "core/values/shorthandsplitter.h"
 
 using namespace vemora;
@@ -33,10 +35,13 @@ std::string Outside(std::string_view text, const TDocumentLayout &layout, std::s
     return out;
 }
 
-void Check(bool ok)
+// Says which promise broke before stopping.
+void Check(bool ok, const char *what)
 {
-    if (!ok)
+    if (!ok) {
+        std::fprintf(stderr, "broken: %s\n", what);
         std::abort();
+    }
 }
 
 } // namespace
@@ -51,11 +56,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         record.Kind = xhtml ? nkXHTMLFile : nkHTMLFile;
         record.Name = xhtml ? "page.xhtml" : "page.html";
         TCSSNode *page = tree.AddChild(nullptr, record);
+        // Linked sheets become items named by the decoded reference, as the project's files
+        // make them; without them their links would be dropped as deleted.
         TMarkupHooks hooks;
         hooks.Shorthands = &shorthands;
+        hooks.AddReference = [&tree](TCSSNode *document, std::string_view reference, std::uint8_t kind,
+                                     std::string &error) -> TCSSNode * {
+            TDecodedPath path = DecodeURL(reference);
+            if (!path.Ok()) {
+                error = std::move(path.Error);
+                return nullptr;
+            }
+            TCSSData data;
+            data.Kind = kind;
+            data.Name = path.Text;
+            return tree.AddChild(document, data);
+        };
         ReadHTMLDocument(tree, page, input, hooks);
         const TWriterOptions options;
-        Check(HTMLDocumentText(page, options) == input);
+        Check(HTMLDocumentText(page, options) == input, "saved as read");
 
         // One declaration of every style element gets a new value: the input's last bytes.
         const std::string value(input.substr(input.size() - std::min<std::size_t>(input.size(), 12)));
@@ -79,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::size_t after = 0;
         const std::string outsideBefore = Outside(input, HTMLLayout(input, xhtml), before);
         const std::string outsideAfter = Outside(written, HTMLLayout(written, xhtml), after);
-        Check(before == after);
-        Check(outsideBefore == outsideAfter);
+        Check(before == after, "the same style elements");
+        Check(outsideBefore == outsideAfter, "the same text outside them");
     }
     return 0;
 }

@@ -95,6 +95,23 @@ std::string KeepMarkup(std::string written, std::string_view raw)
     return out + written;
 }
 
+// A CDATA section left open at the end of an XML style element's text would take in its end
+// tag: a changed item whose text held the section's close was written anew, without it.
+std::string CloseCData(std::string xml)
+{
+    bool open = false;
+    for (std::size_t i = 0;;) {
+        const std::size_t at = xml.find(open ? "]]>" : "<![CDATA[", i);
+        if (at == std::string::npos)
+            break;
+        i = at + (open ? 3 : 9);
+        open = !open;
+    }
+    if (open)
+        xml += "]]>";
+    return xml;
+}
+
 // How a document is written back: its parts, which items belong to which style element,
 // which links stay, go or come.
 class TDocumentWriter
@@ -351,7 +368,8 @@ private:
         const std::string_view raw = m_text.substr(part.ContentStart, part.ContentEnd - part.ContentStart);
         if (m_options.Format) {
             const std::string text = m_lineBreak.empty() ? css : std::string(m_lineBreak) + css + std::string(m_lineBreak);
-            return part.Xml ? KeepMarkup(EncodeForXML(text, HoldsCData(part), raw), raw) : EscapeStyleEnd(text);
+            return part.Xml ? CloseCData(KeepMarkup(EncodeForXML(text, HoldsCData(part), raw), raw))
+                            : EscapeStyleEnd(text);
         }
         if (!part.Xml)
             return EscapeStyleEnd(css);
@@ -360,7 +378,7 @@ private:
         std::string xml = ItemsOf(index, source, true);
         if (DecodeXMLText(xml, nullptr, m_layout.NarrowEncoding) != css)
             xml = EncodeForXML(css, HoldsCData(part), raw);
-        return KeepMarkup(std::move(xml), raw);
+        return CloseCData(KeepMarkup(std::move(xml), raw));
     }
 
     // The style element held CSS when it was read.

@@ -310,6 +310,10 @@ TEST(MarkupDocument, StyleTextOfXMLIsDecodedAndEncoded)
         {"inline SVG in HTML", nkHTMLFile, "/site/doc.html",
          "<body><svg><style>/* <![CDATA[ */ g &amp; { color: red } /* ]]> */</style></svg></body>", "g &amp;",
          "<body><svg><style>/* <![CDATA[ */ g &amp; { color: blue } /* ]]> */</style></svg></body>"},
+        // The changed value held the close of the CDATA section, which the end tag needs.
+        {"CDATA closed in a changed value", nkHTMLFile, "/site/doc.html",
+         "<body><svg><style>/* <![CDATA[ */ g { color: f(x /* ]]> */</style></svg></body>", "g",
+         "<body><svg><style>/* <![CDATA[ */ g { color: blue]]></style></svg></body>"},
         // A ">" in a quoted attribute value does not end the start tag.
         {"quoted > in SVG", nkSVGFile, "/site/doc.svg",
          "<svg><style media=\"(width >= 600px)\">.a { color: red }</style></svg>", ".a",
