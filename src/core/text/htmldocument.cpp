@@ -163,6 +163,7 @@ TDocumentLayout HTMLLayout(std::string_view text, bool xmlStyles)
             part.ContentEnd = element.EndTag;
             part.End = element.End;
             part.Xml = xmlStyles || element.Svg;
+            part.RawText = !element.Svg;
             lastEnd = part.End;
             layout.Parts.push_back(std::move(part));
         }

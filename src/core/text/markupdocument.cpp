@@ -97,17 +97,21 @@ std::string KeepMarkup(std::string written, std::string_view raw)
 
 // A CDATA section left open at the end of an XML style element's text would take in its end
 // tag: a changed item whose text held the section's close was written anew, without it.
-std::string CloseCData(std::string xml)
+bool EndsInCData(std::string_view xml)
 {
     bool open = false;
     for (std::size_t i = 0;;) {
         const std::size_t at = xml.find(open ? "]]>" : "<![CDATA[", i);
-        if (at == std::string::npos)
-            break;
+        if (at == std::string_view::npos)
+            return open;
         i = at + (open ? 3 : 9);
         open = !open;
     }
-    if (open)
+}
+
+std::string CloseCData(std::string xml, std::string_view raw)
+{
+    if (EndsInCData(xml) && !EndsInCData(raw))
         xml += "]]>";
     return xml;
 }
@@ -368,7 +372,7 @@ private:
         const std::string_view raw = m_text.substr(part.ContentStart, part.ContentEnd - part.ContentStart);
         if (m_options.Format) {
             const std::string text = m_lineBreak.empty() ? css : std::string(m_lineBreak) + css + std::string(m_lineBreak);
-            return part.Xml ? CloseCData(KeepMarkup(EncodeForXML(text, HoldsCData(part), raw), raw))
+            return part.Xml ? XMLContent(KeepMarkup(EncodeForXML(text, HoldsCData(part), raw), raw), part, raw)
                             : EscapeStyleEnd(text);
         }
         if (!part.Xml)
@@ -378,7 +382,16 @@ private:
         std::string xml = ItemsOf(index, source, true);
         if (DecodeXMLText(xml, nullptr, m_layout.NarrowEncoding) != css)
             xml = EncodeForXML(css, HoldsCData(part), raw);
-        return CloseCData(KeepMarkup(std::move(xml), raw));
+        return XMLContent(KeepMarkup(std::move(xml), raw), part, raw);
+    }
+
+    // XML text as a style element's content: a CDATA section it opened is closed, and where
+    // an HTML parser reads the element as raw text (an .xhtml page here) no "</style" in a
+    // CDATA section may end it.
+    static std::string XMLContent(std::string xml, const TDocumentPart &part, std::string_view raw)
+    {
+        xml = CloseCData(std::move(xml), raw);
+        return part.RawText ? EscapeStyleEnd(std::move(xml)) : xml;
     }
 
     // The style element held CSS when it was read.

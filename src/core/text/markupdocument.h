@@ -46,6 +46,7 @@ struct TDocumentPart
     std::size_t ContentStart = 0; // a style element's text
     std::size_t ContentEnd = 0;
     bool Xml = false;             // the style element's text is XML
+    bool RawText = false;         // to an HTML parser it ends at the first "</style", CDATA or not
     std::string_view Reference;   // a link's path as written, without query or fragment
     std::string Path;             // the same, decoded: the name of its file item
 };

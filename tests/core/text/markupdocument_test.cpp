@@ -504,6 +504,9 @@ TEST(MarkupDocument, WrittenTextIsAFixedPoint)
          "<head><link rel=stylesheet type=text/css href=a%3Fb.css>"
          "<link rel=stylesheet type=text/css href=c%23d.css><link rel=stylesheet type=text/css href=e%3Af.css>"
          "</head>"},
+        // An .xhtml page's style element ends where HTML ends it, in a CDATA section or not;
+        // the section was closed at every save.
+        {"CDATA open to the end tag", nkXHTMLFile, "<head><style>a{}<![CDATA[ b{} </style></head>"},
         // A comment left open took in the CSS of the next element.
         {"open comment before a style", nkHTMLFile, "<head><style>a{}/* x</style><style>d{}</style></head>"},
         // The first line end was in a taken tag; the written text's first one is another.
