@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <memory>
 #include <string>
 
@@ -83,5 +85,73 @@ void WriteMarkupDocument(benchmark::State &state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(WriteMarkupDocument)->Unit(benchmark::kMillisecond);
+
+// The two shapes that once took quadratic time: one style element of 40 000 CDATA sections
+// (an SVG document) and 100 000 style elements in one page. Read and written back whole;
+// counters: bytes per second, and the growth of the process's peak resident memory per
+// byte of the document (kept small by linear structures: under 10).
+const std::string &ManySections()
+{
+    static const std::string text = [] {
+        std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\"><style>";
+        for (int i = 0; i < 40000; ++i)
+            out += "<![CDATA[.s" + std::to_string(i) + " > g { fill: red }]]>\n";
+        return out + "</style></svg>\n";
+    }();
+    return text;
+}
+
+const std::string &ManyStyleElements()
+{
+    static const std::string text = [] {
+        std::string out = "<!DOCTYPE html>\n<html><head><title>Styles</title></head><body>\n";
+        for (int i = 0; i < 100000; ++i)
+            out += "<style>.c" + std::to_string(i) + " { color: red }</style>\n";
+        return out + "</body></html>\n";
+    }();
+    return text;
+}
+
+long PeakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The growth of the peak is only the document's own when the case runs alone
+// (--benchmark_filter).
+void ReadAndWrite(benchmark::State &state, const std::string &text, std::uint8_t kind)
+{
+    const long peakBefore = PeakResidentKiB();
+    for (auto _ : state) {
+        TProjectTree tree;
+        TCSSData data;
+        data.Kind = kind;
+        data.Name = kind == nkSVGFile ? "/site/a.svg" : "/site/a.html";
+        TCSSNode *document = tree.AddChild(nullptr, std::move(data));
+        const TMarkupHooks hooks;
+        const TWriterOptions options;
+        std::string out;
+        if (kind == nkSVGFile) {
+            ReadXMLDocument(tree, document, text, hooks);
+            out = XMLDocumentText(document, text, options);
+        } else {
+            ReadHTMLDocument(tree, document, text, hooks);
+            out = HTMLDocumentText(document, options);
+        }
+        if (out != text)
+            state.SkipWithError("the document did not come back as it was");
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["PeakBytesPerByte"] = double(PeakResidentKiB() - peakBefore) * 1024.0 / double(text.size());
+}
+
+void ReadWriteManySections(benchmark::State &state) { ReadAndWrite(state, ManySections(), nkSVGFile); }
+BENCHMARK(ReadWriteManySections)->Unit(benchmark::kMillisecond);
+
+void ReadWriteManyStyleElements(benchmark::State &state) { ReadAndWrite(state, ManyStyleElements(), nkHTMLFile); }
+BENCHMARK(ReadWriteManyStyleElements)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -67,13 +67,13 @@ std::string WriteStyleSheet(const TCSSNode *file, const TWriterOptions &options,
 }
 
 std::string StyleItemsText(const TCSSNode *parent, const std::vector<bool> &only, const TSourceText *source,
-                           const TWriterOptions &options, bool xml)
+                           const TWriterOptions &options, bool xml, std::uint32_t firstRow, std::uint32_t endRow)
 {
     if (!parent)
         return {};
     if (options.Format)
-        return LayoutItemsText(parent, only, options, LineBreakOf(parent, options));
-    return SourceItemsText(parent, only, source, options, LineBreakOf(parent, options), xml);
+        return LayoutItemsText(parent, only, options, LineBreakOf(parent, options), firstRow, endRow);
+    return SourceItemsText(parent, only, source, options, LineBreakOf(parent, options), xml, firstRow, endRow);
 }
 
 std::string TrailingItemsText(const TCSSNode *parent, std::uint32_t first, const TWriterOptions &options)

@@ -41,8 +41,11 @@ std::string StyleSheetText(const TCSSNode *file, const TWriterOptions &options);
 // (by row), as saving writes them, then what followed them in source, the text they were
 // read from. With xml, text read from a decoded source goes out as the bytes it was decoded
 // from and any other text is encoded for XML. In the layout (Format) nothing of source is kept.
+// Only rows from firstRow up to endRow are looked at, so that a document of many style
+// elements is written in time linear in its items.
 std::string StyleItemsText(const TCSSNode *parent, const std::vector<bool> &only, const TSourceText *source,
-                           const TWriterOptions &options, bool xml);
+                           const TWriterOptions &options, bool xml, std::uint32_t firstRow = 0,
+                           std::uint32_t endRow = UINT32_MAX);
 // Whether saving writes an item from the text it was read from (with the comments its text
 // holds), rather than in the layout.
 bool WrittenAsRead(const TCSSNode *node, const TWriterOptions &options);

@@ -6,9 +6,11 @@
 
 #include "core/base/textutils.h"
 #include "core/text/cssreader.h"
+#include "core/text/htmloutline.h"
 #include "core/text/markupshared.h"
 #include "core/text/tagscanner.h"
 #include "core/text/urltext.h"
+#include "core/text/xmldocument.h"
 #include "core/text/xmlparser.h"
 
 namespace vemora {
@@ -83,36 +85,6 @@ void ReadBody(std::string_view text, std::size_t from, TCSSNode *document, const
     }, hooks.AddReference ? problems : untold);
 }
 
-// Elements whose content is no markup (or none of the document's): tags written inside
-// them are never taken.
-bool IsOpaqueElement(const TTagScanner &scanner)
-{
-    for (std::string_view name : {"script", "noscript", "template", "textarea", "title", "xmp", "iframe",
-                                  "noembed", "noframes"})
-        if (scanner.Is(tgStart, name))
-            return true;
-    return false;
-}
-
-bool IsStylesheetLink(const TXMLParser &parser)
-{
-    return IsCSSType(parser.Attribute("type")) || HasToken(parser.Attribute("rel"), "stylesheet");
-}
-
-// The name of a tag as a scanner shows it, for svg and math.
-bool IsForeignRoot(const TTagScanner &scanner, TTagKind kind)
-{
-    return scanner.Is(kind, "svg") || scanner.Is(kind, "math");
-}
-
-// Where a new block goes when the document has no "</head>": before the body, or after
-// what opens the document (its doctype, comments and the html tag).
-void PlaceWithoutHead(TDocumentLayout &layout, std::size_t bodyStart, std::size_t prologEnd, std::size_t textSize)
-{
-    layout.WrapInHead = true;
-    layout.InsertAt = bodyStart != kNone ? bodyStart : prologEnd != kNone ? prologEnd : textSize;
-}
-
 } // namespace
 
 std::vector<std::string> BodySheets(std::string_view text, std::size_t from)
@@ -152,96 +124,64 @@ std::string EscapeStyleEnd(std::string css, char next)
 TDocumentLayout HTMLLayout(std::string_view text, bool xmlStyles)
 {
     TDocumentLayout layout;
-    TTagScanner scanner(text, 0, false);
-    enum TRegion { rgBeforeHead, rgHead, rgBody } region = rgBeforeHead;
-    std::size_t prologEnd = kNone;
-    std::size_t headEnd = kNone;
-    std::size_t bodyStart = kNone;
-    std::size_t openTail = kNone; // whatever runs to the end would swallow what is put in after it
-    int foreign = 0;
-    while (scanner.Next()) {
-        if (!scanner.Closed()) {
-            openTail = scanner.Start();
-            break;
-        }
-        if (scanner.Unit() || scanner.Kind() == tgDeclaration || scanner.Kind() == tgInstruction)
+    layout.NarrowEncoding = DeclaresNarrowEncoding(text);
+    const THTMLOutline outline = HTMLOutline(text);
+    const THTMLElement *head = nullptr;
+    const THTMLElement *body = nullptr;
+    for (const THTMLElement &element : outline.Elements) {
+        if (element.Name == THTMLElement::enHead && !head)
+            head = &element;
+        if (element.Name == THTMLElement::enBody && !body)
+            body = &element;
+    }
+    const std::size_t headEndTag = head ? head->EndTag : kNone;
+    const std::size_t bodyStart = body ? body->Start : kNone;
+    // The head part, whose links are taken: up to "</head>" or "<body>".
+    const std::size_t headPartEnd = std::min(headEndTag, bodyStart);
+    std::size_t lastEnd = 0; // a style element of inline SVG may hold another
+    for (const THTMLElement &element : outline.Elements) {
+        if (element.Start < lastEnd)
             continue;
-        if (prologEnd == kNone && !scanner.IsOpening("html"))
-            prologEnd = scanner.Start();
-        if (region != rgBody) {
-            if (scanner.IsOpening("head")) {
-                region = rgHead;
-                continue;
-            }
-            if (scanner.Is(tgEnd, "head")) {
-                headEnd = scanner.Start();
-                region = rgBody;
-                layout.BodyStart = scanner.NextStart();
-                continue;
-            }
-            if (scanner.IsOpening("body")) {
-                bodyStart = scanner.Start();
-                if (region == rgHead)
-                    headEnd = bodyStart; // a head ended by the body
-                region = rgBody;
-                layout.BodyStart = scanner.Start();
-                continue;
-            }
-        }
-        if (IsOpaqueElement(scanner)) {
-            const std::string name(scanner.Parser().TagName());
-            const std::size_t start = scanner.Start();
-            if (!scanner.SkipTo(name)) {
-                openTail = start;
-                break;
-            }
-            continue;
-        }
-        if (IsForeignRoot(scanner, tgStart)) {
-            ++foreign;
-            continue;
-        }
-        if (IsForeignRoot(scanner, tgEnd)) {
-            foreign = std::max(0, foreign - 1);
-            continue;
-        }
-        const TXMLParser &parser = scanner.Parser();
-        if (region != rgBody && foreign == 0 && scanner.IsOpening("link")) {
-            if (!IsStylesheetLink(parser))
+        if (element.Name == THTMLElement::enLink) {
+            if (element.Start >= headPartEnd || !(IsCSSType(element.Type) || HasToken(element.Rel, "stylesheet")))
                 continue;
             TDocumentPart part;
-            if (!StyleSheetReference(parser.Attribute("href"), part, layout.Problems))
+            if (!StyleSheetReference(element.Href, part, layout.Problems))
                 continue;
-            part.Start = scanner.Start();
-            part.End = scanner.End();
+            part.Start = element.Start;
+            part.End = element.StartEnd;
+            lastEnd = part.End;
             layout.Parts.push_back(std::move(part));
-            continue;
-        }
-        if (scanner.Is(tgStart, "style")) {
-            const std::string_view type = parser.Attribute("type");
-            const bool css = type.empty() || IsCSSType(type);
+        } else if (element.Name == THTMLElement::enStyle) {
+            // Without an end tag the rest of the text is its content: it stays as it is.
+            if (element.EndTag == kNone || !(element.Type.empty() || IsCSSType(element.Type)))
+                continue;
             TDocumentPart part;
             part.IsStyle = true;
-            part.Start = scanner.Start();
-            part.ContentStart = scanner.End();
-            part.Xml = xmlStyles || foreign > 0;
-            if (!scanner.SkipTo("style", part.Xml)) {
-                // Without an end tag the rest of the text is its content: it stays as it is.
-                openTail = part.Start;
-                break;
-            }
-            part.ContentEnd = scanner.Start();
-            part.End = scanner.End();
-            if (css)
-                layout.Parts.push_back(std::move(part));
+            part.Start = element.Start;
+            part.ContentStart = element.StartEnd;
+            part.ContentEnd = element.EndTag;
+            part.End = element.End;
+            part.Xml = xmlStyles || element.Svg;
+            part.RawText = !element.Svg;
+            lastEnd = part.End;
+            layout.Parts.push_back(std::move(part));
         }
     }
-    if (headEnd != kNone)
-        layout.InsertAt = headEnd;
-    else
-        PlaceWithoutHead(layout, bodyStart, prologEnd, text.size());
-    if (openTail != kNone && layout.InsertAt > openTail)
-        layout.InsertAt = openTail;
+    if (headEndTag != kNone) {
+        layout.InsertAt = headEndTag;
+        layout.BodyStart = head->End;
+    } else if (head) {
+        // A head without its end tag holds whatever comes right after its start tag.
+        layout.InsertAt = bodyStart != kNone ? bodyStart : head->StartEnd;
+        layout.BodyStart = bodyStart;
+    } else {
+        layout.WrapInHead = true;
+        layout.InsertAt = bodyStart != kNone        ? bodyStart
+                          : outline.FirstOther != kNone ? outline.FirstOther
+                                                        : outline.PrologEnd;
+        layout.BodyStart = bodyStart;
+    }
     return layout;
 }
 

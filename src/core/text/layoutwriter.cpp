@@ -80,13 +80,16 @@ public:
 
     // Iterative over the children, so that nesting depth costs no stack: a file of
     // 100 000 nested blocks is written like a flat one.
-    void Body(const TCSSNode *node, const std::vector<bool> *only = nullptr)
+    void Body(const TCSSNode *node, const std::vector<bool> *only = nullptr, std::uint32_t firstRow = 0,
+              std::uint32_t endRow = UINT32_MAX)
     {
         std::vector<TFrame> stack;
         BodyBegin(node, m_out.size(), stack);
+        if (!stack.empty())
+            stack.front().Next = firstRow;
         while (!stack.empty()) {
             TFrame &frame = stack.back();
-            if (frame.Next < frame.Node->ChildCount()) {
+            if (frame.Next < (stack.size() == 1 ? std::min(frame.Node->ChildCount(), endRow) : frame.Node->ChildCount())) {
                 const std::uint32_t row = frame.Next++;
                 const TCSSNode *child = frame.Node->Child(row);
                 if (!child->Visible() || (only && stack.size() == 1 && !(*only)[row]))
@@ -317,10 +320,10 @@ std::string LayoutBodyText(const TCSSNode *node, const TWriterOptions &options, 
 }
 
 std::string LayoutItemsText(const TCSSNode *parent, const std::vector<bool> &only, const TWriterOptions &options,
-                            std::string_view lineBreak)
+                            std::string_view lineBreak, std::uint32_t firstRow, std::uint32_t endRow)
 {
     TLayoutWriter writer(parent, options, lineBreak);
-    writer.Body(parent, &only);
+    writer.Body(parent, &only, firstRow, endRow);
     return writer.Take();
 }
 

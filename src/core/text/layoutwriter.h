@@ -23,8 +23,9 @@ std::string LayoutItemText(const TCSSNode *node, const TWriterOptions &options, 
 // read with. Trimmed at both ends.
 std::string LayoutBodyText(const TCSSNode *node, const TWriterOptions &options, std::string_view lineBreak);
 // The children of parent that only marks (by row).
+// Rows before firstRow and from endRow on are not looked at.
 std::string LayoutItemsText(const TCSSNode *parent, const std::vector<bool> &only, const TWriterOptions &options,
-                            std::string_view lineBreak);
+                            std::string_view lineBreak, std::uint32_t firstRow = 0, std::uint32_t endRow = UINT32_MAX);
 // LayoutBodyText of a style sheet handed to put in pieces of about a megabyte as it is
 // made. Returns put's first error.
 std::string LayoutStyleSheet(const TCSSNode *file, const TWriterOptions &options, std::string_view lineBreak,

@@ -38,13 +38,13 @@ void AddLinked(TCSSNode *document, const TDocumentPart &tag, const TMarkupHooks 
 }
 
 void ReadStyleElement(TProjectTree &tree, IShorthandSplitter *shorthands, TCSSNode *document, const TSourceRef &owner,
-                      std::string_view text, const TDocumentPart &part)
+                      std::string_view text, const TDocumentPart &part, bool narrow)
 {
     const std::string_view raw = text.substr(part.ContentStart, part.ContentEnd - part.ContentStart);
     TSourceRef source;
     if (part.Xml) {
         std::vector<TRawPiece> pieces;
-        source = TSourceRef::Make(DecodeXMLText(raw, &pieces));
+        source = TSourceRef::Make(DecodeXMLText(raw, &pieces, narrow));
         source->SetRaw(std::string(raw), std::move(pieces));
     } else {
         source = TSourceRef::Make(std::string(raw));
@@ -55,6 +55,65 @@ void ReadStyleElement(TProjectTree &tree, IShorthandSplitter *shorthands, TCSSNo
     TCSSReader reader(tree);
     reader.SetShorthands(shorthands);
     reader.ReadSource(document, source);
+}
+
+// The markup of an XML style element's text that is no CSS (comments, instructions, tags)
+// and that written lacks goes in front of it, in its order: the CSS around it was written
+// anew, but the markup stays.
+std::string KeepMarkup(std::string written, std::string_view raw)
+{
+    std::vector<std::string_view> missing;
+    std::size_t found = 0;
+    for (std::size_t i = raw.find('<'); i != std::string_view::npos; i = raw.find('<', i)) {
+        const std::string_view rest = raw.substr(i);
+        std::string_view close = ">";
+        if (rest.starts_with("<![CDATA[")) {
+            const std::size_t end = raw.find("]]>", i + 9);
+            i = end == std::string_view::npos ? raw.size() : end + 3;
+            continue;
+        }
+        if (rest.starts_with("<!--"))
+            close = "-->";
+        else if (rest.starts_with("<?"))
+            close = "?>";
+        const std::size_t end = raw.find(close, i + 1);
+        if (end == std::string_view::npos)
+            break;
+        const std::string_view unit = raw.substr(i, end + close.size() - i);
+        i = end + close.size();
+        const std::size_t at = written.find(unit, found);
+        if (at == std::string::npos)
+            missing.push_back(unit);
+        else
+            found = at + unit.size();
+    }
+    if (missing.empty())
+        return written;
+    std::string out;
+    for (std::string_view unit : missing)
+        out += unit;
+    return out + written;
+}
+
+// A CDATA section left open at the end of an XML style element's text would take in its end
+// tag: a changed item whose text held the section's close was written anew, without it.
+bool EndsInCData(std::string_view xml)
+{
+    bool open = false;
+    for (std::size_t i = 0;;) {
+        const std::size_t at = xml.find(open ? "]]>" : "<![CDATA[", i);
+        if (at == std::string_view::npos)
+            return open;
+        i = at + (open ? 3 : 9);
+        open = !open;
+    }
+}
+
+std::string CloseCData(std::string xml, std::string_view raw)
+{
+    if (EndsInCData(xml) && !EndsInCData(raw))
+        xml += "]]>";
+    return xml;
 }
 
 // How a document is written back: its parts, which items belong to which style element,
@@ -164,7 +223,9 @@ private:
     {
         const std::uint32_t count = m_document->ChildCount();
         const std::size_t styles = m_styleParts.size();
-        m_only.assign(styles, std::vector<bool>(count, false));
+        m_blockOf.assign(count, -1);
+        m_rows.assign(styles, {count, 0});
+        m_mask.assign(count, false);
         std::vector<int> block(count, -1);
         int current = -1;
         int first = -1;
@@ -187,10 +248,14 @@ private:
             int b = block[row] >= 0 ? block[row] : first;
             if (b < 0 && styles > 0)
                 b = 0;
-            if (b >= 0)
-                m_only[static_cast<std::size_t>(b)][row] = true;
-            else
+            if (b >= 0) {
+                m_blockOf[row] = b;
+                auto &[first, end] = m_rows[static_cast<std::size_t>(b)];
+                first = std::min(first, row);
+                end = std::max(end, row + 1);
+            } else {
                 m_newStyle[row] = true;
+            }
         }
         if (std::find(m_newStyle.begin(), m_newStyle.end(), true) == m_newStyle.end())
             m_newStyle.clear();
@@ -286,23 +351,47 @@ private:
                + PropertyCase("href", upperProperties) + "=\"" + href + "\" />";
     }
 
+    // The items of one style element, by the rows they stand in: only those rows are set
+    // in the mask while its text is made.
+    std::string ItemsOf(std::size_t index, const TSourceText *source, bool xml) const
+    {
+        const auto [first, end] = m_rows[index];
+        const int block = static_cast<int>(index);
+        for (std::uint32_t row = first; row < end; ++row)
+            m_mask[row] = m_blockOf[row] == block;
+        std::string text = StyleItemsText(m_document, m_mask, source, m_options, xml, first, end);
+        for (std::uint32_t row = first; row < end; ++row)
+            m_mask[row] = false;
+        return text;
+    }
+
     std::string StyleContent(std::size_t index, const TDocumentPart &part) const
     {
         const TSourceText *source = m_owner && index < m_owner->Parts.size() ? m_owner->Parts[index].Get() : nullptr;
-        const std::vector<bool> &only = m_only[index];
-        const std::string css = StyleItemsText(m_document, only, source, m_options, false);
+        const std::string css = ItemsOf(index, source, false);
+        const std::string_view raw = m_text.substr(part.ContentStart, part.ContentEnd - part.ContentStart);
         if (m_options.Format) {
             const std::string text = m_lineBreak.empty() ? css : std::string(m_lineBreak) + css + std::string(m_lineBreak);
-            return part.Xml ? EncodeForXML(text, HoldsCData(part)) : EscapeStyleEnd(text);
+            return part.Xml ? XMLContent(KeepMarkup(EncodeForXML(text, HoldsCData(part), raw), raw), part, raw)
+                            : EscapeStyleEnd(text);
         }
         if (!part.Xml)
             return EscapeStyleEnd(css);
         // Written as the bytes it was read from where that reads back as the same CSS;
         // else the whole text encoded anew.
-        const std::string xml = StyleItemsText(m_document, only, source, m_options, true);
-        if (DecodeXMLText(xml) == css)
-            return xml;
-        return EncodeForXML(css, HoldsCData(part));
+        std::string xml = ItemsOf(index, source, true);
+        if (DecodeXMLText(xml, nullptr, m_layout.NarrowEncoding) != css)
+            xml = EncodeForXML(css, HoldsCData(part), raw);
+        return XMLContent(KeepMarkup(std::move(xml), raw), part, raw);
+    }
+
+    // XML text as a style element's content: a CDATA section it opened is closed, and where
+    // an HTML parser reads the element as raw text (an .xhtml page here) no "</style" in a
+    // CDATA section may end it.
+    static std::string XMLContent(std::string xml, const TDocumentPart &part, std::string_view raw)
+    {
+        xml = CloseCData(std::move(xml), raw);
+        return part.RawText ? EscapeStyleEnd(std::move(xml)) : xml;
     }
 
     // The style element held CSS when it was read.
@@ -329,7 +418,9 @@ private:
     const std::string_view m_lineBreak;
     const TSourceText *m_owner = nullptr;
     std::vector<std::size_t> m_styleParts;
-    std::vector<std::vector<bool>> m_only; // by style element: the items it holds
+    std::vector<int> m_blockOf; // by row: the style element an item goes into, or -1
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_rows; // by style element: its first row and after its last
+    mutable std::vector<bool> m_mask;
     std::vector<bool> m_newStyle;          // items for a style element the document does not have yet
     std::vector<bool> m_keepLink;
     std::vector<std::vector<const TCSSNode *>> m_newBefore;
@@ -379,7 +470,7 @@ std::vector<std::string> ReadParts(TProjectTree &tree, TCSSNode *document, const
     std::vector<std::string> problems = std::move(layout.Problems);
     for (const TDocumentPart &part : layout.Parts) {
         if (part.IsStyle)
-            ReadStyleElement(tree, hooks.Shorthands, document, owner, owner->View(), part);
+            ReadStyleElement(tree, hooks.Shorthands, document, owner, owner->View(), part, layout.NarrowEncoding);
         else
             AddLinked(document, part, hooks, problems);
     }

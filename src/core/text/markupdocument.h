@@ -46,6 +46,7 @@ struct TDocumentPart
     std::size_t ContentStart = 0; // a style element's text
     std::size_t ContentEnd = 0;
     bool Xml = false;             // the style element's text is XML
+    bool RawText = false;         // to an HTML parser it ends at the first "</style", CDATA or not
     std::string_view Reference;   // a link's path as written, without query or fragment
     std::string Path;             // the same, decoded: the name of its file item
 };
@@ -58,6 +59,10 @@ struct TDocumentLayout
     bool WrapInHead = false;          // the document has no head to hold them: "<head>" comes along
     std::size_t BodyStart = std::string_view::npos; // where the body part starts (HTML)
     std::vector<std::string> Problems; // references that were not taken, and why
+    // The document declares a single-byte encoding: references in the XML text of its style
+    // elements to characters beyond ASCII are not decoded, so that they are written back as
+    // references and never as UTF-8 bytes.
+    bool NarrowEncoding = false;
 };
 
 // What reading a document asks of its caller. AddReference makes the item of a referenced

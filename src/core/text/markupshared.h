@@ -52,7 +52,8 @@ std::string EscapeStyleEnd(std::string css, char next = '<');
 
 // From xmldocument.cpp, for the shared writing:
 
-// CSS as the content of an XML style element: escaped, or in a CDATA section.
-std::string EncodeForXML(std::string_view css, bool cdata);
+// CSS as the content of an XML style element: escaped, or in a CDATA section; references
+// that the raw text it was read from left undecoded stay references.
+std::string EncodeForXML(std::string_view css, bool cdata, std::string_view references = {});
 
 } // namespace vemora

@@ -106,6 +106,7 @@ public:
         bool Written = false;          // a child was written
         std::uint8_t LastKind = 255;   // kind of the child written last
         const std::vector<bool> *Only = nullptr; // the children to write, by row; all when none
+        std::uint32_t End = UINT32_MAX;          // no child from this row on is written
     };
 
     // The blanks in front of an item that was made by a command.
@@ -138,11 +139,13 @@ public:
 
     // Some of a node's children (those only marks), then the tail of the text they were
     // read from: the items of one style element of a document.
-    void Items(const TCSSNode *parent, const std::vector<bool> &only, const TSourceText *tail)
+    void Items(const TCSSNode *parent, const std::vector<bool> &only, const TSourceText *tail, std::uint32_t firstRow,
+               std::uint32_t endRow)
     {
         std::vector<TFrame> stack;
-        stack.push_back({parent, 0, {}, false, parent});
+        stack.push_back({parent, firstRow, {}, false, parent});
         stack.back().Only = &only;
+        stack.back().End = endRow;
         Run(stack);
         // What followed the last item: for decoded text, the raw bytes up to the end, markup
         // that decodes to nothing included.
@@ -178,7 +181,11 @@ public:
 
     // Text of a decoded source goes out as the bytes it was decoded from, and any other
     // text encoded for XML: the text of a style element of an XML document.
-    void SetXMLOutput(bool on) { m_xml = on; }
+    void SetXMLOutput(bool on, std::string_view references)
+    {
+        m_xml = on;
+        m_references = references;
+    }
 
     // Whether an item is written from its source text.
     bool WritesAsRead(const TCSSNode *node) const
@@ -359,7 +366,7 @@ private:
         while (!stack.empty()) {
             TFrame &frame = stack.back();
             const TCSSNode *parent = frame.Node;
-            if (frame.Next < parent->ChildCount()) {
+            if (frame.Next < std::min(parent->ChildCount(), frame.End)) {
                 const std::uint32_t row = frame.Next++;
                 const TCSSNode *child = parent->Child(row);
                 if (!child->Visible() || !WritesText(child) || (frame.Only && !(*frame.Only)[row]))
@@ -788,7 +795,7 @@ private:
     }
 
     // Text that was no XML goes into XML: escaped, or inside a CDATA section only "]]>".
-    void AppendXMLText(std::string_view text) { AppendXMLContent(m_out, text, m_cdata); }
+    void AppendXMLText(std::string_view text) { AppendXMLContent(m_out, text, m_cdata, m_references); }
 
     // Closes what the last text left open before more is written. Before an item in the
     // same block a declaration gets its ";"; before the block's "}" it needs none.
@@ -812,6 +819,7 @@ private:
     std::string m_pendingClose;
     bool m_pendingSemicolon = false;
     bool m_xml = false;
+    std::string_view m_references; // the raw XML whose undecoded references stay references
     bool m_cdata = false; // the XML written so far ends inside a CDATA section
     // What the searches for the file's style found, by the parent of the item they were made for.
     mutable std::map<std::pair<const TCSSNode *, TLearn>, const TCSSNode *> m_learnt;
@@ -896,11 +904,12 @@ std::string SourceContainerText(const TCSSNode *node, const TWriterOptions &opti
 }
 
 std::string SourceItemsText(const TCSSNode *parent, const std::vector<bool> &only, const TSourceText *tail,
-                            const TWriterOptions &options, std::string_view lineBreak, bool xml)
+                            const TWriterOptions &options, std::string_view lineBreak, bool xml,
+                            std::uint32_t firstRow, std::uint32_t endRow)
 {
     TSourceWriter writer(parent, options, lineBreak);
-    writer.SetXMLOutput(xml);
-    writer.Items(parent, only, tail);
+    writer.SetXMLOutput(xml, tail ? std::string_view(tail->RawText()) : std::string_view());
+    writer.Items(parent, only, tail, firstRow, endRow);
     return writer.Take();
 }
 

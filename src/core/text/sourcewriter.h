@@ -26,8 +26,11 @@ std::string SourceContainerText(const TCSSNode *node, const TWriterOptions &opti
 // Some of parent's children (those only marks, by row), then the tail of the text they
 // were read from. With xml, text of a decoded source goes out as the bytes it was decoded
 // from, and any other text encoded for XML.
+// Rows before firstRow and from endRow on are not looked at. Text that is encoded keeps
+// the references tail's raw text holds that could not be decoded.
 std::string SourceItemsText(const TCSSNode *parent, const std::vector<bool> &only, const TSourceText *tail,
-                            const TWriterOptions &options, std::string_view lineBreak, bool xml);
+                            const TWriterOptions &options, std::string_view lineBreak, bool xml,
+                            std::uint32_t firstRow = 0, std::uint32_t endRow = UINT32_MAX);
 // The children of parent from row first on, each with its blanks, as they follow the
 // children before them.
 std::string SourceTrailingItemsText(const TCSSNode *parent, std::uint32_t first, const TWriterOptions &options,

@@ -32,8 +32,9 @@ bool TTagScanner::Next()
         if (!close.empty()) {
             const std::size_t at = m_text.find(close, from);
             const std::size_t closeEnd = at == kNone ? m_text.size() : at + close.size();
-            while (m_base + m_parser.Position() < closeEnd && m_parser.NextTag()) {
-            }
+            // The scan goes on at the next "<" after it: what looks like tags inside it
+            // (with quotes that would run past its end) is never read.
+            Rebase(std::min(m_text.find('<', closeEnd), m_text.size()));
             m_end = closeEnd;
             m_unit = true;
             m_closed = at != kNone;
@@ -42,14 +43,33 @@ bool TTagScanner::Next()
     return true;
 }
 
+void TTagScanner::Rebase(std::size_t at)
+{
+    const bool caseSensitive = m_parser.CaseSensitive();
+    m_base = at;
+    m_parser = TXMLParser(m_text.substr(at));
+    m_parser.SetCaseSensitive(caseSensitive);
+    m_parser.SetQuotedValues(true);
+}
+
 bool TTagScanner::SkipTo(std::string_view name, bool xml)
 {
     std::size_t from = m_end;
+    // Each search is remembered until it is passed, so that a text of many sections is
+    // scanned once.
+    std::size_t at = 0;
+    std::size_t cdata = 0;
+    std::size_t comment = 0;
+    bool first = true;
     for (;;) {
-        const std::size_t at = m_text.find("</", from);
+        if (first || (at != kNone && at < from))
+            at = m_text.find("</", from);
         if (xml) {
-            const std::size_t cdata = m_text.find("<![CDATA[", from);
-            const std::size_t comment = m_text.find("<!--", from);
+            if (first || (cdata != kNone && cdata < from))
+                cdata = m_text.find("<![CDATA[", from);
+            if (first || (comment != kNone && comment < from))
+                comment = m_text.find("<!--", from);
+            first = false;
             const std::size_t unit = std::min(cdata, comment);
             if (unit < at) {
                 const std::size_t close = m_text.find(unit == cdata ? "]]>" : "-->", unit + (unit == cdata ? 9 : 4));
@@ -59,15 +79,13 @@ bool TTagScanner::SkipTo(std::string_view name, bool xml)
                 continue;
             }
         }
+        first = false;
         if (at == kNone || at + 2 + name.size() > m_text.size())
             return false;
         const std::size_t after = at + 2 + name.size();
         if (EqualsNoCase(m_text.substr(at + 2, name.size()), name)
             && (after == m_text.size() || IsBlank(m_text[after]) || m_text[after] == '/' || m_text[after] == '>')) {
-            const bool caseSensitive = m_parser.CaseSensitive();
-            m_base = at;
-            m_parser = TXMLParser(m_text.substr(at));
-            m_parser.SetCaseSensitive(caseSensitive);
+            Rebase(at);
             m_parser.NextTag();
             m_kind = tgEnd;
             m_unit = false;

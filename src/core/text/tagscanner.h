@@ -23,6 +23,7 @@ public:
         : m_text(text), m_base(std::min(text.find('<', from), text.size())), m_parser(text.substr(m_base))
     {
         m_parser.SetCaseSensitive(caseSensitive);
+        m_parser.SetQuotedValues(true);
     }
 
     // Steps to the next tag, comment or CDATA section; false at the end of the text.
@@ -54,6 +55,9 @@ public:
     std::string_view TagText() const { return m_text.substr(m_start, m_end - m_start); }
 
 private:
+    // The parser starts again at, which is a "<" or the end of the text.
+    void Rebase(std::size_t at);
+
     void Place()
     {
         m_start = m_base + m_parser.TagStart();

@@ -14,7 +14,7 @@ namespace {
 
 // A character reference at text[i] ("&"): its length and what it stands for; 0 when it
 // is none XML knows (it then stays as written).
-std::size_t CharacterReference(std::string_view text, std::size_t i, std::string &decoded)
+std::size_t CharacterReference(std::string_view text, std::size_t i, std::string &decoded, bool narrow)
 {
     const std::size_t semicolon = text.find(';', i + 1);
     if (semicolon == std::string_view::npos || semicolon - i > 12)
@@ -42,16 +42,52 @@ std::size_t CharacterReference(std::string_view text, std::size_t i, std::string
             return 0;
         code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(value);
     }
-    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || (narrow && code > 127))
         return 0;
     decoded.clear();
     AppendUtf8(decoded, code);
     return semicolon - i + 1;
 }
 
+// The value of a pseudo-attribute or charset= at text[at], without its quotes.
+std::string_view ValueAt(std::string_view text, std::size_t at)
+{
+    while (at < text.size() && IsBlank(text[at]))
+        ++at;
+    if (at < text.size() && (text[at] == '"' || text[at] == '\''))
+        ++at;
+    std::size_t end = at;
+    while (end < text.size() && !IsBlank(text[end]) && text[end] != '"' && text[end] != '\'' && text[end] != '>'
+           && text[end] != ';' && text[end] != '?' && text[end] != '/')
+        ++end;
+    return text.substr(at, end - at);
+}
+
 } // namespace
 
-std::string DecodeXMLText(std::string_view raw, std::vector<TRawPiece> *pieces)
+bool DeclaresNarrowEncoding(std::string_view text)
+{
+    std::string_view encoding;
+    const std::string_view head = text.substr(0, 1024);
+    const std::size_t start = head.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    if (head.substr(start).starts_with("<?xml")) {
+        const std::string_view declaration = head.substr(start, head.find("?>") - start);
+        const std::size_t at = declaration.find("encoding");
+        if (at != std::string_view::npos) {
+            const std::size_t equals = declaration.find('=', at);
+            if (equals != std::string_view::npos)
+                encoding = ValueAt(declaration, equals + 1);
+        }
+    } else {
+        const std::string lower = ToLowerAscii(head);
+        const std::size_t at = lower.find("charset=");
+        if (at != std::string::npos && lower.rfind("<meta", at) != std::string::npos)
+            encoding = ValueAt(head, at + 8);
+    }
+    return !encoding.empty() && !EqualsNoCase(encoding, "utf-8") && !EqualsNoCase(encoding, "utf8");
+}
+
+std::string DecodeXMLText(std::string_view raw, std::vector<TRawPiece> *pieces, bool narrow)
 {
     std::string decoded;
     decoded.reserve(raw.size());
@@ -67,7 +103,7 @@ std::string DecodeXMLText(std::string_view raw, std::vector<TRawPiece> *pieces)
     while (i < raw.size()) {
         const char c = raw[i];
         if (c == '&') {
-            if (const std::size_t length = CharacterReference(raw, i, reference); length > 0) {
+            if (const std::size_t length = CharacterReference(raw, i, reference, narrow); length > 0) {
                 piece(i, false, false);
                 decoded += reference;
                 i += length;
@@ -113,6 +149,7 @@ TDocumentLayout XMLLayout(std::string_view text)
 {
     TDocumentLayout layout;
     layout.InsertAt = kNone;
+    layout.NarrowEncoding = DeclaresNarrowEncoding(text);
     TTagScanner scanner(text, 0, true);
     bool inProlog = true;
     while (scanner.Next()) {
@@ -197,12 +234,12 @@ std::vector<std::string> ReadXMLDocument(TProjectTree &tree, TCSSNode *document,
     return problems;
 }
 
-std::string EncodeForXML(std::string_view css, bool cdata)
+std::string EncodeForXML(std::string_view css, bool cdata, std::string_view references)
 {
     std::string out;
     if (cdata)
         out = "<![CDATA[";
-    AppendXMLContent(out, css, cdata);
+    AppendXMLContent(out, css, cdata, references);
     if (cdata)
         out += "]]>";
     return out;

@@ -26,8 +26,13 @@ TDocumentLayout XMLLayout(std::string_view text);
 
 // Decodes the text of an XML element: character references and the predefined entities,
 // CDATA sections as their text; comments, instructions and tags give no text. pieces tell
-// where each run of the decoded text came from.
-std::string DecodeXMLText(std::string_view raw, std::vector<TRawPiece> *pieces = nullptr);
+// where each run of the decoded text came from. Any other entity stays as written; so does
+// a reference to a character beyond ASCII when narrow (the document is in a single-byte
+// encoding, which may not hold it).
+std::string DecodeXMLText(std::string_view raw, std::vector<TRawPiece> *pieces = nullptr, bool narrow = false);
+// Whether a document declares an encoding other than UTF-8 (in its XML declaration, or a
+// meta charset near its start).
+bool DeclaresNarrowEncoding(std::string_view text);
 
 // Reads an XML or SVG document's text into its item as ReadHTMLDocument does an HTML one;
 // its links are the "xml-stylesheet" instructions of the prolog whose type is exactly

@@ -1,7 +1,9 @@
 #include "core/text/xmlparser.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "core/base/textutils.h"
@@ -78,7 +80,62 @@ std::string EncodeEntities(std::string_view text)
     return out;
 }
 
-void AppendXMLContent(std::string &out, std::string_view text, bool inCData)
+std::size_t XMLReferenceLength(std::string_view text, std::size_t at)
+{
+    auto letter = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'
+               || static_cast<unsigned char>(c) >= 0x80;
+    };
+    auto digit = [](char c, bool hex) {
+        return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+    };
+    std::size_t i = at + 1;
+    if (i < text.size() && text[i] == '#') {
+        ++i;
+        const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+        if (hex)
+            ++i;
+        const std::size_t digits = i;
+        while (i < text.size() && digit(text[i], hex))
+            ++i;
+        if (i == digits)
+            return 0;
+    } else {
+        if (i >= text.size() || !letter(text[i]))
+            return 0;
+        while (i < text.size() && (letter(text[i]) || digit(text[i], false) || text[i] == '-' || text[i] == '.'))
+            ++i;
+    }
+    return i < text.size() && text[i] == ';' ? i + 1 - at : 0;
+}
+
+namespace {
+
+// A reference the reader of XML text leaves as it is: an entity other than XML's five, or a
+// character beyond ASCII (which a document in a single-byte encoding may not hold). Any
+// other reference found in text was written with its "&" escaped.
+bool LeftUndecoded(std::string_view reference)
+{
+    if (reference[1] != '#') {
+        for (std::string_view known : {"&lt;", "&gt;", "&amp;", "&quot;", "&apos;"})
+            if (reference == known)
+                return false;
+        return true;
+    }
+    const bool hex = reference[2] == 'x' || reference[2] == 'X';
+    std::uint32_t code = 0;
+    for (char c : reference.substr(hex ? 3 : 2, reference.size() - (hex ? 4 : 3))) {
+        const std::uint32_t value = c <= '9' ? std::uint32_t(c - '0') : std::uint32_t((c | 0x20) - 'a' + 10);
+        code = code * (hex ? 16 : 10) + value;
+        if (code > 0x10FFFF)
+            return true;
+    }
+    return code > 127;
+}
+
+} // namespace
+
+void AppendXMLContent(std::string &out, std::string_view text, bool inCData, std::string_view references)
 {
     if (inCData) {
         std::size_t i = 0;
@@ -90,7 +147,20 @@ void AppendXMLContent(std::string &out, std::string_view text, bool inCData)
         out.append(text.substr(i));
         return;
     }
-    for (char c : text) {
+    std::string_view kept; // the last reference found in references
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '&' && !references.empty()) {
+            const std::size_t length = XMLReferenceLength(text, i);
+            const std::string_view reference = text.substr(i, length);
+            if (length > 0 && LeftUndecoded(reference)
+                && (reference == kept || references.find(reference) != std::string_view::npos)) {
+                kept = reference;
+                out.append(reference);
+                i += length - 1;
+                continue;
+            }
+        }
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
@@ -150,6 +220,25 @@ bool TXMLParser::NextTag()
         return false;
     m_tagStart = m_position;
     m_tagEnd = Find(m_text, '>', m_tagStart + 1);
+    if (m_quotedValues && m_tagStart + 1 < size && m_text[m_tagStart + 1] != '!' && m_text[m_tagStart + 1] != '/'
+        && m_text[m_tagStart + 1] != '?') {
+        // A quote after "=" opens a value that runs to its partner.
+        char last = '\0';
+        std::size_t i = m_tagStart + 1;
+        while (i < size && m_text[i] != '>') {
+            const char c = m_text[i];
+            if ((c == '"' || c == '\'') && last == '=') {
+                const std::size_t close = m_text.find(c, i + 1);
+                i = close == std::string_view::npos ? size : close + 1;
+                last = c;
+                continue;
+            }
+            if (!IsBlank(c))
+                last = c;
+            ++i;
+        }
+        m_tagEnd = i;
+    }
     const bool closed = m_tagEnd < size;
 
     // The "/" of "/>" wins over the opening characters; it must stand inside the tag.

@@ -33,8 +33,14 @@ struct TDecodedText
 std::string EncodeEntities(std::string_view text);
 // Appends text to the content of an XML element: "&", "<" and ">" as their entities; inside
 // a CDATA section (inCData) every byte as it is but for "]]>", which would end the section
-// and is written across two.
-void AppendXMLContent(std::string &out, std::string_view text, bool inCData);
+// and is written across two. With references, the raw XML the text was read from, a
+// reference that text holds as written because it was not decoded (an entity XML does not
+// define, "&nbsp;", or a character the document's encoding cannot hold, "&#x263A;") stays
+// a reference when references holds it too: escaped, it would become other text.
+void AppendXMLContent(std::string &out, std::string_view text, bool inCData, std::string_view references = {});
+// The length of the entity or character reference at text[at] ("&"), or 0 when none
+// stands there. Only its form is checked.
+std::size_t XMLReferenceLength(std::string_view text, std::size_t at);
 
 // Turns "&quot;", "&amp;", "&lt;", "&gt;" and decimal references ("&#65;") back into
 // characters. A reference below 128 gives that byte; a higher one gives the character in
@@ -103,6 +109,10 @@ public:
     // Attribute names compare without regard to ASCII case unless this is set; XML and
     // SVG documents set it.
     void SetCaseSensitive(bool on) { m_caseSensitive = on; }
+    // A start tag then ends at the first ">" outside its quoted attribute values, as it does
+    // for an XML or HTML parser: '<style media="(width >= 600px)">' is one tag. Documents set
+    // it; theme files keep the plain rule.
+    void SetQuotedValues(bool on) { m_quotedValues = on; }
     bool CaseSensitive() const { return m_caseSensitive; }
 
     std::string_view Text() const { return m_text; }
@@ -126,6 +136,7 @@ private:
     std::size_t m_secondMark = 0;
     TTagKind m_kind = tgNone;
     bool m_caseSensitive = false;
+    bool m_quotedValues = false;
 
     // Worked out on first use for the current tag; the vectors keep their capacity from
     // tag to tag.

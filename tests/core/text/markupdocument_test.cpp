@@ -162,6 +162,32 @@ TEST(MarkupDocument, ReadingHTML)
          "<script src=\"j.css\"></script><a src=http://x.org/y.html>",
          "6 f.html\n7 s.svg\n3 c.css\n"},
         {"src inside a script", "<body><script>'<iframe src=a.html>'</script><iframe src=b.html>", "6 b.html\n"},
+        // Style elements stand where a browser's parser makes them, and nowhere else.
+        {"a > in a quoted attribute", "<head><style media=\"(width >= 600px)\">.a{color:red}</style></head>",
+         "1 .a\n  0 color: red\n"},
+        {"script data, escaped twice",
+         "<body><script><!-- document.write(\"<script>x()</script>\"); var s = \"<style>.j{}</style>\"; -->"
+         "</script>",
+         ""},
+        {"a style written in an attribute value", "<body><p title=\"a > <style>.q{}</style>\">x</p>", ""},
+        {"text after plaintext", "<body><plaintext><style>.z{}</style>", ""},
+        {"text of a title", "<head><title><style>.t{}</style></title></head>", ""},
+        {"template content", "<head><template><style>.t{}</style></template></head>", ""},
+        {"noscript", "<head><noscript><style>.n{}</style></noscript></head>", ""},
+        // A browser that runs scripts reads a noscript's content as text up to its end tag.
+        {"noscript ended inside a style", "<head><noscript><style>.n{}</noscript><style>.o{color:red}</style></head>",
+         "1 .o\n  0 color: red\n"},
+        {"MathML has no style sheets", "<body><math><style>.m{}</style></math>", ""},
+        {"inline SVG decodes references", "<body><svg><style>.s::after{content:\"&#169;\"}</style></svg>",
+         "1 .s::after\n  0 content: \"\xC2\xA9\"\n"},
+        // A style after an SVG breakout or in a foreignObject is HTML's: raw text.
+        {"after an SVG breakout", "<body><svg><p><style>.y{content:\"&#169;\"}</style></body>",
+         "1 .y\n  0 content: \"&#169;\"\n"},
+        {"in a foreignObject",
+         "<body><svg><foreignObject><style>.x{content:\"&#169;\"}</style></foreignObject></svg>",
+         "1 .x\n  0 content: \"&#169;\"\n"},
+        {"implied head and body", "<title>t</title><link rel=stylesheet href=a.css><p>x<style>p{}</style>",
+         "3 a.css\n1 p\n"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -284,6 +310,17 @@ TEST(MarkupDocument, StyleTextOfXMLIsDecodedAndEncoded)
         {"inline SVG in HTML", nkHTMLFile, "/site/doc.html",
          "<body><svg><style>/* <![CDATA[ */ g &amp; { color: red } /* ]]> */</style></svg></body>", "g &amp;",
          "<body><svg><style>/* <![CDATA[ */ g &amp; { color: blue } /* ]]> */</style></svg></body>"},
+        // The changed value held the close of the CDATA section, which the end tag needs.
+        {"CDATA closed in a changed value", nkHTMLFile, "/site/doc.html",
+         "<body><svg><style>/* <![CDATA[ */ g { color: f(x /* ]]> */</style></svg></body>", "g",
+         "<body><svg><style>/* <![CDATA[ */ g { color: blue]]></style></svg></body>"},
+        // A ">" in a quoted attribute value does not end the start tag.
+        {"quoted > in SVG", nkSVGFile, "/site/doc.svg",
+         "<svg><style media=\"(width >= 600px)\">.a { color: red }</style></svg>", ".a",
+         "<svg><style media=\"(width >= 600px)\">.a { color: blue }</style></svg>"},
+        {"quoted > in XHTML", nkHTMLFile, "/site/doc.xhtml",
+         "<html><head><style media='(width >= 600px)'>.a { color: red }</style></head></html>", ".a",
+         "<html><head><style media='(width >= 600px)'>.a { color: blue }</style></head></html>"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -312,6 +349,61 @@ TEST(MarkupDocument, StyleTextOfXMLIsDecodedAndEncoded)
     rule.Name = "b > c";
     svg.Tree.AddChild(svg.Item, std::move(rule));
     EXPECT_EQ(svg.Written("<svg><style>a{}</style></svg>"), "<svg><style>a{}\n\nb &gt; c{}</style></svg>");
+}
+
+// What the reader of XML text cannot decode comes back as written, in the layout as in a
+// changed declaration: an entity XML does not define, a character the document's encoding
+// cannot hold, a comment among the CSS. A reference that was written escaped stays escaped.
+TEST(MarkupDocument, XMLStyleTextKeepsWhatItDoesNotDecode)
+{
+    struct Row { const char *name; std::uint8_t kind; const char *path; const char *text; bool format;
+                 const char *written; };
+    const Row rows[] = {
+        {"entity of the DTD, in the layout", nkHTMLFile, "/site/doc.xhtml",
+         "<html><head><style>.a::after { content: \"x&nbsp;y\" }</style></head></html>", true,
+         "<html><head><style>\n.a::after \n{\n content: \"x&nbsp;y\";\n}\n</style></head></html>"},
+        {"entity of an internal subset, changed", nkSVGFile, "/site/doc.svg",
+         "<!DOCTYPE svg [<!ENTITY brand \"Vemora\">]><svg><style>.a { content: \"&brand;\" }</style></svg>", false,
+         "<!DOCTYPE svg [<!ENTITY brand \"Vemora\">]><svg><style>.a { content: \"&brand;\" x }</style></svg>"},
+        {"escaped stays escaped", nkSVGFile, "/site/doc.svg",
+         "<svg><style>.a { content: \"&amp;nbsp;\" }</style><text>&nbsp;</text></svg>", false,
+         "<svg><style>.a { content: \"&amp;nbsp;\" x }</style><text>&nbsp;</text></svg>"},
+        {"character beyond a single-byte encoding", nkSVGFile, "/site/doc.svg",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<svg><style>.b::after { content: \"&#x263A;\" }</style>"
+         "</svg>",
+         false,
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<svg><style>.b::after { content: \"&#x263A;\" x }</style>"
+         "</svg>"},
+        {"character beyond a single-byte encoding, in the layout", nkSVGFile, "/site/doc.svg",
+         "<?xml version='1.0' encoding='iso-8859-1'?><svg><style>.b::after{content:\"&#9786;\"}</style></svg>", true,
+         "<?xml version='1.0' encoding='iso-8859-1'?><svg><style>\n.b::after \n{\n content: \"&#9786;\";\n}\n"
+         "</style></svg>"},
+        {"a comment among the CSS", nkSVGFile, "/site/doc.svg",
+         "<svg><style>.a { color: red }<!-- note --> .b { color: red }</style></svg>", true,
+         "<svg><style><!-- note -->\n.a \n{\n color: red;\n}\n\n.b \n{\n color: red;\n}\n</style></svg>"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TDocument document(row.kind, "");
+        document.Item->Data.Name = row.path;
+        document.Tree.DeleteChildren(document.Item);
+        TMarkupHooks hooks;
+        hooks.Shorthands = &document.Shorthands;
+        if (row.kind == nkSVGFile)
+            ReadXMLDocument(document.Tree, document.Item, row.text, hooks);
+        else
+            ReadHTMLDocument(document.Tree, document.Item, row.text, hooks);
+        TWriterOptions options;
+        options.Format = row.format;
+        if (!row.format) {
+            TCSSNode *property = FindKind(document.Item, nkProperty);
+            ASSERT_NE(property, nullptr);
+            property->Data.Value = std::string(property->Data.Value.View()) + " x";
+        }
+        EXPECT_EQ(row.kind == nkSVGFile ? XMLDocumentText(document.Item, row.text, options)
+                                        : HTMLDocumentText(document.Item, options),
+                  row.written);
+    }
 }
 
 TEST(MarkupDocument, CaseOptionsAndAwkwardNames)
@@ -412,6 +504,9 @@ TEST(MarkupDocument, WrittenTextIsAFixedPoint)
          "<head><link rel=stylesheet type=text/css href=a%3Fb.css>"
          "<link rel=stylesheet type=text/css href=c%23d.css><link rel=stylesheet type=text/css href=e%3Af.css>"
          "</head>"},
+        // An .xhtml page's style element ends where HTML ends it, in a CDATA section or not;
+        // the section was closed at every save.
+        {"CDATA open to the end tag", nkXHTMLFile, "<head><style>a{}<![CDATA[ b{} </style></head>"},
         // A comment left open took in the CSS of the next element.
         {"open comment before a style", nkHTMLFile, "<head><style>a{}/* x</style><style>d{}</style></head>"},
         // The first line end was in a taken tag; the written text's first one is another.
