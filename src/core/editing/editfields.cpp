@@ -144,10 +144,15 @@ TFieldEdit TEditFields::PutValue(TCSSNode *focused, std::string_view value, std:
 
 TFieldEdit TEditFields::PutValueText(TCSSNode *focused, std::string_view text, std::string_view selectorText)
 {
-    const auto declarations = TypedDeclarations(text);
-    if (!declarations)
+    // A text that can stand as a value is one, whatever it holds.
+    const TCSSNode *current = FindOwner(focused, KindBit(nkProperty));
+    if (TypedTextProblem(TTypedPart::tpValue, text, current ? current->Data.Name.View() : "").empty())
         return SetValue(focused, text, selectorText);
     TFieldEdit edit;
+    const auto declarations = TypedDeclarations(text, &edit.Problem);
+    if (!declarations)
+        return edit;
+    edit.Problem.clear();
     const TTypedDeclaration &first = declarations->front();
     TCSSNode *property = FindOwner(focused, KindBit(nkProperty));
     if (!property) {
