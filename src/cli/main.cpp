@@ -18,6 +18,7 @@
 
 #include "core/base/paths.h"
 #include "core/base/textutils.h"
+#include "core/editing/declarationset.h"
 #include "core/files/projectfiles.h"
 #include "core/files/safewrite.h"
 #include "core/files/textencoding.h"
@@ -26,6 +27,7 @@
 #include "core/text/csswriter.h"
 #include "core/text/declarationtext.h"
 #include "core/text/markupdocument.h"
+#include "core/text/typedtext.h"
 #include "core/values/shorthandsplitter.h"
 
 using namespace vemora;
@@ -402,18 +404,13 @@ int Format(const std::vector<std::string> &args)
     return status;
 }
 
-// The declarations "set" changes: in every rule named selector, the last declaration of
-// property (the one that wins).
+// The declarations "set" changes: in every rule named selector, the declaration of
+// property that wins there (see declarationset.h).
 struct TSetResult
 {
     std::size_t Rules = 0;   // rules named selector
     std::size_t Changed = 0; // declarations set
 };
-
-bool SameProperty(std::string_view a, std::string_view b)
-{
-    return a.starts_with("--") || b.starts_with("--") ? a == b : EqualsNoCase(a, b);
-}
 
 TSetResult SetValue(TProjectTree &tree, TCSSNode *top, std::string_view selector, std::string_view property,
                     std::string_view value)
@@ -432,14 +429,8 @@ TSetResult SetValue(TProjectTree &tree, TCSSNode *top, std::string_view selector
         ++result.Rules;
         if (!firstRule)
             firstRule = node;
-        TCSSNode *last = nullptr;
-        for (TCSSNode *child : node->Children())
-            if (child->Visible() && child->Data.Kind == nkProperty && SameProperty(child->Data.Name.View(), property))
-                last = child;
-        if (last) {
-            last->Data.Value = newValue;
-            if (important)
-                last->Data.Important = true;
+        if (TCSSNode *winner = WinningDeclaration(node, property)) {
+            SetDeclarationValue(tree, winner, property, newValue, important);
             ++result.Changed;
         }
         return true;
@@ -516,6 +507,16 @@ int Set(const std::vector<std::string> &args)
         return Fail("set needs a property name");
     if (std::string error = inPlace ? RefuseSpecialFile(path) : std::string(); !error.empty())
         return Fail(error);
+    // What is typed here goes into the sheet as it stands: nothing may end its rule early.
+    {
+        bool important = false;
+        const std::string_view value = SplitImportantView(plain[3], important);
+        for (const std::string &problem :
+             {TypedTextProblem(TTypedPart::tpSelector, plain[1]), TypedTextProblem(TTypedPart::tpProperty, plain[2]),
+              TypedTextProblem(TTypedPart::tpValue, value, plain[2])})
+            if (!problem.empty())
+                return Fail(problem + " Nothing was written.");
+    }
     const TLoadedText input = ReadInput(path);
     if (!input.Ok())
         return Fail(input.Error);

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTimer>
@@ -364,6 +365,67 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->setText(QStringLiteral("blue"));
         m_window->Action(QStringLiteral("PasteAction"))->trigger(); // from the menu: the field's own paste
         QCOMPARE(sheet->Child(0)->Child(0)->Data.Value.Str(), std::string("blue"));
+    }
+
+    void TextThatWouldBreakOutIsNotTaken()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("typed.css"), "a { color: blue }\nb { top: 0 }\n");
+        TCSSNode *rule = sheet->Child(0);
+        m_window->CSSTree()->setFocus();
+        m_window->CSSTree()->FocusNode(rule->Child(0));
+        m_window->Action(QStringLiteral("CSSEdit"))->trigger();
+        auto *problem = m_bar->findChild<QLabel *>(QStringLiteral("EditBarProblem"));
+        QVERIFY(problem && problem->isHidden());
+        Keys("}");
+        QCOMPARE(m_bar->ValueEdit()->text(), QStringLiteral("blue}"));
+        QCOMPARE(rule->Child(0)->Data.Value.Str(), std::string("blue"));
+        QVERIFY(m_bar->Problem().contains(QStringLiteral("end the rule early")));
+        QVERIFY(problem->isVisible());
+        QCOMPARE(m_bar->ValueEdit()->toolTip(), m_bar->Problem());
+        QCOMPARE(m_window->StatusText(1), QStringLiteral("Loaded"));
+        Key(Qt::Key_Backspace);
+        QVERIFY(m_bar->Problem().isEmpty());
+        QVERIFY(problem->isHidden());
+        Keys(" ;");
+        QVERIFY(m_bar->Problem().contains(QStringLiteral("end the declaration early")));
+        QCOMPARE(rule->Child(0)->Data.Value.Str(), std::string("blue "));
+        Key(Qt::Key_Backspace);
+        Key(Qt::Key_Backspace);
+
+        // Pasted, a list of declarations becomes those declarations.
+        QGuiApplication::clipboard()->setText(QStringLiteral("red; margin: 0 !important; --x: 1"));
+        m_bar->ValueEdit()->Line()->selectAll();
+        Key(Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(m_bar->Problem().isEmpty());
+        QCOMPARE(rule->ChildCount(), 3u);
+        QCOMPARE(rule->Child(0)->Data.Value.Str(), std::string("red"));
+        QCOMPARE(rule->Child(1)->Data.Name.Str(), std::string("margin"));
+        QVERIFY(rule->Child(1)->Data.Important);
+        QCOMPARE(rule->Child(2)->Data.Name.Str(), std::string("--x"));
+        QCOMPARE(m_bar->ValueEdit()->text(), QStringLiteral("red"));
+        QCOMPARE(m_window->CSSTree()->FocusedNode(), rule->Child(0));
+        // A list that would break out is not taken either.
+        QGuiApplication::clipboard()->setText(QStringLiteral("a: b; c: d}"));
+        m_bar->ValueEdit()->Line()->selectAll();
+        m_window->Action(QStringLiteral("PasteAction"))->trigger();
+        QVERIFY(m_bar->Problem().contains(QStringLiteral("end the rule early")));
+        QCOMPARE(rule->ChildCount(), 3u);
+        QCOMPARE(rule->Child(0)->Data.Name.Str(), std::string("color"));
+        // The paste was one step.
+        m_window->CSSTree()->setFocus();
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(sheet->Child(0)->ChildCount(), 1u);
+        QCOMPARE(sheet->Child(0)->Child(0)->Data.Value.Str(), std::string("blue"));
+
+        // The selector field too.
+        m_window->CSSTree()->FocusNode(sheet->Child(1));
+        m_window->Action(QStringLiteral("CSSEdit"))->trigger();
+        QCOMPARE(QApplication::focusWidget(), m_bar->SelectorEdit());
+        Keys(" {");
+        QVERIFY(m_bar->Problem().contains(QStringLiteral("end the selector early")));
+        QCOMPARE(sheet->Child(1)->Data.Name.Str(), std::string("b "));
+        m_window->Action(QStringLiteral("CSSSaveFile"))->trigger();
+        QCOMPARE(Squeezed(ReadFile(m_dir.filePath(QStringLiteral("typed.css")))), QByteArray("a{color:blue}b{top:0}"));
     }
 };
 

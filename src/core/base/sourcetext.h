@@ -144,6 +144,8 @@ enum TSourceFlag : std::uint8_t {
     sfGrouped = 4,   // a longhand that follows the first longhand of its shorthand, which holds the text
     sfNoBraces = 8,  // an anonymous rule of declarations met outside any rule: no "{" or "}" of its own
     sfHoldsChildren = 16, // its own text holds the text of its first Embedded children (comments)
+    sfNoColon = 32,  // a declaration read without a ":" ("--x;"), which is not an empty one: no source
+                     // of its own, it stays so while it has no value (ForgetSource keeps it)
 };
 
 // A fingerprint of what an item says: kind, name, value and the important flag. Reading keeps

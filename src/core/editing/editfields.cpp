@@ -1,6 +1,7 @@
 #include "core/editing/editfields.h"
 
 #include "core/base/textutils.h"
+#include "core/text/typedtext.h"
 
 namespace vemora {
 
@@ -41,6 +42,9 @@ TCSSNode *TEditFields::SelectorFor(TCSSNode *focused, std::string_view text, TFi
 {
     if (TCSSNode *selector = FindOwner(focused, KindBit(nkSelector)))
         return selector;
+    edit.Problem = TypedTextProblem(TTypedPart::tpSelector, text);
+    if (!edit.Problem.empty())
+        return nullptr;
     TCSSNode *style = m_host.EnsureCurrentStyle(focused);
     if (!style)
         return nullptr;
@@ -53,6 +57,9 @@ TCSSNode *TEditFields::SelectorFor(TCSSNode *focused, std::string_view text, TFi
 TFieldEdit TEditFields::SetSelector(TCSSNode *focused, std::string_view text)
 {
     TFieldEdit edit;
+    edit.Problem = TypedTextProblem(TTypedPart::tpSelector, text);
+    if (!edit.Problem.empty())
+        return edit;
     TCSSNode *selector = SelectorFor(focused, text, edit);
     if (!selector)
         return edit;
@@ -65,6 +72,9 @@ TFieldEdit TEditFields::SetSelector(TCSSNode *focused, std::string_view text)
 TFieldEdit TEditFields::SetProperty(TCSSNode *focused, std::string_view text, std::string_view selectorText)
 {
     TFieldEdit edit;
+    edit.Problem = TypedTextProblem(TTypedPart::tpProperty, text);
+    if (!edit.Problem.empty())
+        return edit;
     TCSSNode *property = FindOwner(focused, KindBit(nkProperty));
     if (!property) {
         TCSSNode *selector = SelectorFor(focused, selectorText, edit);
@@ -82,6 +92,9 @@ TFieldEdit TEditFields::SetValue(TCSSNode *focused, std::string_view text, std::
 {
     TFieldEdit edit;
     TCSSNode *property = FindOwner(focused, KindBit(nkProperty));
+    edit.Problem = TypedTextProblem(TTypedPart::tpValue, text, property ? property->Data.Name.View() : "");
+    if (!edit.Problem.empty())
+        return edit;
     if (!property) {
         TCSSNode *selector = SelectorFor(focused, selectorText, edit);
         if (!selector)
@@ -102,6 +115,9 @@ TFieldEdit TEditFields::PutValue(TCSSNode *focused, std::string_view value, std:
     if (name.empty())
         return SetValue(focused, value, selectorText);
     TFieldEdit edit;
+    edit.Problem = TypedTextProblem(TTypedPart::tpValue, value, property ? property->Data.Name.View() : name);
+    if (!edit.Problem.empty())
+        return edit;
     if (property) {
         // The property field is empty only for a declaration without a name.
         if (Trim(property->Data.Name.View()).empty())
@@ -122,6 +138,43 @@ TFieldEdit TEditFields::PutValue(TCSSNode *focused, std::string_view value, std:
         property = m_tree.AddChild(selector, NewItem(nkProperty, name));
     edit.Focus = property;
     property->Data.Value = value;
+    Touch(property, edit);
+    return edit;
+}
+
+TFieldEdit TEditFields::PutValueText(TCSSNode *focused, std::string_view text, std::string_view selectorText)
+{
+    // A text that can stand as a value is one, whatever it holds.
+    const TCSSNode *current = FindOwner(focused, KindBit(nkProperty));
+    if (TypedTextProblem(TTypedPart::tpValue, text, current ? current->Data.Name.View() : "").empty())
+        return SetValue(focused, text, selectorText);
+    TFieldEdit edit;
+    const auto declarations = TypedDeclarations(text, &edit.Problem);
+    if (!declarations)
+        return edit;
+    edit.Problem.clear();
+    const TTypedDeclaration &first = declarations->front();
+    TCSSNode *property = FindOwner(focused, KindBit(nkProperty));
+    if (!property) {
+        TCSSNode *selector = SelectorFor(focused, selectorText, edit);
+        if (!selector)
+            return edit;
+        property = m_tree.AddChild(selector, NewItem(nkProperty, first.Name));
+        edit.Focus = property;
+    } else if (!first.Name.empty()) {
+        property->Data.Name = first.Name;
+        property->Data.Important = false;
+    }
+    property->Data.Value = first.Value;
+    property->Data.Important = property->Data.Important || first.Important;
+    TCSSNode *last = property;
+    for (std::size_t i = 1; i < declarations->size(); ++i) {
+        const TTypedDeclaration &next = (*declarations)[i];
+        TCSSData data = NewItem(nkProperty, next.Name, next.Value);
+        data.Important = next.Important;
+        last = m_tree.InsertAfter(last, std::move(data));
+        m_tree.MarkModified(last);
+    }
     Touch(property, edit);
     return edit;
 }

@@ -22,11 +22,13 @@ TEditFieldTexts EditFieldTexts(const TFocusContext &context);
 
 // What typing into a field did: the item whose text changed (to repaint, with its icon
 // computed again) and the item made for it, which the tree is to focus; null when none
-// was made. Nothing changes when no style sheet could be found or made.
+// was made. Nothing changes when no style sheet could be found or made, nor when the text
+// would break out of its declaration or rule: then Problem says why.
 struct TFieldEdit
 {
     TCSSNode *Changed = nullptr;
     TCSSNode *Focus = nullptr;
+    std::string Problem;
 };
 
 // The edit bar's rules. Typing into a field changes the focused rule or declaration at
@@ -50,6 +52,11 @@ public:
     // current rule takes the value rather than a second one being made.
     TFieldEdit PutValue(TCSSNode *focused, std::string_view value, std::string_view defaultProperty,
                         std::string_view selectorText);
+    // A text put into the value field at once (pasted or dropped). Several declarations
+    // ("a: b; c: d") become those declarations: the first sets the current one (its value
+    // alone when it has no name), the others are added after it in order. Any other text
+    // is a value, as typed.
+    TFieldEdit PutValueText(TCSSNode *focused, std::string_view text, std::string_view selectorText);
 
 private:
     // The current rule, or a new one named text in the current style.

@@ -106,7 +106,7 @@ struct TCSSData
     void ForgetSource() noexcept
     {
         Source.Reset();
-        SourceFlags = 0;
+        SourceFlags &= sfNoColon; // what the item says, not where it stood
         Embedded = 0;
         Grouped = 0;
         Fingerprint = 0;

@@ -345,7 +345,8 @@ struct TCSSReader::TImpl
             }
             return;
         }
-        AddProperty(target, name, value, important, own, end, flags);
+        AddProperty(target, name, value, important, own, end,
+                    DeclarationHasColon(text) ? flags : static_cast<std::uint8_t>(flags | sfNoColon));
     }
 
     void OpenBlock(std::string_view text, std::size_t own, std::size_t head)
@@ -649,6 +650,8 @@ void TCSSReader::ReadItem(TCSSNode *item, std::string_view text, std::string_vie
                     data.Important = important;
                     if (parser.TokenKind() != tkStatement)
                         flags |= sfOpenEnd;
+                    if (!DeclarationHasColon(parser.TokenText()))
+                        flags |= sfNoColon;
                     read = true;
                 }
             }
@@ -745,6 +748,7 @@ void TCSSReader::ReadItem(TCSSNode *item, std::string_view text, std::string_vie
         data.RememberAsRead();
     } else {
         data.ForgetSource();
+        data.SourceFlags = flags & sfNoColon;
     }
     item->SetMark(nmContentLoaded, true);
     m_tree.EndUpdate();

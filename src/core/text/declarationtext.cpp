@@ -61,6 +61,12 @@ void SplitDeclarationView(std::string_view text, std::string_view &name, std::st
     value = {};
 }
 
+bool DeclarationHasColon(std::string_view text)
+{
+    const std::size_t colon = FirstColon(text);
+    return colon != std::string_view::npos && !TrimLeft(text.substr(0, colon)).empty();
+}
+
 TDeclarationParts SplitDeclaration(std::string_view text)
 {
     std::string_view name;

@@ -200,12 +200,14 @@ private:
         const TCSSData &d = node->Data;
         switch (d.Kind) {
         case nkProperty:
-            PutName(d.Name.View(), false);
+            PutName(d.Name.View(), false, KeepsPropertyCase(node));
             m_out += Closers(d.Name.View());
             if (WritesColon(d)) {
                 Put(":");
-                // A custom property's value is its text, blank included.
-                Put(d.Name.View().starts_with("--") ? std::string_view(" ") : std::string_view(m_space));
+                // A custom property's value is its text, blank included; an empty one
+                // gets none.
+                if (!EmptyCustomProperty(d))
+                    Put(d.Name.View().starts_with("--") ? std::string_view(" ") : std::string_view(m_space));
             }
             break;
         case nkSelector:
@@ -254,7 +256,7 @@ private:
     }
 
     // A property or selector name in the case the options ask for, straight into the text.
-    void PutName(std::string_view name, bool selector)
+    void PutName(std::string_view name, bool selector, bool keepCase = false)
     {
         if (m_trimLeading) {
             name = TrimLeft(name);
@@ -264,6 +266,8 @@ private:
         }
         if (selector)
             AppendSelectorCase(m_out, name, m_options.UppercaseSelectors, m_keepElementCase);
+        else if (keepCase)
+            m_out.append(name);
         else
             AppendPropertyCase(m_out, name, m_options.UppercaseProperties);
     }

@@ -654,8 +654,13 @@ private:
             std::string important = " ! important";
             LearntDeclarationParts(node, between, important);
             RawDeclarationParts(d, between, important);
-            AppendPropertyCase(out, name, m_options.UppercaseProperties);
+            if (KeepsPropertyCase(node))
+                out += name;
+            else
+                AppendPropertyCase(out, name, m_options.UppercaseProperties);
             out += Closers(name);
+            if (EmptyCustomProperty(d))
+                between.erase(between.size() - BlankSuffix(between).size()); // "--x:;", not "--x: ;"
             if (WritesColon(d))
                 out += between;
             out += d.Value.View();

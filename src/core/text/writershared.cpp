@@ -64,7 +64,27 @@ bool CaseSensitiveElements(const TCSSNode *node)
 
 bool WritesColon(const TCSSData &d)
 {
-    return !d.Value.empty() || d.Important || !TrimLeft(d.Name.View()).starts_with(':');
+    return !d.Value.empty() || d.Important || !(TrimLeft(d.Name.View()).starts_with(':') || d.HasFlag(sfNoColon));
+}
+
+bool EmptyCustomProperty(const TCSSData &d)
+{
+    return d.Kind == nkProperty && d.Value.empty() && !d.Important && TrimLeft(d.Name.View()).starts_with("--");
+}
+
+bool KeepsPropertyCase(const TCSSNode *node)
+{
+    // The names in a block of @font-feature-values (@styleset, @swash, ...) are the font's
+    // feature names, whose case matters.
+    const TCSSNode *block = node->Parent();
+    if (!block || block->IsRoot() || block->Data.Kind != nkSelector || !block->Data.Name.View().starts_with('@'))
+        return false;
+    const TCSSNode *outer = block->Parent();
+    if (!outer || outer->IsRoot() || (outer->Data.Kind != nkSelector && outer->Data.Kind != nkMedia))
+        return false;
+    const std::string_view name = outer->Data.Name.View();
+    constexpr std::string_view kFeatureValues = "@font-feature-values";
+    return name.size() >= kFeatureValues.size() && EqualsNoCase(name.substr(0, kFeatureValues.size()), kFeatureValues);
 }
 
 } // namespace vemora

@@ -26,5 +26,10 @@ bool CaseSensitiveElements(const TCSSNode *node);
 // A declaration read without a name (": red") keeps its whole text as the name; another
 // colon would grow it at every save.
 bool WritesColon(const TCSSData &d);
+// A custom property with an empty value: written "--x:;", since a blank after the colon is a
+// value of its own to some engines.
+bool EmptyCustomProperty(const TCSSData &d);
+// A declaration whose name keeps its case whatever the case options say.
+bool KeepsPropertyCase(const TCSSNode *node);
 
 } // namespace vemora

@@ -3,8 +3,11 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSplitter>
+#include <QVBoxLayout>
 #include <QWheelEvent>
+#include <utility>
 
 #include "core/code/tidydocument.h"
 #include "core/editing/undohistory.h"
@@ -138,13 +141,24 @@ TEditBar::TEditBar(TProjectTree &tree, ICommandHost &host, TCSSTree &cssTree, TI
     : QWidget(parent), m_tree(tree), m_fields(tree, host), m_cssTree(cssTree), m_icons(icons)
 {
     setObjectName(QStringLiteral("ValuesToolBar"));
-    auto *layout = new QHBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     // The value field ends 2 pixels before the bar does.
     layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setObjectName(QStringLiteral("EditBarSplitter"));
     m_splitter->setChildrenCollapsible(false);
     layout->addWidget(m_splitter);
+    // Under the fields, while a field's text is not taken: why.
+    m_problem = new QLabel(this);
+    m_problem->setObjectName(QStringLiteral("EditBarProblem"));
+    m_problem->setWordWrap(true);
+    m_problem->setTextFormat(Qt::PlainText);
+    QPalette palette = m_problem->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xC0, 0x10, 0x10));
+    m_problem->setPalette(palette);
+    m_problem->hide();
+    layout->addWidget(m_problem);
 
     auto pane = [this](QToolButton *&button, const QString &name, const QString &hint, auto *field) {
         auto *box = new QWidget(m_splitter);
@@ -200,6 +214,19 @@ bool TEditBar::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+QString TEditBar::Problem() const { return m_problem->isHidden() ? QString() : m_problem->text(); }
+
+void TEditBar::ShowProblem(QWidget *field, const QString &message)
+{
+    if (m_problemField && m_problemField != field)
+        m_problemField->setToolTip(QString());
+    m_problemField = message.isEmpty() ? nullptr : field;
+    if (field)
+        field->setToolTip(message);
+    m_problem->setText(message);
+    m_problem->setVisible(!message.isEmpty());
+}
+
 QString TEditBar::Shown(std::string_view text, bool &utf8) const
 {
     utf8 = IsValidUtf8(text);
@@ -243,6 +270,9 @@ void TEditBar::Refresh(const TFocusContext &context)
     fill(m_propertyEdit, texts.Property, m_propertyUtf8);
     const QString value = m_valueEdit->text();
     fill(m_valueEdit->Line(), texts.Value, m_valueUtf8);
+    m_valueBefore = m_valueEdit->text();
+    // The fields show the tree again: nothing is left untaken.
+    ShowProblem(nullptr, QString());
     UpdateButtons(context);
     if (m_valueEdit->text() != value)
         Q_EMIT ValueChanged(m_valueEdit->text());
@@ -294,6 +324,14 @@ void TEditBar::RunEdit(int field, TEdit edit)
         m_history->OpenBurst();
     }
     const TFieldEdit result = edit(focused);
+    QWidget *fieldWidget = field == fiSelector ? static_cast<QWidget *>(m_selectorEdit)
+        : field == fiProperty                  ? static_cast<QWidget *>(m_propertyEdit)
+                                               : static_cast<QWidget *>(m_valueEdit);
+    // A text that would break out stays in the field, untaken, with the reason beside it;
+    // the tree keeps what it had.
+    ShowProblem(fieldWidget, QString::fromStdString(result.Problem));
+    if (!result.Problem.empty())
+        return;
     m_burstItem = result.Changed;
     if (result.Focus)
         m_cssTree.FocusNode(result.Focus);
@@ -321,7 +359,31 @@ void TEditBar::ValueEdited(const QString &value)
 {
     const std::string text = Bytes(m_valueEdit->Line());
     const std::string selector = Bytes(m_selectorEdit);
-    RunEdit(fiValue, [&](TCSSNode *focused) { return m_fields.SetValue(focused, text, selector); });
+    // More than one character in at once is a paste or a drop: a list of declarations there
+    // becomes those declarations, as a key typed never does.
+    const QString before = std::exchange(m_valueBefore, value);
+    qsizetype prefix = 0;
+    while (prefix < before.size() && prefix < value.size() && before[prefix] == value[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < before.size() - prefix && suffix < value.size() - prefix
+           && before[before.size() - 1 - suffix] == value[value.size() - 1 - suffix])
+        ++suffix;
+    const bool atOnce = value.size() - prefix - suffix > 1;
+    if (atOnce && m_history) {
+        // A paste is an undo step of its own.
+        m_history->CloseBurst();
+        m_burstField = -1;
+    }
+    RunEdit(fiValue, [&](TCSSNode *focused) {
+        return atOnce ? m_fields.PutValueText(focused, text, selector) : m_fields.SetValue(focused, text, selector);
+    });
+    const TFocusContext context = DeriveFocusContext(m_cssTree.FocusedNode());
+    if (atOnce && Problem().isEmpty() && context.Property && context.Property->Data.Value.View() != text) {
+        // The list became declarations: the fields show the one the focus is on.
+        Refresh(context);
+        return;
+    }
     Q_EMIT ValueChanged(value);
 }
 
@@ -337,17 +399,21 @@ void TEditBar::PutValue(const QString &value, const QString &defaultProperty)
         const QSignalBlocker blocker(m_valueEdit->Line());
         m_valueEdit->setText(value);
     }
+    m_valueBefore = value;
     m_valueUtf8 = true;
     const std::string text = value.toStdString();
+    std::string problem;
     {
         TUndoStep step(m_history);
         const TFieldEdit result = m_fields.PutValue(m_cssTree.FocusedNode(), text, property, selector);
+        problem = result.Problem;
         if (result.Focus)
             m_cssTree.FocusNode(result.Focus);
         if (result.Changed)
             m_cssTree.RefreshNode(result.Changed);
     }
     Refresh(DeriveFocusContext(m_cssTree.FocusedNode()));
+    ShowProblem(m_valueEdit, QString::fromStdString(problem));
     Q_EMIT TreeEdited();
     Q_EMIT ValueChanged(m_valueEdit->text());
 }

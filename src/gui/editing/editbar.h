@@ -8,6 +8,7 @@
 
 #include "core/editing/editfields.h"
 
+class QLabel;
 class QSplitter;
 
 namespace vemora {
@@ -83,6 +84,9 @@ public:
     TEditBarField *PropertyEdit() const { return m_propertyEdit; }
     TValueEdit *ValueEdit() const { return m_valueEdit; }
     QString PropertyText() const { return m_propertyEdit->text(); }
+    // Why the text of a field was not taken (it would break out of its declaration or
+    // rule); empty while every field's text is in the tree.
+    QString Problem() const;
 
     // Fills the fields from the focus context; an unchanged field keeps its caret.
     void Refresh(const TFocusContext &context);
@@ -118,6 +122,9 @@ private:
     template <typename TEdit>
     void RunEdit(int field, TEdit edit);
     void UpdateButtons(const TFocusContext &context);
+    // Shows why a field's text was not taken, beside the field and as its tooltip; an empty
+    // message takes it away.
+    void ShowProblem(QWidget *field, const QString &message);
     std::string Bytes(const QLineEdit *field) const;
     QString Shown(std::string_view text, bool &utf8) const;
 
@@ -127,6 +134,11 @@ private:
     TIconList &m_icons;
     TUndoHistory *m_history = nullptr;
     QSplitter *m_splitter = nullptr;
+    QLabel *m_problem = nullptr;
+    QWidget *m_problemField = nullptr;
+    // The value field's text before the last change, to tell a text put in at once (pasted
+    // or dropped) from a key typed.
+    QString m_valueBefore;
     QToolButton *m_selectorButton = nullptr;
     QToolButton *m_propertyButton = nullptr;
     TEditBarField *m_selectorEdit = nullptr;

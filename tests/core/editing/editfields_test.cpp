@@ -8,7 +8,7 @@ namespace {
 
 using testing::TSheetFixture;
 
-enum class TField { Selector, Property, Value, Put };
+enum class TField { Selector, Property, Value, Put, Paste };
 
 struct TFieldRow
 {
@@ -20,6 +20,7 @@ struct TFieldRow
     const char *Expected;    // the sheet afterwards, compact
     bool MakesItem;          // the edit made an item that takes the focus
     const char *Default = ""; // the property a picker suggests
+    bool Refused = false;     // the text would break out: nothing changes, a message says why
 };
 
 const TFieldRow kFieldRows[] = {
@@ -43,6 +44,27 @@ const TFieldRow kFieldRows[] = {
      "color"},
     {"PutValueKeepsTheFocusedDeclarationsName", "a{margin:0}", {0, 0}, TField::Put, "1px", "a{margin:1px;}", false,
      "color"},
+    {"ValueThatWouldEndTheRuleIsRefused", "a{color:red}", {0, 0}, TField::Value, "red}", "a{color:red;}", false, "",
+     true},
+    {"ValueThatWouldAddADeclarationIsRefused", "a{color:red}", {0, 0}, TField::Value, "red; x: y", "a{color:red;}",
+     false, "", true},
+    {"ValueLeavingAStringOpenIsRefused", "a{color:red}", {0, 0}, TField::Value, "\"x", "a{color:red;}", false, "",
+     true},
+    {"PropertyNameThatWouldEndTheRuleIsRefused", "a{color:red}", {0, 0}, TField::Property, "color}", "a{color:red;}",
+     false, "", true},
+    {"SelectorThatWouldOpenTheBlockIsRefused", "a{color:red}", {0}, TField::Selector, "a{b", "a{color:red;}", false,
+     "", true},
+    {"PickedValueThatWouldBreakOutIsRefused", "a{color:red}", {0}, TField::Put, "x}", "a{color:red;}", false,
+     "color", true},
+    {"CustomPropertyValueMayHoldABlock", "a{--x:0}", {0, 0}, TField::Value, "{ a; b }", "a{--x: { a; b };}", false},
+    {"PastedDeclarationsSetTheCurrentAndFollowIt", "a{color:red;top:0}", {0, 0}, TField::Paste,
+     "a: b; c: d !important;", "a{a:b;c:d ! important;top:0;}", false},
+    {"PastedValueThenDeclarations", "a{color:red}", {0, 0}, TField::Paste, "blue; margin: 0",
+     "a{color:blue;margin:0;}", false},
+    {"PastedDeclarationsIntoARule", "a{color:red}", {0}, TField::Paste, "x: y; z: w", "a{color:red;x:y;z:w;}", true},
+    {"PastedValueAloneIsAValue", "a{color:red}", {0, 0}, TField::Paste, "rgb(0 0 0)", "a{color:rgb(0 0 0);}", false},
+    {"PastedDeclarationsThatWouldBreakOutAreRefused", "a{color:red}", {0, 0}, TField::Paste, "a: b; c: d}",
+     "a{color:red;}", false, "", true},
 };
 
 void PrintTo(const TFieldRow &row, std::ostream *out) { *out << row.Name; }
@@ -64,13 +86,21 @@ TEST_P(EditFieldsTable, ChangesTheTree)
     case TField::Property: edit = fields.SetProperty(focused, row.Text, selectorText); break;
     case TField::Value: edit = fields.SetValue(focused, row.Text, selectorText); break;
     case TField::Put: edit = fields.PutValue(focused, row.Text, row.Default, selectorText); break;
+    case TField::Paste: edit = fields.PutValueText(focused, row.Text, selectorText); break;
     }
     EXPECT_EQ(f.Text(), row.Expected);
+    if (row.Refused) {
+        EXPECT_NE(edit.Problem, "");
+        EXPECT_FALSE(edit.Changed || edit.Focus);
+        EXPECT_NE(f.Sheet->Data.Status, fsModified);
+        return;
+    }
+    EXPECT_EQ(edit.Problem, "");
     EXPECT_EQ(edit.Focus != nullptr, row.MakesItem);
     ASSERT_TRUE(edit.Changed);
     EXPECT_EQ(edit.Changed->Data.ImageIndex, kImageNotComputed);
     EXPECT_EQ(f.Sheet->Data.Status, fsModified);
-    if (edit.Focus) {
+    if (edit.Focus && row.Field != TField::Paste) {
         // What the tree focuses next is what the fields show then.
         const TEditFieldTexts texts = EditFieldTexts(DeriveFocusContext(edit.Focus));
         const std::string &shown = row.Field == TField::Selector ? texts.Selector

@@ -21,7 +21,7 @@ TWriterOptions Options(bool compact, int indent = 2)
 
 TEST(CSSWriter, LayoutsOfEachKind)
 {
-    struct Row { const char *name; const char *css; bool compact; const char *text; };
+    struct Row { const char *name; const char *css; bool compact; const char *text; bool upper = false; };
     const Row rows[] = {
         {"rules are separated by a blank line", "a{color:red;margin:0} b{c:d}", false,
          "a \n{\n  color: red;\n  margin: 0;\n}\n\nb \n{\n  c: d;\n}"},
@@ -48,11 +48,19 @@ TEST(CSSWriter, LayoutsOfEachKind)
         {"import open to the end closed and rebuilt", "@import\r\"a.css", false, "@import \"a.css\";"},
         {"a mark in the first selector is not the file's", "\n\xEF\xBB\xBF a{}", true,
          "\n\xEF\xBB\xBF a{}"},
+        // A browser drops "--x;", so var(--x, red) falls back; "--x: ;" would be a value.
+        {"a declaration without a colon stays one", "a{--x;b:var(--x, red)}", false,
+         "a \n{\n  --x;\n  b: var(--x, red);\n}"},
+        {"an empty custom property has no blank", "a{--x:;--y: ;--z: 1}", true, "a{--x:;--y:;--z: 1;}"},
+        {"feature names of a font keep their case", "@font-feature-values F{@styleset{Nice-Style:1}font-display:swap}",
+         true, "@font-feature-values F{@styleset{Nice-Style:1;}FONT-DISPLAY:swap;}", true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         TProjectTree tree;
-        EXPECT_EQ(StyleSheetText(ReadSheet(tree, row.css), Options(row.compact)), row.text);
+        TWriterOptions options = Options(row.compact);
+        options.UppercaseProperties = row.upper;
+        EXPECT_EQ(StyleSheetText(ReadSheet(tree, row.css), options), row.text);
     }
 }
 
@@ -275,6 +283,15 @@ TEST(CSSWriter, SavingChangesOnlyWhatWasChanged)
              t.AddChild(f, std::move(rule));
          },
          "a{color:red}\n\nb \n{\n}"},
+        {"a value given to a declaration without a colon gives it one", "a{--x;--y:0}",
+         [](TProjectTree &, TCSSNode *f) { f->Child(0)->Child(0)->Data.Value = "1"; }, "a{--x: 1;--y:0}"},
+        {"a declaration without a colon renamed stays without", "a{--x;}",
+         [](TProjectTree &, TCSSNode *f) { f->Child(0)->Child(0)->Data.Name = "--y"; }, "a{--y;}"},
+        {"an emptied custom property", "a{ --x: red; }",
+         [](TProjectTree &, TCSSNode *f) { f->Child(0)->Child(0)->Data.Value = ""; }, "a{ --x:; }"},
+        {"a feature name added keeps its case", "@font-feature-values F{@styleset{a:1}}",
+         [](TProjectTree &t, TCSSNode *f) { t.AddChild(f->Child(0)->Child(0), Property("Nice-Style", "2")); },
+         "@font-feature-values F{@styleset{a:1;Nice-Style: 2;}}"},
         {"a comment inside a renamed rule's selector stays", "a /* x */ {}",
          [](TProjectTree &, TCSSNode *f) { f->Child(1)->Data.Name = "b"; }, "/* x */ b {}"},
     };
