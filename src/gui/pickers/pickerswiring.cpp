@@ -1,5 +1,6 @@
 #include "gui/pickers/pickerswiring.h"
 
+#include <QPointer>
 #include <QTabWidget>
 
 #include "core/editing/valuepages.h"
@@ -26,7 +27,12 @@ TPickersWiring::TPickersWiring(TCSSTree &cssTree, TEditBar &editBar, QTabWidget 
     connect(&m_editBar, &TEditBar::ValueChanged, this, &TPickersWiring::UpdatePickers);
     connect(&m_valuePages, &QTabWidget::currentChanged, this, &TPickersWiring::ValuePageChanged);
     connect(&m_colorPage, &TColorPage::ValuePicked, this, &TPickersWiring::PutPickedColor);
-    m_colorPage.ValueCaret = [this]() -> std::optional<std::size_t> { return ValueCaret(m_editBar); };
+    // The field may go before the page when the window closes.
+    m_colorPage.ValueCaret = [line = QPointer<QLineEdit>(m_editBar.ValueEdit()->Line())]() -> std::optional<std::size_t> {
+        if (!line)
+            return std::nullopt;
+        return static_cast<std::size_t>(line->text().left(line->cursorPosition()).toUtf8().size());
+    };
     connect(&m_filePage, &TFilePage::ValuePicked, this, &TPickersWiring::PutPickedValue);
     connect(&m_fontPage, &TFontPage::ValuePicked, this, &TPickersWiring::PutPickedValue);
 }
