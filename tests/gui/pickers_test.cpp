@@ -160,9 +160,10 @@ private Q_SLOTS:
         auto *view = m_window->findChild<TPickerTree *>(QStringLiteral("ColorTree"));
         QVERIFY(view);
 
+        // A colour with a CSS name is written by that name, in lower case.
         Toggle(view, ColorIndex("Verbal/Aliceblue"));
-        QCOMPARE(ValueOf(rule, "color"), std::string("#F0F8FF"));
-        QCOMPARE(m_window->EditBar()->ValueEdit()->text(), QStringLiteral("#F0F8FF"));
+        QCOMPARE(ValueOf(rule, "color"), std::string("aliceblue"));
+        QCOMPARE(m_window->EditBar()->ValueEdit()->text(), QStringLiteral("aliceblue"));
         QCOMPARE(CheckedColours(), std::vector<std::string>{"Verbal/Aliceblue"});
 
         // The notation chooser writes the last colour again in its notation.
@@ -175,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE(ValueOf(rule, "color"), std::string("rgb(128,128,128)"));
         notation->setCurrentIndex(0);
         Q_EMIT notation->activated(0);
-        QCOMPARE(ValueOf(rule, "color"), std::string("Gray"));
+        QCOMPARE(ValueOf(rule, "color"), std::string("gray"));
         QCOMPARE(CheckedColours(), (std::vector<std::string>{"Keyword/Gray", "Verbal/Gray", "Grayscale/50%"}));
 
         // A length is never replaced by a colour; a keyword is written as it stands.
@@ -183,7 +184,7 @@ private Q_SLOTS:
         Toggle(view, ColorIndex("Verbal/Aliceblue"));
         QCOMPARE(ValueOf(rule, "width"), std::string("12px"));
         Toggle(view, ColorIndex("Keyword/Red"));
-        QCOMPARE(ValueOf(rule, "width"), std::string("Red"));
+        QCOMPARE(ValueOf(rule, "width"), std::string("red"));
         QCOMPARE(CheckedColours(), (std::vector<std::string>{"Keyword/Red", "Verbal/Red"}));
 
         // The colour dialog starts on the value's colour and its choice is written.

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/base/textutils.h"
+
 namespace vemora {
 
 namespace {
@@ -35,6 +37,11 @@ constexpr std::array<TMenuEntry, 7> kValueMenu = {{
     {"", ""},
     {"Add value (A, B)", "Adds drag value the last through a comma"},
     {"Insert value (B, A)", "Inserts drag value the first through a comma"},
+}};
+
+constexpr std::array<TMenuEntry, 2> kPropertyMenu = {{
+    {"Rename property (B:)", "Gives the target declaration the dragged name"},
+    {"Add property beside (A; B:)", "Adds the dragged property after the target declaration"},
 }};
 
 bool IsKind(const TCSSNode *node, int kind) { return node && !node->IsRoot() && node->Data.Kind == kind; }
@@ -72,6 +79,7 @@ bool VisibleItem(const TCSSNode *node) { return node->Visible(); }
 
 std::span<const TMenuEntry> SelectorCombinations() { return kSelectorMenu; }
 std::span<const TMenuEntry> ValueCombinations() { return kValueMenu; }
+std::span<const TMenuEntry> PropertyCombinations() { return kPropertyMenu; }
 
 std::string CombinationPattern(std::string_view combinationText)
 {
@@ -146,7 +154,9 @@ bool AcceptsSpaceDrop(TDragSource source, TThemeItemKind draggedKind, const TCSS
         return draggedKind == tkEntry && IsKind(target, nkSelector);
     case TDragSource::dsProperties:
     case TDragSource::dsValues:
-        return (draggedKind == tkEntry || draggedKind == tkValue) && IsKind(target, nkProperty);
+        // A property also lands on a rule, which takes it as a new declaration.
+        return ((draggedKind == tkEntry || draggedKind == tkValue) && IsKind(target, nkProperty))
+            || (draggedKind == tkEntry && IsKind(target, nkSelector));
     default:
         return false;
     }
@@ -249,6 +259,41 @@ bool ApplyCombination(TProjectTree &tree, TCSSNode *target, std::string_view dra
     tree.NotifyDataChanged(target);
     tree.MarkModified(target);
     return true;
+}
+
+TCSSNode *DropProperty(TProjectTree &tree, TCSSNode *target, const TThemeNode *entry,
+                       std::string_view combinationText)
+{
+    if (!target || target->IsRoot() || !entry || entry->IsRoot() || ItemKind(entry) != tkEntry)
+        return nullptr;
+    const std::string_view name = entry->Data.Name.View();
+    TCSSData data;
+    data.Kind = nkProperty;
+    data.Name = name;
+    for (const TThemeNode *child : entry->Children()) {
+        if (ItemKind(child) == tkValue) {
+            data.Value = child->Data.Name.View();
+            break;
+        }
+    }
+    TCSSNode *made = nullptr;
+    if (IsKind(target, nkSelector)) {
+        for (TCSSNode *child : target->Children())
+            if (IsKind(child, nkProperty) && child->Visible() && EqualsNoCase(child->Data.Name.View(), name))
+                return child;
+        made = tree.AddChild(target, std::move(data));
+    } else if (IsKind(target, nkProperty)) {
+        const std::string pattern = CombinationPattern(combinationText);
+        if (pattern == CombinationPattern(kRenameCombination))
+            return ApplyCombination(tree, target, name, combinationText) ? target : nullptr;
+        if (pattern != CombinationPattern(kBesideCombination))
+            return nullptr;
+        made = tree.InsertAfter(target, std::move(data));
+    } else {
+        return nullptr;
+    }
+    tree.MarkModified(made);
+    return made;
 }
 
 } // namespace vemora

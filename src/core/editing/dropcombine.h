@@ -26,10 +26,14 @@ struct TMenuEntry
 // parentheses: A stands for the target's text, B for the dragged one.
 std::span<const TMenuEntry> SelectorCombinations();
 std::span<const TMenuEntry> ValueCombinations();
+// The menu shown when a property of a space is dropped on a declaration: rename it, or add
+// the property beside it.
+std::span<const TMenuEntry> PropertyCombinations();
 // What the combination text is before the user chooses: a dismissed menu keeps the target
-// as it is; a dragged property renames the declaration.
+// as it is.
 constexpr std::string_view kNothingCombination = "(A)";
 constexpr std::string_view kRenameCombination = "(B:)";
+constexpr std::string_view kBesideCombination = "(A; B:)";
 
 // The text between the first "(" and the first ")" after it; empty without either.
 std::string CombinationPattern(std::string_view combinationText);
@@ -64,5 +68,14 @@ TCSSNode *DropInProject(TProjectTree &tree, TCSSNode *dragged, TCSSNode *target,
 // file is marked "Modified", also when the text stayed the same (a dismissed menu).
 bool ApplyCombination(TProjectTree &tree, TCSSNode *target, std::string_view dragged,
                       std::string_view combinationText);
+
+// Drops a property of a space (an entry) on the project tree. On a rule it adds the
+// declaration with the value a tick gives it (the entry's first value, or none), unless
+// the rule shows one of that name already; on a declaration, by the combination chosen in
+// PropertyCombinations, it renames the declaration ("(B:)") or adds the new one right
+// after it ("(A; B:)"); anything else changes nothing. A change marks the file
+// "Modified". Returns the item to focus, null when nothing changed.
+TCSSNode *DropProperty(TProjectTree &tree, TCSSNode *target, const TThemeNode *entry,
+                       std::string_view combinationText);
 
 } // namespace vemora

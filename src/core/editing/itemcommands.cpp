@@ -1,6 +1,7 @@
 #include "core/editing/itemcommands.h"
 
 #include "core/base/textutils.h"
+#include "core/text/urltext.h"
 #include "core/values/valuekinds.h"
 
 namespace vemora {
@@ -97,6 +98,17 @@ bool TItemCommands::SecondChoiceEnabled(const TCSSNode *focused) const
     if (!focused)
         return !m_tree.IsEmpty();
     return focused->Data.Kind == nkProperty || focused->ChildCount() > 0;
+}
+
+std::string TItemCommands::IconFilePath(TCSSNode *node)
+{
+    if (!node || node->IsRoot())
+        return {};
+    if (IsFileKind(node->Data.Kind) || node->Data.Kind == nkDirectory)
+        return ItemPath(node);
+    if (node->Data.Kind == nkProperty)
+        return LinkedFilePath(node->Data.Value.View(), FolderPath(node));
+    return {};
 }
 
 TContextMenuState TItemCommands::ContextMenu(const TCSSNode *focused)

@@ -97,6 +97,10 @@ public:
     TCSSNode *CurrentSelectorOrNew(TCSSNode *focused);
 
     static TContextMenuState ContextMenu(const TCSSNode *focused);
+    // The file the icon of an item stands for, on which the icon's menu acts: a file's or
+    // a folder's own path, the file a declaration's url() names (relative to its style
+    // sheet's folder); empty for other items and for remote links.
+    static std::string IconFilePath(TCSSNode *node);
     // The item shown just above a node: the previous visible sibling's last visible
     // descendant, else the parent.
     static TCSSNode *ItemAbove(TCSSNode *node);

@@ -1,6 +1,7 @@
 #include "core/editing/valuepages.h"
 
 #include "core/base/textutils.h"
+#include "core/values/colorcomponents.h"
 #include "core/values/valuekinds.h"
 
 namespace vemora {
@@ -27,6 +28,11 @@ TCSSNode *FittingItem(TCSSNode *focused, TValuePage page)
     if (!focused || page == TValuePage::vpSets || page == TValuePage::vpNone)
         return focused;
     if (FitsValuePage(focused, page))
+        return focused;
+    // A declaration whose value holds a colour ("border: 1px solid red") is one the colour
+    // page edits, whatever its name.
+    if (page == TValuePage::vpColors && focused->Data.Kind == nkProperty
+        && !ColorComponents(focused->Data.Value.View()).empty())
         return focused;
     TCSSNode *rule = focused->Data.Kind == nkProperty ? focused->Parent() : focused;
     if (!rule || rule->Data.Kind != nkSelector)

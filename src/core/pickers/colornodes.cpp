@@ -1,6 +1,7 @@
 #include "core/pickers/colornodes.h"
 
 #include "core/base/textutils.h"
+#include "core/values/colorcomponents.h"
 #include "core/values/hslcolors.h"
 
 namespace vemora {
@@ -119,9 +120,11 @@ void SortColorTree(TColorTree &tree, TColorColumn column, bool ascending)
         });
 }
 
-TColor SyncColorMarks(TColorTree &tree, std::string_view value)
+TColor SyncColorMarks(TColorTree &tree, std::string_view value, std::optional<std::size_t> caret)
 {
-    const TCSSColorValue read = ReadCSSColor(value, true);
+    const std::optional<TColorSpan> target = TargetColor(value, caret);
+    const TCSSColorValue read
+        = ReadCSSColor(target ? value.substr(target->Start, target->End - target->Start) : value, true);
     const bool isColor = read.Kind != TColorKind::ckNone;
     TColorTree::Walk(tree.Root(), [&](TColorNode *node) {
         if (node->CheckType() == kRadioCheck)
@@ -144,36 +147,71 @@ std::string ColorInNotation(TColor color, TColorNotation notation)
     case TColorNotation::cnKeyword:
         break;
     }
-    return ColorToCSS(color, TColorKind::ckHex);
+    if (color == kTransparentColor || color == kInheritColor)
+        return ColorToCSS(color, TColorKind::ckHex);
+    color = ResolveSystemColor(color);
+    // The table is in alphabetical order, so of two names the older one comes first.
+    for (const TColorName &entry : CSSNamedColors)
+        if (entry.Color == color)
+            return std::string(entry.Name);
+    return ColorToHex(color);
 }
 
-TPickedValue ApplyColor(TColor current, TColorNotation notation, std::string_view property, std::string_view value)
+namespace {
+
+// Puts a colour's text into the value: in place of the colour meant, or as the whole value
+// when the property field is empty or, for a keyword, when the value is one component.
+TPickedValue PutColorText(std::string text, std::string_view property, std::string_view value,
+                          std::optional<std::size_t> caret, bool keyword)
 {
     TPickedValue out;
     const bool noProperty = Trim(property).empty();
-    if (!noProperty && ReadCSSColor(value, true).Kind == TColorKind::ckNone)
-        return out; // "width: 12px" keeps its length
+    if (std::optional<TPlacedColor> placed = PlaceColor(value, caret, text)) {
+        out.Value = std::move(placed->Value);
+        out.Caret = placed->Caret;
+    } else if (noProperty || (keyword && IsSingleComponent(value))) {
+        out.Caret = text.size();
+        out.Value = std::move(text);
+    } else {
+        return out; // "width: 12px" keeps its length, "border: 1px solid" its parts
+    }
     out.Write = true;
-    out.Value = ColorInNotation(current, notation);
     if (noProperty)
         out.Property = "color";
     return out;
 }
 
+} // namespace
+
+TPickedValue ApplyColor(TColor current, TColorNotation notation, std::string_view property, std::string_view value,
+                        std::optional<std::size_t> caret)
+{
+    return PutColorText(ColorInNotation(current, notation), property, value, caret, false);
+}
+
 TPickedValue PickColorNode(const TColorNodeData &node, TColor &current, TColorNotation notation,
-                           std::string_view property, std::string_view value)
+                           std::string_view property, std::string_view value, std::optional<std::size_t> caret)
 {
     TColor keyword = 0;
-    if (FindColorKeyword(node.Name, true, keyword)) {
+    if (EqualsNoCase(node.Name, "inherit")) {
+        // A keyword of every property: it stands alone or the browser drops the value.
         TPickedValue out;
         out.Write = true;
-        out.Value = node.Name;
+        out.Value = "inherit";
+        out.Caret = out.Value.size();
         if (Trim(property).empty())
             out.Property = "color";
         return out;
     }
+    if (FindColorKeyword(node.Name, true, keyword)) {
+        // CSS authors write the colour names in lower case; system colours keep their
+        // capitals ("ButtonFace").
+        TColor named = 0;
+        const std::string text = FindNamedColor(node.Name, named) ? ToLowerAscii(node.Name) : node.Name;
+        return PutColorText(text, property, value, caret, true);
+    }
     current = node.Color;
-    return ApplyColor(current, notation, property, value);
+    return ApplyColor(current, notation, property, value, caret);
 }
 
 } // namespace vemora

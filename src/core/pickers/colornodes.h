@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,22 +74,28 @@ void SortColorTree(TColorTree &tree, TColorColumn column, bool ascending);
 // The number a node shows in a column (not for ccName).
 int ColorColumnValue(const TColorNodeData &data, TColorColumn column);
 
-// Checks every radio node whose colour equals the colour of the value text and unchecks the
-// rest; returns that colour (black when the text is no colour). The opacity of a
-// translucent colour plays no part in the marks.
-TColor SyncColorMarks(TColorTree &tree, std::string_view value);
+// Checks every radio node whose colour equals the colour the value's caret is on (the
+// value's colour, see TargetColor) and unchecks the rest; returns that colour (black when
+// there is none). The opacity of a translucent colour plays no part in the marks.
+TColor SyncColorMarks(TColorTree &tree, std::string_view value, std::optional<std::size_t> caret = std::nullopt);
 
-// The text a notation writes for a colour.
+// The text a notation writes for a colour. "Keyword" writes a colour that has a CSS name by
+// that name in lower case ("navy", the first of two names such as "aqua" and "cyan"), any
+// other in hexadecimal.
 std::string ColorInNotation(TColor color, TColorNotation notation);
 
-// Applying the current colour to the edit bar's fields: a value that is no colour is never
-// replaced by one, unless the property field is still empty.
-TPickedValue ApplyColor(TColor current, TColorNotation notation, std::string_view property,
-                        std::string_view value);
+// Applying the current colour to the edit bar's fields. Only a colour of the value is
+// replaced, the one under the caret (see PlaceColor), so "1px solid red" keeps its width
+// and style; a value without a colour is never replaced by one, unless the property field
+// is still empty.
+TPickedValue ApplyColor(TColor current, TColorNotation notation, std::string_view property, std::string_view value,
+                        std::optional<std::size_t> caret = std::nullopt);
 
-// Checking a node: the keywords the editor knows are written as shown, whatever the value
-// was; every other colour becomes the current colour and is applied. current is updated.
+// Checking a node: the keywords the editor knows are written as shown (a CSS colour name in
+// lower case) in place of the value's colour, or of a value of one component that holds
+// none; every other colour becomes the current colour and is applied. current is updated.
 TPickedValue PickColorNode(const TColorNodeData &node, TColor &current, TColorNotation notation,
-                           std::string_view property, std::string_view value);
+                           std::string_view property, std::string_view value,
+                           std::optional<std::size_t> caret = std::nullopt);
 
 } // namespace vemora

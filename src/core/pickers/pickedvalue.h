@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 namespace vemora {
@@ -12,6 +14,8 @@ struct TPickedValue
     bool Write = false; // false: the fields stay as they are
     std::string Value;
     std::string Property;
+    // Where the caret goes in the new value (bytes); none: where the field puts it.
+    std::optional<std::size_t> Caret;
 };
 
 } // namespace vemora

@@ -381,8 +381,14 @@ void TSelectorSpace::ReactSelector(TThemeNode *selector, TCSSNode *style)
     TCSSData data;
     data.Kind = nkSelector;
     data.Name = name;
-    TCSSNode *rule = current && current->Parent() == style ? m_project.InsertAfter(current, std::move(data))
-                                                           : m_project.Insert(style, 0, std::move(data));
+    // Where the user works: after the current rule, else after the last rule, so that a
+    // licence comment at the top of the sheet stays on top.
+    TCSSNode *after = current && current->Parent() == style ? current : nullptr;
+    for (TCSSNode *child = style->LastChild(); !after && child; child = child->PrevSibling())
+        if (IsRule(child))
+            after = child;
+    TCSSNode *rule = after ? m_project.InsertAfter(after, std::move(data))
+                           : m_project.Insert(style, style->ChildCount(), std::move(data));
     if (file)
         file->SetMark(nmContentLoaded, true);
     m_host.FocusItem(rule);

@@ -467,11 +467,12 @@ void TMainForm::showEvent(QShowEvent *event)
     }
 }
 
-void TMainForm::LoadThemes()
+void TMainForm::LoadThemes(QStringList &errors)
 {
-    // Errors of the knowledge files are not reported at start; a broken theme stays empty.
-    (void)LoadThemeIndex(m_selectorThemes, TThemeSpace::tsSelectors);
-    (void)LoadThemeIndex(m_propertyThemes, TThemeSpace::tsProperties);
+    for (const std::string &error : {LoadThemeIndex(m_selectorThemes, TThemeSpace::tsSelectors),
+                                     LoadThemeIndex(m_propertyThemes, TThemeSpace::tsProperties)})
+        if (!error.empty())
+            errors << ToQ(error);
 }
 
 void TMainForm::SaveThemeIndexes()
@@ -488,7 +489,8 @@ void TMainForm::SaveThemeIndexes()
 void TMainForm::FirstActivation()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    LoadThemes();
+    QStringList errors;
+    LoadThemes(errors);
     if (!m_iconsLoaded) {
         m_icons.LoadIcons(m_dataFolder);
         m_iconsLoaded = true;
@@ -500,10 +502,16 @@ void TMainForm::FirstActivation()
         const TThemeSpace space = tree == &m_selectorThemes ? TThemeSpace::tsSelectors : TThemeSpace::tsProperties;
         tree->BeginUpdate();
         for (TThemeNode *root : tree->Root()->Children())
-            (void)ReadThemeFile(*tree, root, space);
+            if (const std::string error = ReadThemeFile(*tree, root, space); !error.empty())
+                errors << ToQ(error);
         tree->EndUpdate();
     }
     QApplication::restoreOverrideCursor();
+    // A theme that exists but cannot be read is said so: an empty theme would look as if
+    // the file held nothing.
+    if (!errors.isEmpty())
+        ReportError(QStringLiteral("Some knowledge files could not be read; their themes stay empty:\n\n")
+                    + errors.join(QLatin1Char('\n')));
     m_cssTree->setFocus();
     if (TCSSNode *focused = m_cssTree->FocusedNode())
         LoadContent(focused);

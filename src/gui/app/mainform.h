@@ -145,7 +145,8 @@ private:
     void CreateWirings();
     void ShowAbout();
     void FirstActivation();
-    void LoadThemes();
+    // Errors of the knowledge files read at start go into errors, to be reported at once.
+    void LoadThemes(QStringList &errors);
     void SaveThemeIndexes();
     void ApplyToolImages();
     void UpdateStatusBar();

@@ -146,10 +146,12 @@ void TCSSTreeDrops::Combine(TDragSource source, TCSSNode *target, const QPoint &
         else
             combination = ChooseCombination(SelectorCombinations(), QStringLiteral("SelectorDropPopupMenu"), globalPos);
     } else {
-        combination = ToQ(kRenameCombination);
         const TThemeNode *dragged = DraggedThemeItem(source);
-        if (dragged && ItemKind(dragged) == tkValue)
-            combination = ChooseCombination(ValueCombinations(), QStringLiteral("ValueDropPopupMenu"), globalPos);
+        if (dragged && ItemKind(dragged) == tkEntry) {
+            DropEntry(source, target, globalPos);
+            return;
+        }
+        combination = ChooseCombination(ValueCombinations(), QStringLiteral("ValueDropPopupMenu"), globalPos);
     }
     // The dragged item is read after the menu: it is whatever its tree has focused now.
     const TThemeNode *dragged = DraggedThemeItem(source);
@@ -160,6 +162,24 @@ void TCSSTreeDrops::Combine(TDragSource source, TCSSNode *target, const QPoint &
         return;
     m_tree.RefreshNode(place.Node);
     m_tree.FocusNode(place.Node);
+    m_tree.setFocus();
+}
+
+void TCSSTreeDrops::DropEntry(TDragSource source, TCSSNode *target, const QPoint &globalPos)
+{
+    // A rule takes the property; a declaration is renamed or gets it beside, as chosen.
+    TWatchedItem place(m_tree.Model().Tree(), target);
+    QString combination;
+    if (target->Data.Kind == nkProperty)
+        combination = ChooseCombination(PropertyCombinations(), QStringLiteral("PropertyDropPopupMenu"), globalPos);
+    const TThemeNode *entry = DraggedThemeItem(source);
+    if (!place.Node || !entry)
+        return;
+    TCSSNode *focus = DropProperty(m_tree.Model().Tree(), place.Node, entry, combination.toStdString());
+    if (!focus)
+        return;
+    m_tree.RefreshNode(focus, true);
+    m_tree.FocusNode(focus);
     m_tree.setFocus();
 }
 

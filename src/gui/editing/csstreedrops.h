@@ -40,6 +40,7 @@ private:
     void Drop(const TDragInfo &info, const TDropSpot &spot, const QPoint &globalPos);
     void DropFiles(const QStringList &paths, TCSSNode *target, TDropPosition position);
     void Combine(TDragSource source, TCSSNode *target, const QPoint &globalPos);
+    void DropEntry(TDragSource source, TCSSNode *target, const QPoint &globalPos);
     QString ChooseCombination(std::span<const TMenuEntry> entries, const QString &objectName, const QPoint &globalPos);
 
     TCSSTree &m_tree;

@@ -133,7 +133,7 @@ void TEditingWiring::ShowContextMenu(const QPoint &pos, THitPart part, TCSSNode 
     }
     if (part == THitPart::hpIcon) {
         // The desktop's actions for the item's file in place of a shell menu.
-        const QString path = ToQ(ItemPath(node));
+        const QString path = ToQ(TItemCommands::IconFilePath(node));
         if (path.isEmpty())
             return;
         QMenu menu(m_window);

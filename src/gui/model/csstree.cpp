@@ -105,20 +105,28 @@ void TCSSTree::FullExpand(TCSSNode *node)
 
 void TCSSTree::FullCollapse()
 {
-    const QSignalBlocker blocker(this);
-    TProjectTree::Walk(m_model.Tree().Root(), [](TCSSNode *n) {
-        n->SetMark(nmExpanded, false);
-        return true;
-    });
-    collapseAll();
-    if (m_focused) {
-        // The focused item stays in sight: its nearest shown ancestor takes the focus.
-        TCSSNode *shown = m_focused;
-        while (shown->Parent() && !shown->Parent()->IsRoot())
-            shown = shown->Parent();
-        FocusNode(shown);
-        scrollTo(m_model.IndexOf(shown), QAbstractItemView::PositionAtCenter);
+    TCSSNode *before = m_focused;
+    {
+        // One collapse, not one signal per branch.
+        const QSignalBlocker blocker(this);
+        TProjectTree::Walk(m_model.Tree().Root(), [](TCSSNode *n) {
+            n->SetMark(nmExpanded, false);
+            return true;
+        });
+        collapseAll();
+        if (m_focused) {
+            // The focused item stays in sight: its nearest shown ancestor takes the focus.
+            TCSSNode *shown = m_focused;
+            while (shown->Parent() && !shown->Parent()->IsRoot())
+                shown = shown->Parent();
+            FocusNode(shown);
+            scrollTo(m_model.IndexOf(shown), QAbstractItemView::PositionAtCenter);
+        }
     }
+    // The focus context follows the focus that moved while the signals were blocked: the
+    // edit bar must not keep the declaration that is no longer focused.
+    if (m_focused != before)
+        Q_EMIT FocusedChanged(m_focused);
 }
 
 void TCSSTree::UpdateHidden(TCSSNode *node)

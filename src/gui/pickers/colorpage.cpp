@@ -184,7 +184,7 @@ TColorPage::TColorPage(TIconList &icons, QWidget *parent) : QWidget(parent), m_i
     AskColor = [this](const QColor &initial) {
         return QColorDialog::getColor(initial, this, QStringLiteral("Color"));
     };
-    connect(m_notation, &QComboBox::activated, this, [this] { ApplyCurrent(); });
+    connect(m_notation, &QComboBox::activated, this, &TColorPage::NotationChanged);
     connect(m_dialogButton, &QToolButton::clicked, this, &TColorPage::ColorDialogClicked);
     connect(m_view, &TPickerTree::SortWanted, this, [this](int column, bool ascending) {
         SortColorTree(m_tree, static_cast<TColorColumn>(column), ascending);
@@ -258,7 +258,7 @@ void TColorPage::SyncMarks()
 {
     if (!m_built)
         return;
-    m_current = SyncColorMarks(m_tree, m_value.toStdString());
+    m_current = SyncColorMarks(m_tree, m_value.toStdString(), Caret());
     m_view->viewport()->update();
 }
 
@@ -282,14 +282,17 @@ void TColorPage::Emit(const TPickedValue &picked)
     m_value = ToQ(picked.Value);
     if (m_property.trimmed().isEmpty() && !picked.Property.empty())
         m_property = ToQ(picked.Property);
-    Q_EMIT ValuePicked(ToQ(picked.Value), ToQ(picked.Property));
+    Q_EMIT ValuePicked(ToQ(picked.Value), ToQ(picked.Property),
+                       picked.Caret ? static_cast<qsizetype>(*picked.Caret) : qsizetype(-1));
     SyncMarks();
 }
+
+std::optional<std::size_t> TColorPage::Caret() const { return ValueCaret ? ValueCaret() : std::nullopt; }
 
 void TColorPage::NodeChecked(TColorNode *node)
 {
     const TPickedValue picked = PickColorNode(node->Data, m_current, Notation(), m_property.toStdString(),
-                                              m_value.toStdString());
+                                              m_value.toStdString(), Caret());
     const QModelIndex index = m_model->IndexOf(node);
     m_view->setCurrentIndex(index);
     Emit(picked);
@@ -297,7 +300,15 @@ void TColorPage::NodeChecked(TColorNode *node)
 
 void TColorPage::ApplyCurrent()
 {
-    Emit(vemora::ApplyColor(m_current, Notation(), m_property.toStdString(), m_value.toStdString()));
+    Emit(vemora::ApplyColor(m_current, Notation(), m_property.toStdString(), m_value.toStdString(), Caret()));
+}
+
+void TColorPage::NotationChanged()
+{
+    // The colour under the caret is the one written anew: the caret may have moved to
+    // another colour of the value since the last pick.
+    SyncMarks();
+    ApplyCurrent();
 }
 
 void TColorPage::ApplyColor(TColor color)

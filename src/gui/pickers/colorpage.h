@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "core/model/cssdata.h"
 #include "core/pickers/colornodes.h"
@@ -45,13 +46,16 @@ public:
     QString ContrastText() const;
     void SetTextColor(const QColor &color);
 
+    // The caret of the value field in bytes of the value: a pick replaces the colour it is on.
+    std::function<std::optional<std::size_t>()> ValueCaret;
     // The colour dialog; tests answer it without a modal loop. An invalid colour cancels.
     std::function<QColor(const QColor &initial)> AskColor;
 
 Q_SIGNALS:
     // The value field is to take value; the property field takes defaultProperty when it
-    // is empty (an empty defaultProperty leaves it alone).
-    void ValuePicked(const QString &value, const QString &defaultProperty);
+    // is empty (an empty defaultProperty leaves it alone). The caret goes to byte caret of
+    // the value (-1: where the field puts it), just after the colour written.
+    void ValuePicked(const QString &value, const QString &defaultProperty, qsizetype caret);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -62,6 +66,8 @@ private:
     void SyncMarks();
     void NodeChecked(TColorNode *node);
     void ApplyCurrent();
+    void NotationChanged();
+    std::optional<std::size_t> Caret() const;
     void Emit(const TPickedValue &picked);
     void ColorDialogClicked();
     void StartDropper();

@@ -1,9 +1,11 @@
 #include "gui/pickers/pickerswiring.h"
 
+#include <QPointer>
 #include <QTabWidget>
 
 #include "core/editing/valuepages.h"
 #include "gui/editing/editbar.h"
+#include "gui/editing/valuecaret.h"
 #include "gui/model/csstree.h"
 #include "gui/pickers/colorpage.h"
 #include "gui/pickers/filepage.h"
@@ -24,7 +26,13 @@ TPickersWiring::TPickersWiring(TCSSTree &cssTree, TEditBar &editBar, QTabWidget 
 {
     connect(&m_editBar, &TEditBar::ValueChanged, this, &TPickersWiring::UpdatePickers);
     connect(&m_valuePages, &QTabWidget::currentChanged, this, &TPickersWiring::ValuePageChanged);
-    connect(&m_colorPage, &TColorPage::ValuePicked, this, &TPickersWiring::PutPickedValue);
+    connect(&m_colorPage, &TColorPage::ValuePicked, this, &TPickersWiring::PutPickedColor);
+    // The field may go before the page when the window closes.
+    m_colorPage.ValueCaret = [line = QPointer<QLineEdit>(m_editBar.ValueEdit()->Line())]() -> std::optional<std::size_t> {
+        if (!line)
+            return std::nullopt;
+        return static_cast<std::size_t>(line->text().left(line->cursorPosition()).toUtf8().size());
+    };
     connect(&m_filePage, &TFilePage::ValuePicked, this, &TPickersWiring::PutPickedValue);
     connect(&m_fontPage, &TFontPage::ValuePicked, this, &TPickersWiring::PutPickedValue);
 }
@@ -74,6 +82,14 @@ void TPickersWiring::ValuePageChanged(int index)
 void TPickersWiring::PutPickedValue(const QString &value, const QString &defaultProperty)
 {
     m_editBar.PutValue(value, defaultProperty);
+}
+
+void TPickersWiring::PutPickedColor(const QString &value, const QString &defaultProperty, qsizetype caret)
+{
+    PutValueWithCaret(m_editBar, value, defaultProperty,
+                      caret < 0 ? std::nullopt : std::optional(static_cast<std::size_t>(caret)));
+    // The marks follow the colour the caret is on now.
+    UpdatePickers();
 }
 
 } // namespace vemora

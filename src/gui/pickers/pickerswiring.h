@@ -37,6 +37,7 @@ Q_SIGNALS:
 private:
     void ValuePageChanged(int index);
     void PutPickedValue(const QString &value, const QString &defaultProperty);
+    void PutPickedColor(const QString &value, const QString &defaultProperty, qsizetype caret);
 
     TCSSTree &m_cssTree;
     TEditBar &m_editBar;

@@ -6,6 +6,7 @@
 
 #include "gui/editing/csstreedrops.h"
 #include "gui/editing/editbar.h"
+#include "gui/editing/valuecaret.h"
 #include "gui/editing/quicktoolbar.h"
 #include "gui/themes/propertypage.h"
 #include "gui/themes/selectorpage.h"
@@ -35,7 +36,7 @@ TSpacesWiring::TSpacesWiring(TSpaceHost &spaceHost, TSelectorPage &selectorPage,
     m_spaceHost.Load = [this](TCSSNode *item) { Q_EMIT ContentWanted(item); };
     connect(&m_spaceHost, &TSpaceHost::ErrorReported, this, &TSpacesWiring::ErrorReported);
     // Values chosen in the spaces take the value road through the edit bar.
-    connect(&m_spaceHost, &TSpaceHost::ValueEditWanted, this, [this](const QString &text) { m_editBar.PutValue(text); });
+    connect(&m_spaceHost, &TSpaceHost::ValueEditWanted, this, [this](const QString &text) { PutChosenValue(m_editBar, text); });
     m_spaceHost.PropertyEdit = [this] { return m_editBar.PropertyText(); };
     connect(&m_editBar, &TEditBar::ValueChanged, this,
             [this](const QString &value) { m_setsPage.SetValueField(m_context.Property != nullptr, value); });

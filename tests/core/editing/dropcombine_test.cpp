@@ -167,6 +167,9 @@ TEST(ProjectDrop, AcceptanceFromFilesAndSpaces)
                         {TDragSource::dsValues, tkValue, "property", dpOn, true},
                         {TDragSource::dsProperties, tkPlain, "property", dpOn, false},
                         {TDragSource::dsValues, tkValue, "rule", dpOn, false},
+                        {TDragSource::dsProperties, tkEntry, "rule", dpOn, true},
+                        {TDragSource::dsProperties, tkEntry, "rule", dpAbove, false},
+                        {TDragSource::dsProperties, tkValue, "rule", dpOn, false},
                         {TDragSource::dsOther, tkEntry, "property", dpOn, false}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.target);
@@ -247,6 +250,57 @@ TEST(ProjectDrop, Combination)
     EXPECT_TRUE(ApplyCombination(tree, sheet->Child(2)->Child(0), "x", kNothingCombination));
     EXPECT_EQ(Shown(sheet->Child(2)), "font-family: Arial, serif\n");
     EXPECT_FALSE(ApplyCombination(tree, sheet, "x", "Replace (B)"));
+}
+
+TEST(ProjectDrop, PropertyOnARuleAddsItOnADeclarationAsks)
+{
+    TThemeTree themes;
+    BuildThemes(themes, "G Box\n"
+                        "  E border-radius\n"
+                        "    P note\n"
+                        "    V 4px\n"
+                        "    V 50%\n"
+                        "  E outline\n");
+    TThemeNode *radius = ThemeItem(themes, "Box/border-radius");
+    TThemeNode *outline = ThemeItem(themes, "Box/outline");
+    struct Row
+    {
+        const char *name;
+        const char *css;
+        TThemeNode *entry;
+        int target; // n > 0: the nth rule; n < 0: the declaration -n of the first rule
+        std::string_view combination;
+        const char *shown;
+        const char *focused; // "" when nothing is to be focused
+        bool modified;
+    };
+    const Row rows[] = {
+        {"on a rule: added with the value a tick gives", "a{border:1px solid red}", radius, 1, {},
+         "a\n  border: 1px solid red\n  border-radius: 4px\n", "border-radius", true},
+        {"an entry without values: an empty value", "a{}", outline, 1, {}, "a\n  outline: \n", "outline", true},
+        {"a rule that shows it already keeps it", "a{Border-Radius:0}", radius, 1, {}, "a\n  Border-Radius: 0\n",
+         "Border-Radius", false},
+        {"rename, when asked", "a{border:1px solid red}", radius, -1, kRenameCombination,
+         "a\n  border-radius: 1px solid red\n", "border-radius", true},
+        {"add beside", "a{border:1px solid red;color:red}", radius, -1, "Add property beside (A; B:)",
+         "a\n  border: 1px solid red\n  border-radius: 4px\n  color: red\n", "border-radius", true},
+        {"a dismissed menu changes nothing", "a{border:1px solid red}", radius, -1, kNothingCombination,
+         "a\n  border: 1px solid red\n", "", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TProjectTree tree;
+        TCSSNode *sheet = LoadedSheet(tree, row.css);
+        TCSSNode *target = row.target > 0 ? sheet->Child(static_cast<std::uint32_t>(row.target - 1))
+                                          : sheet->Child(0)->Child(static_cast<std::uint32_t>(-row.target - 1));
+        TCSSNode *focus = DropProperty(tree, target, row.entry, row.combination);
+        EXPECT_EQ(Shown(sheet), row.shown);
+        EXPECT_EQ(focus ? focus->Data.Name.Str() : std::string(), row.focused);
+        EXPECT_EQ(sheet->Data.Status == fsModified, row.modified);
+    }
+    // The captions carry the combinations they stand for.
+    EXPECT_EQ(CombinationPattern(PropertyCombinations()[0].Caption), CombinationPattern(kRenameCombination));
+    EXPECT_EQ(CombinationPattern(PropertyCombinations()[1].Caption), CombinationPattern(kBesideCombination));
 }
 
 } // namespace

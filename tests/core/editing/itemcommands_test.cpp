@@ -201,6 +201,20 @@ TEST(ItemCommands, TogglesAndContextMenu)
     EXPECT_FALSE(onFolder.FileEntries || onFolder.ImportEnabled || onFolder.ImportantEnabled);
 }
 
+TEST(ItemCommands, TheIconStandsForTheLinkedFile)
+{
+    TFixture f("a{background:url(\"../img/a b.png?v=2\") no-repeat;color:red;cursor:url(http://x/c.cur)}");
+    TCSSNode *rule = f.Sheet->Child(0);
+    const std::pair<TCSSNode *, const char *> rows[] = {
+        {f.Folder, "/site/"},        {f.Sheet, "/site/a.css"}, {rule->Child(0), "/img/a b.png"},
+        {rule->Child(1), ""},        {rule->Child(2), ""},     {rule, ""},
+    };
+    for (const auto &[node, path] : rows) {
+        SCOPED_TRACE(node->Data.Name.Str());
+        EXPECT_EQ(TItemCommands::IconFilePath(node), path);
+    }
+}
+
 TEST(ItemCommands, SortOrdersByKindThenNameFromItsFirstLetter)
 {
     TFixture f("z{} @media x{} -moz-b{} @import \"q.css\"; A{} @charset \"u\";");

@@ -108,6 +108,25 @@ TEST(SyncColorMarks, ChecksEveryNodeOfTheValuesColour)
     EXPECT_EQ(Checked(tree), (std::vector<std::string>{"Keyword/Gray", "Verbal/Gray", "Grayscale/50%"}));
     EXPECT_EQ(SyncColorMarks(tree, "12px"), 0u);
     EXPECT_TRUE(Checked(tree).empty());
+    // A value of several parts marks the colour the caret is on, or its last colour.
+    SyncColorMarks(tree, "1px solid aliceblue");
+    EXPECT_EQ(Checked(tree), std::vector<std::string>{"Verbal/Aliceblue"});
+    SyncColorMarks(tree, "linear-gradient(red, #808080)", 16);
+    EXPECT_EQ(Checked(tree), (std::vector<std::string>{"Keyword/Red", "Verbal/Red"}));
+    SyncColorMarks(tree, "linear-gradient(red, #808080)");
+    EXPECT_EQ(Checked(tree), (std::vector<std::string>{"Keyword/Gray", "Verbal/Gray", "Grayscale/50%"}));
+}
+
+TEST(ColorInNotation, KeywordWritesEveryCSSNameInLowerCase)
+{
+    const std::pair<TColor, const char *> rows[] = {
+        {ColorFromRGB(0, 0, 0x80), "navy"},         {ColorFromRGB(0, 0, 0x8B), "darkblue"},
+        {ColorFromRGB(0, 0xFF, 0xFF), "aqua"},      {ColorFromRGB(0xFF, 0, 0xFF), "fuchsia"},
+        {ColorFromRGB(0xA9, 0xA9, 0xA9), "darkgray"}, {ColorFromRGB(0x66, 0x33, 0x99), "rebeccapurple"},
+        {ColorFromRGB(0xFF, 0, 1), "#FF0001"},      {kTransparentColor, "transparent"},
+    };
+    for (const auto &[color, text] : rows)
+        EXPECT_EQ(ColorInNotation(color, TColorNotation::cnKeyword), text);
 }
 
 TEST(SortColorTree, HeaderCycleOrdersEachGroupAndRestoresTheBuildOrder)
@@ -140,6 +159,10 @@ TEST(PickColorNode, KeywordsAlwaysOtherColoursOnlyOverAColour)
         ADD_FAILURE() << name;
         return Group(tree, group)->Data;
     };
+    TColorNodeData inherit;
+    inherit.Kind = cnSpecial;
+    inherit.Name = "inherit";
+    inherit.Color = kInheritColor;
     struct Row
     {
         const char *what;
@@ -150,24 +173,41 @@ TEST(PickColorNode, KeywordsAlwaysOtherColoursOnlyOverAColour)
         bool write;
         const char *newValue;
         const char *newProperty;
+        std::optional<std::size_t> caret = std::nullopt;
     };
     const Row rows[] = {
         {"a name over a length", node("Verbal", "Aliceblue"), TColorNotation::cnKeyword, "width", "12px", false, "", ""},
         {"a grey over a length", node("Grayscale", "50%"), TColorNotation::cnKeyword, "width", "12px", false, "", ""},
-        {"a keyword over a length", node("Keyword", "Red"), TColorNotation::cnKeyword, "width", "12px", true, "Red", ""},
+        {"a keyword over a length", node("Keyword", "Red"), TColorNotation::cnKeyword, "width", "12px", true, "red", ""},
+        {"a name in lower case", node("Keyword", "Navy"), TColorNotation::cnHexadecimal, "color", "#fff", true, "navy",
+         ""},
         {"a system colour as named", node("System", "ButtonFace"), TColorNotation::cnDecimal, "color", "red", true,
          "ButtonFace", ""},
         {"into empty fields", node("Verbal", "Aliceblue"), TColorNotation::cnHexadecimal, "", "", true, "#F0F8FF",
          "color"},
         {"50% is the keyword gray", node("Grayscale", "50%"), TColorNotation::cnKeyword, "color", "#ff0000", true,
-         "Gray", ""},
+         "gray", ""},
+        {"every CSS name is a keyword", node("Verbal", "Darkblue"), TColorNotation::cnKeyword, "color", "red", true,
+         "darkblue", ""},
+        {"only the colour of a border", node("Verbal", "Darkblue"), TColorNotation::cnHexadecimal, "border",
+         "1px solid red", true, "1px solid #00008B", ""},
+        {"a keyword only for the colour", node("Keyword", "Blue"), TColorNotation::cnKeyword, "border",
+         "1px solid red", true, "1px solid blue", ""},
+        {"the colour under the caret", node("Keyword", "Blue"), TColorNotation::cnKeyword, "background",
+         "linear-gradient(red, green)", true, "linear-gradient(blue, green)", "", 17},
+        {"the last colour without one", node("Grayscale", "0%"), TColorNotation::cnDecimal, "background",
+         "linear-gradient(red, green)", true, "linear-gradient(red, rgb(0,0,0))", ""},
+        {"no colour to replace", node("Keyword", "Red"), TColorNotation::cnKeyword, "border", "1px solid", false, "",
+         ""},
+        {"inherit stands alone", inherit, TColorNotation::cnKeyword, "border", "1px solid red", true,
+         "inherit", ""},
         {"over a colour of today", node("Verbal", "Tomato"), TColorNotation::cnDecimal, "color", "oklch(70% 0.1 20)",
          true, "rgb(255,99,71)", ""},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         TColor current = 0;
-        const TPickedValue picked = PickColorNode(row.node, current, row.notation, row.property, row.value);
+        const TPickedValue picked = PickColorNode(row.node, current, row.notation, row.property, row.value, row.caret);
         EXPECT_EQ(picked.Write, row.write);
         EXPECT_EQ(picked.Value, row.newValue);
         EXPECT_EQ(picked.Property, row.newProperty);
@@ -178,7 +218,7 @@ TEST(ApplyColor, SwitchingTheNotationRewritesTheLastColour)
 {
     const TColor gray = GrayStep(50);
     const std::pair<TColorNotation, const char *> rows[] = {
-        {TColorNotation::cnKeyword, "Gray"},
+        {TColorNotation::cnKeyword, "gray"},
         {TColorNotation::cnDecimal, "rgb(128,128,128)"},
         {TColorNotation::cnPercentage, "rgb(50%,50%,50%)"},
         {TColorNotation::cnHexadecimal, "#808080"},
@@ -194,7 +234,7 @@ TEST(ApplyColor, SwitchingTheNotationRewritesTheLastColour)
     // No colour in the value: black, and only into an empty property field.
     EXPECT_FALSE(ApplyColor(0, TColorNotation::cnKeyword, "width", "auto").Write);
     const TPickedValue black = ApplyColor(0, TColorNotation::cnKeyword, "", "auto");
-    EXPECT_EQ(black.Value, "Black");
+    EXPECT_EQ(black.Value, "black");
     EXPECT_EQ(black.Property, "color");
 }
 

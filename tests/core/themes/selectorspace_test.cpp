@@ -68,10 +68,38 @@ TEST(SelectorSpace, TickInsertsARuleAfterTheCurrentOne)
     EXPECT_EQ(f.sheet->Data.Status, fsModified);
     EXPECT_EQ(f.Item("Common/p")->CheckState(), TCheckState::csChecked);
 
-    // Without a current rule the new one goes first.
+    // Without a current rule the new one goes after the last rule.
     f.Focus(f.sheet);
     f.space.Check(f.Item("Common/Links/a"), TCheckState::csChecked);
-    EXPECT_EQ(Shown(f.sheet), "a\nb\n  x: y\np\nc\nd\n");
+    EXPECT_EQ(Shown(f.sheet), "b\n  x: y\np\nc\nd\na\n");
+}
+
+TEST(SelectorSpace, TickLandsWhereTheUserWorks)
+{
+    struct Row
+    {
+        const char *name;
+        const char *css;
+        const char *focus; // a rule's name; empty: the sheet
+        const char *shown;
+    };
+    const Row rows[] = {
+        {"a licence comment stays on top", "/* (c) licence */\nb{} c{}", "", "/* (c) licence */\nb\nc\np\n"},
+        {"after the current rule", "/* (c) licence */\nb{} c{}", "b", "/* (c) licence */\nb\np\nc\n"},
+        {"after the last rule, before what follows it", "b{} /* end */", "", "b\np\n/* end */\n"},
+        {"a sheet of comments only: at the end", "/* (c) licence */", "", "/* (c) licence */\np\n"},
+        {"a hidden last rule still counts", "b{} -{}", "", "b\n--\np\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TSpaceFixture f(row.css);
+        if (TCSSNode *hidden = f.Rule("-"))
+            hidden->SetMark(nmVisible, false);
+        f.Focus(*row.focus ? f.Rule(row.focus) : f.sheet);
+        f.space.Check(f.Item("Common/p"), TCheckState::csChecked);
+        EXPECT_EQ(Shown(f.sheet), row.shown);
+        EXPECT_EQ(f.host.Focused, f.Rule("p"));
+    }
 }
 
 TEST(SelectorSpace, UntickHidesEveryRuleOfTheNameAndTickShowsThemAgain)
