@@ -68,8 +68,14 @@ std::string JoinLines(const std::vector<std::string> &lines)
 } // namespace
 
 TProjectFiles::TProjectFiles(TProjectTree &tree, IProjectHost &host, IDocumentThemes *documentThemes)
-    : m_tree(tree), m_host(host), m_documentThemes(documentThemes), m_fileSystem(&RealFileSystem())
+    : m_tree(tree), m_host(host), m_documentThemes(documentThemes), m_twins(tree), m_fileSystem(&RealFileSystem())
 {
+}
+
+std::string TProjectFiles::FileKey(TCSSNode *item)
+{
+    std::string key = TFileTwins::RealPath(item);
+    return key.empty() ? ItemPath(item) : key;
 }
 
 std::string TProjectFiles::DefaultFileName(TCSSNode *parent, std::uint8_t kind) const
@@ -312,10 +318,18 @@ std::string TProjectFiles::LoadFileContent(TCSSNode *item)
     return error.empty() ? problems : error;
 }
 
-std::string TProjectFiles::LoadContent(TCSSNode *item, std::string &problems)
+std::string TProjectFiles::LoadContent(TCSSNode *item, std::string &problems, bool fromDisk)
 {
     if (!item || item->IsRoot() || item->ContentLoaded() || !IsFileKind(item->Data.Kind))
         return {};
+    // One file, one text: a copy already in the project holds what the user sees of it,
+    // edits included.
+    if (TCSSNode *twin = fromDisk ? nullptr : m_twins.LoadedTwin(item)) {
+        m_twins.Settle();
+        m_twins.CopyContent(twin, item);
+        m_host.ContentLoaded(item);
+        return {};
+    }
     const std::string path = ItemPath(item);
     const std::uint8_t before = item->Data.Status;
     std::uint8_t status = fsAdded;
@@ -395,6 +409,7 @@ TSaveResult TProjectFiles::SaveFileItem(TCSSNode *item, bool skipSaved)
     if (!item || item->IsRoot() || !IsFileKind(item->Data.Kind))
         return result;
     result.IsFile = true;
+    m_twins.Settle(); // an edit through another copy of the file is part of its text
     if (skipSaved && item->Data.Status == fsSaved)
         return result;
     const std::string path = ItemPath(item);
@@ -447,18 +462,24 @@ TSaveResult TProjectFiles::SaveFileItem(TCSSNode *item, bool skipSaved)
     item->Data.Status = fsSaved;
     item->Data.ImageIndex = m_host.ItemIcon(item);
     m_tree.NotifyDataChanged(item);
+    m_twins.Settle(); // its copies are saved too
     return result;
 }
 
 bool TProjectFiles::AskAboutModifiedFiles(TCSSNode *from, const std::function<bool(TCSSNode *)> &save)
 {
+    m_twins.Settle();
     std::vector<TCSSNode *> modified;
-    if (!from->IsRoot() && from->Data.Status == fsModified)
-        modified.push_back(from);
+    std::set<std::string> asked; // a file held by several items is asked about once
+    const auto note = [&](TCSSNode *node) {
+        if (IsFileKind(node->Data.Kind) && node->Data.Status == fsModified && asked.insert(FileKey(node)).second)
+            modified.push_back(node);
+    };
+    if (!from->IsRoot())
+        note(from);
     // Files linked or imported below it lose their items too.
     TProjectTree::Walk(from, [&](TCSSNode *node) {
-        if (IsFileKind(node->Data.Kind) && node->Data.Status == fsModified)
-            modified.push_back(node);
+        note(node);
         return true;
     });
     for (TCSSNode *node : modified) {
@@ -485,8 +506,9 @@ std::string TProjectFiles::Reload(TCSSNode *file)
     file->SetMark(nmContentLoaded, false);
     file->Data.Status = fsAdded;
     std::string problems;
-    std::string error = LoadContent(file, problems);
+    std::string error = LoadContent(file, problems, true);
     m_tree.EndUpdate();
+    m_twins.Settle(); // the text read is every copy's text
     m_host.Expand(file);
     return error.empty() ? problems : error;
 }
@@ -561,7 +583,7 @@ std::vector<std::string> TProjectFiles::SaveAllAndReload(TCSSNode *document)
         stack.pop_back();
         if (!node || node->IsRoot() || !IsFileKind(node->Data.Kind))
             continue;
-        if (!done.insert(ItemPath(node)).second)
+        if (!done.insert(FileKey(node)).second)
             continue;
         const TSaveResult saved = SaveFileItem(node, true);
         if (!saved.Error.empty())

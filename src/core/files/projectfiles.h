@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/files/filetwins.h"
 #include "core/files/safewrite.h"
 #include "core/model/projecttree.h"
 #include "core/text/csswriter.h"
@@ -133,6 +134,8 @@ public:
     // whose shorthands are split where that keeps their meaning.
     void ConfigureReader(TCSSReader &reader);
     IShorthandSplitter &Shorthands() { return m_shorthands; }
+    // The items that stand for one file share its content; see TFileTwins.
+    TFileTwins &Twins() { return m_twins; }
 
     // The text that saving item writes when the code view does not give one; nothing for
     // an item that has no text of its own (a folder, a file of another kind).
@@ -179,12 +182,16 @@ private:
     bool MayDropChanges(TCSSNode *file, std::string &error);
     std::string Reload(TCSSNode *file);
     // Loads whatever start-up has done so far; the read error, or problems of a document.
-    std::string LoadContent(TCSSNode *item, std::string &problems);
+    // A file that another item holds already is copied from it, unless fromDisk.
+    std::string LoadContent(TCSSNode *item, std::string &problems, bool fromDisk = false);
+    // The real path of a file item, or its path when it has none.
+    static std::string FileKey(TCSSNode *item);
 
     TProjectTree &m_tree;
     IProjectHost &m_host;
     IDocumentThemes *m_documentThemes;
     TShorthandSplitter m_shorthands;
+    TFileTwins m_twins;
     IFileSystem *m_fileSystem;
     TWriterOptions m_options;
     bool m_iconsLoaded = true;

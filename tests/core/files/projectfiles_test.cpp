@@ -601,6 +601,86 @@ TEST(ProjectFiles, ClearProjectAsksFirst)
     EXPECT_TRUE(p.Tree.IsEmpty());
 }
 
+// A sheet opened on its own, linked from a page and reached through a symbolic link is one
+// file: an edit through any of its items shows in all of them, one status goes with it, and
+// whichever item is saved writes every edit. Pages opened before or after the sheet alike.
+TEST(ProjectFiles, ItemsOfOneFileShareOneText)
+{
+    for (const bool pageFirst : {true, false}) {
+        SCOPED_TRACE(pageFirst ? "page first" : "sheet first");
+        TProject p;
+        p.Folder.Write("site/index.html", "<head><link rel=stylesheet href=normalize.css></head><body></body>");
+        p.Folder.Write("site/normalize.css", "html { margin: 0 }\n");
+        ASSERT_EQ(::symlink(p.Folder.Path("site").c_str(), p.Folder.Path("alias").c_str()), 0);
+        TCSSNode *page = pageFirst ? p.Open("site/index.html") : nullptr;
+        TCSSNode *sheet = p.Open("site/normalize.css");
+        if (!page)
+            page = p.Open("site/index.html");
+        TCSSNode *linked = page->Child(0);
+        ASSERT_EQ(linked->Data.Name, "normalize.css");
+        ASSERT_EQ(p.Files.LoadFileContent(linked), "");
+        TCSSNode *aliased = p.Open("alias/normalize.css");
+        ASSERT_NE(aliased, sheet);
+        const auto addRule = [&](TCSSNode *file, const char *name) {
+            TCSSData rule;
+            rule.Kind = nkSelector;
+            rule.Name = name;
+            p.Tree.AddChild(file, rule);
+        };
+        // New rules are written in whatever layout the writer gives them.
+        const auto onDisk = [&] {
+            std::string text = p.Folder.Read("site/normalize.css");
+            std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+            return text;
+        };
+        const auto expectOneText = [&](const std::string &dump, std::uint8_t status) {
+            for (TCSSNode *item : {sheet, linked, aliased}) {
+                SCOPED_TRACE(ItemPath(item));
+                EXPECT_EQ(Dump(item), dump);
+                EXPECT_EQ(item->Data.Status, status);
+            }
+        };
+
+        addRule(sheet, ".card");
+        p.Files.Twins().Settle();
+        expectOneText("1 html\n  0 margin: 0\n1 .card\n", fsModified);
+        ASSERT_EQ(p.Files.SaveFileItem(linked, false).Error, "");
+        expectOneText("1 html\n  0 margin: 0\n1 .card\n", fsSaved);
+
+        // An edit of a value through the link, saved through the sheet (the save takes
+        // the edit up itself); then a rule hidden through the alias, saved through the link.
+        TCSSNode *margin = linked->Child(0)->Child(0);
+        margin->Data.Value = "1px";
+        p.Tree.NotifyDataChanged(margin);
+        p.Tree.MarkModified(margin);
+        addRule(linked, ".nav");
+        ASSERT_EQ(p.Files.SaveFileItem(sheet, false).Error, "");
+        expectOneText("1 html\n  0 margin: 1px\n1 .card\n1 .nav\n", fsSaved);
+        EXPECT_EQ(onDisk(), "html{margin:1px}.card{}.nav{}");
+
+        aliased->Child(1)->SetMark(nmVisible, false);
+        p.Tree.NotifyDataChanged(aliased->Child(1));
+        p.Tree.MarkModified(aliased);
+        p.Files.Twins().Settle();
+        EXPECT_FALSE(sheet->Child(1)->Visible());
+        EXPECT_EQ(linked->Data.Status, fsModified);
+        ASSERT_EQ(p.Files.SaveFileItem(linked, false).Error, "");
+        EXPECT_EQ(onDisk(), "html{margin:1px}.nav{}");
+        EXPECT_EQ(aliased->Data.Status, fsSaved);
+
+        // Closing asks once for the file, not once an item.
+        addRule(aliased, "p");
+        p.Host.AskedFiles.clear();
+        EXPECT_TRUE(p.Files.AskAboutModifiedFiles(p.Tree.Root(), [](TCSSNode *) { return true; }));
+        EXPECT_EQ(p.Host.AskedFiles.size(), 1u);
+
+        // Reading the file again (through any item) is every item's text.
+        p.Folder.Write("site/normalize.css", "b {}\n");
+        EXPECT_EQ(p.Files.CSSReloadFile(linked), "");
+        expectOneText("1 b\n", fsLoaded);
+    }
+}
+
 TEST(ProjectFiles, ExcludeStyleAndEnsureCurrentStyle)
 {
     TProject p;
