@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ class TXMLParser;
 
 // The answer to "Save changes to ...?".
 enum class TSaveAnswer : std::uint8_t { saYes, saNo, saCancel };
+// The answer to "... was changed by another program": read it again (the user's changes
+// go), keep the user's text (the other program's changes go at the next save), or neither.
+enum class TDiskAnswer : std::uint8_t { daReload, daKeep, daCancel };
 
 // What the file commands ask of the window around them: dialogs, the code view, the
 // desktop's folders and the views to keep in step. The GUI answers with its widgets; tests
@@ -39,6 +43,9 @@ public:
     // "Save changes to "path"?" about a modified file whose unsaved changes a command is
     // about to drop.
     virtual TSaveAnswer AskSaveFile(TCSSNode * /*file*/) { return TSaveAnswer::saNo; }
+    // "FILE was changed by another program. Reload it ... or keep yours ...?", asked before
+    // a save writes over a text the program has not read.
+    virtual TDiskAnswer AskChangedOnDisk(TCSSNode * /*file*/) { return TDiskAnswer::daCancel; }
     // The icon of a project item, or kImageNotComputed to leave it to the view.
     virtual std::int32_t ItemIcon(const TCSSNode * /*item*/) { return kImageNotComputed; }
     virtual std::int32_t SelectorIcon(std::string_view /*name*/) { return kImageNotComputed; }
@@ -82,8 +89,18 @@ struct TItemResult
 
 struct TSaveResult
 {
-    bool IsFile = false; // the item is a file item
-    std::string Error;   // why the save failed; the item keeps its status then
+    bool IsFile = false;  // the item is a file item
+    bool Stopped = false; // the user chose not to write it; the item keeps its status
+    std::string Error;    // why the save failed; the item keeps its status then
+};
+
+// What a file was like when the program last read or wrote it.
+struct TDiskStamp
+{
+    std::uint64_t Size = 0;
+    std::int64_t Time = 0; // modification time in nanoseconds
+    std::uint64_t Hash = 0;
+    bool operator==(const TDiskStamp &) const = default;
 };
 
 // The project's files: how folder and file items are made and named, how a file item's
@@ -162,8 +179,29 @@ public:
     // Saves the document and, through file items, everything linked below it, skipping
     // what is saved already. Returns the errors met; the walk goes on past them.
     std::vector<std::string> SaveAllAndReload(TCSSNode *document);
-    // Removes every item after the user said OK to "Clear Project?". Nothing is saved.
-    bool CSSClearProject();
+    // Removes every item after the user said OK to "Clear Project?" and answered the
+    // question about each modified file (a Cancel, or a save that fails, keeps them all).
+    bool CSSClearProject(std::string &error);
+    bool CSSClearProject()
+    {
+        std::string error;
+        return CSSClearProject(error);
+    }
+    // Before items leave the project (deleted, cut): asks about each modified file among
+    // them and below them that no other item holds, as closing the window does. False
+    // when the user cancelled or a save failed (error says why).
+    bool MayRemoveItems(const std::vector<TCSSNode *> &going, std::string &error);
+
+    // Files whose text on disk is no longer what the program read or wrote last (another
+    // program wrote them), one item a file, among the loaded ones.
+    std::vector<TCSSNode *> ChangedOnDisk();
+    bool ChangedOnDisk(TCSSNode *file);
+    // The user keeps the text in the tree: the file counts as "Modified", and the disk's
+    // present text as seen.
+    void KeepOwnText(TCSSNode *file);
+    // The user takes the text on disk: read again, after a question about modified files
+    // linked below it (their changes would go too).
+    std::string ReloadChangedFile(TCSSNode *file);
     // Moves a file's own CSS (rules, blocks, comments, at-rules) into a new style sheet
     // under it, which the file then links or imports.
     TItemResult CSSExcludeStyle(TCSSNode *file);
@@ -186,12 +224,15 @@ private:
     std::string LoadContent(TCSSNode *item, std::string &problems, bool fromDisk = false);
     // The real path of a file item, or its path when it has none.
     static std::string FileKey(TCSSNode *item);
+    // Notes what the file of item is like on disk now.
+    void RememberDisk(TCSSNode *item);
 
     TProjectTree &m_tree;
     IProjectHost &m_host;
     IDocumentThemes *m_documentThemes;
     TShorthandSplitter m_shorthands;
     TFileTwins m_twins;
+    std::map<std::string, TDiskStamp> m_stamps; // by FileKey: the disk as last read or written
     IFileSystem *m_fileSystem;
     TWriterOptions m_options;
     bool m_iconsLoaded = true;

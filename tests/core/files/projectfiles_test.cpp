@@ -35,6 +35,8 @@ public:
     std::vector<TCSSNode *> Selected;
     std::vector<TSaveAnswer> Answers; // to "Save changes to ...?", in turn; then No
     std::vector<std::string> AskedFiles;
+    std::vector<TDiskAnswer> DiskAnswers; // to "... was changed by another program", in turn
+    std::vector<std::string> AskedDisk;
 
     std::string DocumentsFolder() override { return Documents; }
     bool Confirm(std::string_view question) override
@@ -48,6 +50,15 @@ public:
         return it == Editor.end() ? std::nullopt : std::optional<std::string>(it->second);
     }
     void Select(TCSSNode *item) override { Selected.push_back(item); }
+    TDiskAnswer AskChangedOnDisk(TCSSNode *file) override
+    {
+        AskedDisk.push_back(file->Data.Name.Str());
+        if (DiskAnswers.empty())
+            return TDiskAnswer::daCancel;
+        const TDiskAnswer answer = DiskAnswers.front();
+        DiskAnswers.erase(DiskAnswers.begin());
+        return answer;
+    }
     TSaveAnswer AskSaveFile(TCSSNode *file) override
     {
         AskedFiles.push_back(file->Data.Name.Str());
@@ -679,6 +690,114 @@ TEST(ProjectFiles, ItemsOfOneFileShareOneText)
         EXPECT_EQ(p.Files.CSSReloadFile(linked), "");
         expectOneText("1 b\n", fsLoaded);
     }
+}
+
+// A file another program wrote since it was read or saved is never written over unasked:
+// Cancel writes nothing, Keep writes the user's text, Reload takes the other program's.
+// Bytes written again unchanged are no news; a file made after it was added is.
+TEST(ProjectFiles, ChangesOnDiskAreAskedAboutBeforeASave)
+{
+    TProject p;
+    p.Folder.Write("a.css", "a{}");
+    TCSSNode *sheet = p.Open("a.css");
+    const auto edit = [&] {
+        TCSSData rule;
+        rule.Kind = nkSelector;
+        rule.Name = "mine";
+        p.Tree.AddChild(sheet, rule);
+    };
+    EXPECT_TRUE(p.Files.ChangedOnDisk().empty());
+    p.Folder.Write("a.css", "a{}");
+    EXPECT_TRUE(p.Files.ChangedOnDisk().empty());
+    p.Folder.Write("a.css", "b{}"); // same size, maybe the same second
+    EXPECT_EQ(p.Files.ChangedOnDisk(), std::vector<TCSSNode *>{sheet});
+
+    edit();
+    TSaveResult saved = p.Files.SaveFileItem(sheet, false);
+    EXPECT_TRUE(saved.Stopped);
+    EXPECT_EQ(p.Host.AskedDisk, std::vector<std::string>{"a.css"});
+    EXPECT_EQ(p.Folder.Read("a.css"), "b{}");
+    EXPECT_EQ(sheet->Data.Status, fsModified);
+
+    p.Host.DiskAnswers = {TDiskAnswer::daKeep};
+    saved = p.Files.SaveFileItem(sheet, false);
+    EXPECT_FALSE(saved.Stopped);
+    EXPECT_EQ(saved.Error, "");
+    EXPECT_NE(p.Folder.Read("a.css").find("mine"), std::string::npos);
+    EXPECT_EQ(sheet->Data.Status, fsSaved);
+    EXPECT_TRUE(p.Files.ChangedOnDisk().empty());
+
+    p.Folder.Write("a.css", "theirs{}");
+    edit();
+    p.Host.DiskAnswers = {TDiskAnswer::daReload};
+    EXPECT_EQ(p.Files.SaveFileItem(sheet, false).Error, "");
+    EXPECT_EQ(Dump(sheet), "1 theirs\n");
+    EXPECT_EQ(sheet->Data.Status, fsLoaded);
+    EXPECT_EQ(p.Folder.Read("a.css"), "theirs{}");
+
+    // Keeping one's text when the window comes back: "Modified", and no second question.
+    p.Folder.Write("a.css", "again{}");
+    p.Files.KeepOwnText(sheet);
+    EXPECT_EQ(sheet->Data.Status, fsModified);
+    EXPECT_TRUE(p.Files.ChangedOnDisk().empty());
+
+    TCSSNode *fresh = p.Open("later.css");
+    EXPECT_EQ(fresh->Data.Status, fsAdded);
+    p.Folder.Write("later.css", "x{}");
+    EXPECT_EQ(p.Files.ChangedOnDisk(), std::vector<TCSSNode *>{fresh});
+}
+
+// Items that leave the project (deleted, cut, cleared) take their modified files with them
+// only after the question closing asks; a file another item still holds is not asked about.
+TEST(ProjectFiles, RemovingItemsAsksAboutTheirModifiedFiles)
+{
+    TProject p;
+    p.Folder.Write("page.html", "<head><link rel=stylesheet href=a.css></head><body></body>");
+    p.Folder.Write("a.css", "a{}");
+    p.Folder.Write("b.css", "b{}");
+    TCSSNode *page = p.Open("page.html");
+    TCSSNode *linked = page->Child(0);
+    ASSERT_EQ(p.Files.LoadFileContent(linked), "");
+    TCSSNode *b = p.Open("b.css");
+    TCSSNode *folder = page->Parent();
+    const auto edit = [&](TCSSNode *file) {
+        TCSSData rule;
+        rule.Kind = nkSelector;
+        rule.Name = "mine";
+        p.Tree.AddChild(file, rule);
+    };
+    edit(linked);
+    edit(b);
+    std::string error;
+
+    p.Host.Answers = {TSaveAnswer::saNo, TSaveAnswer::saCancel};
+    EXPECT_FALSE(p.Files.MayRemoveItems({folder}, error));
+    EXPECT_EQ(p.Host.AskedFiles, (std::vector<std::string>{"a.css", "b.css"}));
+    EXPECT_TRUE(p.Files.MayRemoveItems({page->Child(0)->Child(0)}, error)); // a rule: no file goes
+    EXPECT_EQ(p.Host.AskedFiles.size(), 2u);
+
+    // The sheet opened on its own as well: the page may go without a word.
+    TCSSNode *sheet = p.Open("a.css");
+    p.Files.Twins().Settle();
+    ASSERT_EQ(sheet->Data.Status, fsModified);
+    p.Host.AskedFiles.clear();
+    EXPECT_TRUE(p.Files.MayRemoveItems({page}, error));
+    EXPECT_TRUE(p.Host.AskedFiles.empty());
+
+    p.Host.Answers = {TSaveAnswer::saYes};
+    EXPECT_TRUE(p.Files.MayRemoveItems({b}, error));
+    EXPECT_NE(p.Folder.Read("b.css").find("mine"), std::string::npos);
+
+    // Clear Project: OK to the clear question, then one question a modified file.
+    p.Host.AskedFiles.clear();
+    p.Host.Answers = {TSaveAnswer::saCancel};
+    EXPECT_FALSE(p.Files.CSSClearProject(error));
+    EXPECT_EQ(p.Host.AskedFiles, std::vector<std::string>{"a.css"});
+    EXPECT_FALSE(p.Tree.IsEmpty());
+    p.Host.Answers = {TSaveAnswer::saNo};
+    EXPECT_TRUE(p.Files.CSSClearProject(error));
+    EXPECT_TRUE(p.Tree.IsEmpty());
+    EXPECT_EQ(p.Folder.Read("a.css"), "a{}");
 }
 
 TEST(ProjectFiles, ExcludeStyleAndEnsureCurrentStyle)
