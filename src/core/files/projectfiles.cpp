@@ -125,6 +125,7 @@ void TProjectFiles::RememberDisk(TCSSNode *item)
     const std::string path = ItemPath(item);
     if (FileNamePart(path).empty())
         return;
+    m_declined.erase(FileKey(item));
     if (const std::optional<TDiskStamp> stamp = ReadStamp(path))
         m_stamps[FileKey(item)] = *stamp;
     else
@@ -158,7 +159,10 @@ std::vector<TCSSNode *> TProjectFiles::ChangedOnDisk()
             return true;
         if (!IsFileKind(node->Data.Kind))
             return false;
-        if (node->ContentLoaded() && seen.insert(FileKey(node)).second && ChangedOnDisk(node))
+        if (!node->ContentLoaded() || !seen.insert(FileKey(node)).second || !ChangedOnDisk(node))
+            return true;
+        const auto declined = m_declined.find(FileKey(node));
+        if (declined == m_declined.end() || ReadStamp(ItemPath(node)) != declined->second)
             changed.push_back(node);
         return true;
     });
@@ -605,6 +609,8 @@ TSaveResult TProjectFiles::SaveFileItem(TCSSNode *item, bool skipSaved)
             ReloadChangedFile(item);
             return result;
         case TDiskAnswer::daCancel:
+            if (const std::optional<TDiskStamp> now = ReadStamp(path))
+                m_declined[FileKey(item)] = *now;
             result.Stopped = true;
             return result;
         case TDiskAnswer::daKeep:

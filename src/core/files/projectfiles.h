@@ -193,7 +193,8 @@ public:
     bool MayRemoveItems(const std::vector<TCSSNode *> &going, std::string &error);
 
     // Files whose text on disk is no longer what the program read or wrote last (another
-    // program wrote them), one item a file, among the loaded ones.
+    // program wrote them), one item a file, among the loaded ones; a text the user already
+    // declined to decide about at a save is not news again.
     std::vector<TCSSNode *> ChangedOnDisk();
     bool ChangedOnDisk(TCSSNode *file);
     // The user keeps the text in the tree: the file counts as "Modified", and the disk's
@@ -233,6 +234,7 @@ private:
     TShorthandSplitter m_shorthands;
     TFileTwins m_twins;
     std::map<std::string, TDiskStamp> m_stamps; // by FileKey: the disk as last read or written
+    std::map<std::string, TDiskStamp> m_declined; // by FileKey: texts asked about at a save, cancelled
     IFileSystem *m_fileSystem;
     TWriterOptions m_options;
     bool m_iconsLoaded = true;

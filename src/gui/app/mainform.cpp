@@ -433,6 +433,16 @@ TSaveAnswer TMainForm::AskSaveFile(TCSSNode *file)
                                        : TSaveAnswer::saCancel;
 }
 
+TDiskAnswer TMainForm::AskChangedOnDisk(TCSSNode *file)
+{
+    return m_filesWiring ? m_filesWiring->AskChangedOnDisk(file, true) : TDiskAnswer::daCancel;
+}
+
+bool TMainForm::MayRemove(const std::vector<TCSSNode *> &going)
+{
+    return !m_filesWiring || m_filesWiring->MayRemove(going);
+}
+
 std::int32_t TMainForm::ItemIcon(const TCSSNode *) { return kImageNotComputed; }
 
 std::int32_t TMainForm::SelectorIcon(std::string_view name)

@@ -46,12 +46,22 @@ public:
     // Each modified file in tree order: Yes saves, No goes on. False on Cancel or when a
     // save failed: the window stays.
     bool SaveModifiedFiles();
+    // Before items leave the project: the question about each modified file among them.
+    bool MayRemove(const std::vector<TCSSNode *> &going);
+    // "FILE was changed by another program ...": Reload, Keep Mine, and when saving Cancel.
+    TDiskAnswer AskChangedOnDisk(TCSSNode *file, bool saving);
+    // Asks about every file another program changed since it was read or saved; done
+    // whenever the window becomes active.
+    void CheckDiskChanges();
 
 Q_SIGNALS:
     void FocusContextWanted(bool force);
     void ContentWanted(TCSSNode *item);
     void StatusChanged();
     void ErrorReported(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void ReportError(const std::string &error);
@@ -71,6 +81,7 @@ private:
     QString m_documentsFolder;
     QString m_title;
     QWidget *m_window;
+    bool m_checkingDisk = false;
 };
 
 } // namespace vemora

@@ -718,6 +718,7 @@ TEST(ProjectFiles, ChangesOnDiskAreAskedAboutBeforeASave)
     EXPECT_EQ(p.Host.AskedDisk, std::vector<std::string>{"a.css"});
     EXPECT_EQ(p.Folder.Read("a.css"), "b{}");
     EXPECT_EQ(sheet->Data.Status, fsModified);
+    EXPECT_TRUE(p.Files.ChangedOnDisk().empty()) << "declined at the save: not asked again on its own";
 
     p.Host.DiskAnswers = {TDiskAnswer::daKeep};
     saved = p.Files.SaveFileItem(sheet, false);
