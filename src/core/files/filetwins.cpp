@@ -280,9 +280,18 @@ TCSSNode *TFileTwins::LoadedTwin(TCSSNode *item) const
     return nullptr;
 }
 
+void TFileTwins::EndUpdate(bool changed)
+{
+    if (changed)
+        Touch(nullptr);
+    else if (m_pending && m_schedule)
+        m_schedule(); // a settle that waited for the update
+}
+
 bool TFileTwins::Settle()
 {
-    if (!m_pending)
+    // A command in the middle of an update may hold items of any copy.
+    if (!m_pending || m_tree.Updating())
         return false;
     m_pending = false;
     bool any = false;

@@ -31,6 +31,7 @@ public:
 
     // Brings the copies of each file in step with the one that changed last (or, for a
     // copy met for the first time, with the one already there); true when any copy changed.
+    // Inside an update of the tree it waits for the update's end.
     bool Settle();
     // The real path of a file item's file: links resolved, "." and ".." gone. Empty for an
     // item that names no file.
@@ -57,11 +58,7 @@ private:
     void AfterMove(TCSSNode *node) override { Touch(node); }
     void AfterReorder(TCSSNode *parent) override { Touch(parent); }
     void DataChanged(TCSSNode *node) override { Touch(node); }
-    void EndUpdate(bool changed) override
-    {
-        if (changed)
-            Touch(nullptr);
-    }
+    void EndUpdate(bool changed) override;
 
     // The groups of two or more copies, by real path.
     std::map<std::string, std::vector<TCSSNode *>> Groups() const;
