@@ -309,6 +309,8 @@ TCommandOutcome TItemCommands::DeleteItem(TCSSNode *focused)
         m_tree.NotifyDataChanged(focused);
         MarkModified(focused);
     } else {
+        if (InSet(FileAndFolderKinds, focused->Data.Kind) && !m_host.MayRemove({focused}))
+            return {};
         m_tree.Delete(focused);
         MarkModified(parent);
     }
@@ -318,6 +320,15 @@ TCommandOutcome TItemCommands::DeleteItem(TCSSNode *focused)
     outcome.Focus = above;
     outcome.RebuildFocus = true;
     return outcome;
+}
+
+bool TItemCommands::MayRemoveChildren(TCSSNode *item)
+{
+    // Only a folder or a file holds files.
+    if (!InSet(FileAndFolderKinds, item->Data.Kind))
+        return true;
+    const auto children = item->Children();
+    return m_host.MayRemove(std::vector<TCSSNode *>(children.begin(), children.end()));
 }
 
 TCommandOutcome TItemCommands::DeleteContent(TCSSNode *focused)
@@ -332,6 +343,8 @@ TCommandOutcome TItemCommands::DeleteContent(TCSSNode *focused)
         outcome.Changed = true;
     }
     if (focused->ChildCount() > 0) {
+        if (!MayRemoveChildren(focused))
+            return outcome;
         m_tree.DeleteChildren(focused);
         focused->SetMark(nmHasChildren, false);
         MarkModified(focused);
@@ -356,6 +369,8 @@ TCommandOutcome TItemCommands::QuickDelete(TCSSNode *focused)
         return {};
     if (focused->ChildCount() == 0)
         return DeleteItem(focused);
+    if (!MayRemoveChildren(focused))
+        return {};
     m_tree.DeleteChildren(focused);
     MarkModified(focused);
     TCommandOutcome outcome;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/model/projecttree.h"
 
@@ -39,6 +40,9 @@ public:
     virtual TCSSNode *AddFolderItem(std::string_view path) = 0;
     // A new style sheet with a default name as the last child of target.
     virtual TCSSNode *AddStyleSheet(TCSSNode *target) = 0;
+    // Before file or folder items leave the project: false keeps them (the question about
+    // a modified file among them was cancelled, or its save failed).
+    virtual bool MayRemove(const std::vector<TCSSNode *> & /*going*/) { return true; }
 };
 
 // What the window does after a command: which item takes the focus, which page and field
@@ -110,6 +114,8 @@ public:
 
 private:
     void MarkModified(TCSSNode *node) { m_tree.MarkModified(node); }
+    // Asks the host before the children of a folder or file (files among them) go.
+    bool MayRemoveChildren(TCSSNode *item);
     TCommandOutcome AddForEditBar(TCSSNode *place, TCSSNode *container, std::uint8_t kind, TEditField field);
 
     TProjectTree &m_tree;

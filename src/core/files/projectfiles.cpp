@@ -1,11 +1,14 @@
 #include "core/files/projectfiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/base/paths.h"
@@ -65,11 +68,169 @@ std::string JoinLines(const std::vector<std::string> &lines)
     return out;
 }
 
+// The stamp of a file that is not there.
+constexpr std::uint64_t kAbsent = std::numeric_limits<std::uint64_t>::max();
+
+// Size, time and the hash of the bytes of a file; none when it cannot be looked at.
+std::optional<TDiskStamp> ReadStamp(const std::string &path)
+{
+    TDiskStamp stamp;
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            return std::nullopt;
+        stamp.Size = kAbsent;
+        return stamp;
+    }
+    if (!S_ISREG(info.st_mode))
+        return std::nullopt;
+    stamp.Size = static_cast<std::uint64_t>(info.st_size);
+    stamp.Time = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::uint64_t hash = 14695981039346656037ull;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        for (ssize_t i = 0; i < got; ++i) {
+            hash ^= static_cast<unsigned char>(buffer[i]);
+            hash *= 1099511628211ull;
+        }
+    }
+    ::close(fd);
+    stamp.Hash = hash;
+    return stamp;
+}
+
 } // namespace
 
 TProjectFiles::TProjectFiles(TProjectTree &tree, IProjectHost &host, IDocumentThemes *documentThemes)
-    : m_tree(tree), m_host(host), m_documentThemes(documentThemes), m_fileSystem(&RealFileSystem())
+    : m_tree(tree), m_host(host), m_documentThemes(documentThemes), m_twins(tree), m_fileSystem(&RealFileSystem())
 {
+}
+
+std::string TProjectFiles::FileKey(TCSSNode *item)
+{
+    std::string key = TFileTwins::RealPath(item);
+    return key.empty() ? ItemPath(item) : key;
+}
+
+void TProjectFiles::RememberDisk(TCSSNode *item)
+{
+    const std::string path = ItemPath(item);
+    if (FileNamePart(path).empty())
+        return;
+    m_declined.erase(FileKey(item));
+    if (const std::optional<TDiskStamp> stamp = ReadStamp(path))
+        m_stamps[FileKey(item)] = *stamp;
+    else
+        m_stamps.erase(FileKey(item));
+}
+
+bool TProjectFiles::ChangedOnDisk(TCSSNode *file)
+{
+    if (!file || file->IsRoot() || !IsFileKind(file->Data.Kind))
+        return false;
+    const auto it = m_stamps.find(FileKey(file));
+    if (it == m_stamps.end())
+        return false; // never read nor written here: nothing seen to compare with
+    const std::optional<TDiskStamp> now = ReadStamp(ItemPath(file));
+    // A file another program deleted has no text to lose: a save makes it again.
+    if (!now || now->Size == kAbsent)
+        return false;
+    if (now->Size == it->second.Size && now->Hash == it->second.Hash) {
+        it->second.Time = now->Time; // touched, not changed
+        return false;
+    }
+    return true;
+}
+
+std::vector<TCSSNode *> TProjectFiles::ChangedOnDisk()
+{
+    std::vector<TCSSNode *> changed;
+    std::set<std::string> seen;
+    TProjectTree::Walk(m_tree.Root(), [&](TCSSNode *node) {
+        if (node->Data.Kind == nkDirectory)
+            return true;
+        if (!IsFileKind(node->Data.Kind))
+            return false;
+        if (!node->ContentLoaded() || !seen.insert(FileKey(node)).second || !ChangedOnDisk(node))
+            return true;
+        const auto declined = m_declined.find(FileKey(node));
+        if (declined == m_declined.end() || ReadStamp(ItemPath(node)) != declined->second)
+            changed.push_back(node);
+        return true;
+    });
+    return changed;
+}
+
+void TProjectFiles::KeepOwnText(TCSSNode *file)
+{
+    if (!file || file->IsRoot() || !IsFileKind(file->Data.Kind))
+        return;
+    RememberDisk(file);
+    m_tree.MarkModified(file);
+    m_twins.Settle();
+}
+
+std::string TProjectFiles::ReloadChangedFile(TCSSNode *file)
+{
+    if (!file || file->IsRoot() || !IsFileKind(file->Data.Kind))
+        return {};
+    std::vector<TCSSNode *> linked;
+    for (TCSSNode *child : file->Children())
+        if (IsFileKind(child->Data.Kind))
+            linked.push_back(child);
+    std::string error;
+    if (!MayRemoveItems(linked, error))
+        return error;
+    return Reload(file);
+}
+
+bool TProjectFiles::MayRemoveItems(const std::vector<TCSSNode *> &going, std::string &error)
+{
+    m_twins.Settle();
+    const auto isGoing = [&going](const TCSSNode *node) {
+        for (const TCSSNode *n = node; n && !n->IsRoot(); n = n->Parent())
+            if (std::find(going.begin(), going.end(), n) != going.end())
+                return true;
+        return false;
+    };
+    // A file that an item staying in the project holds loses nothing.
+    std::set<std::string> staying;
+    std::vector<TCSSNode *> modified;
+    std::set<std::string> asked;
+    TProjectTree::Walk(m_tree.Root(), [&](TCSSNode *node) {
+        if (node->Data.Kind == nkDirectory)
+            return true;
+        if (!IsFileKind(node->Data.Kind))
+            return false;
+        if (!isGoing(node))
+            staying.insert(FileKey(node));
+        else if (node->Data.Status == fsModified && asked.insert(FileKey(node)).second)
+            modified.push_back(node);
+        return true;
+    });
+    for (TCSSNode *node : modified) {
+        if (staying.count(FileKey(node)))
+            continue;
+        const TSaveAnswer answer = m_host.AskSaveFile(node);
+        if (answer == TSaveAnswer::saCancel)
+            return false;
+        if (answer == TSaveAnswer::saYes) {
+            const TSaveResult saved = SaveFileItem(node, false);
+            if (!saved.Error.empty() || saved.Stopped) {
+                error = saved.Error;
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 std::string TProjectFiles::DefaultFileName(TCSSNode *parent, std::uint8_t kind) const
@@ -327,13 +488,23 @@ std::string TProjectFiles::SettleUnfinishedSave(const std::string &path, std::st
     return {};
 }
 
-std::string TProjectFiles::LoadContent(TCSSNode *item, std::string &problems)
+std::string TProjectFiles::LoadContent(TCSSNode *item, std::string &problems, bool fromDisk)
 {
     if (!item || item->IsRoot() || item->ContentLoaded() || !IsFileKind(item->Data.Kind))
         return {};
+    // One file, one text: a copy already in the project holds what the user sees of it,
+    // edits included.
+    if (TCSSNode *twin = fromDisk ? nullptr : m_twins.LoadedTwin(item)) {
+        m_twins.Settle();
+        m_twins.CopyContent(twin, item);
+        m_host.ContentLoaded(item);
+        return {};
+    }
     const std::string path = ItemPath(item);
     const std::uint8_t before = item->Data.Status;
     std::uint8_t status = fsAdded;
+    if (FileNamePart(path).empty() || !FileExists(path))
+        RememberDisk(item); // a file that another program makes later is news too
     if (!FileNamePart(path).empty() && FileExists(path)) {
         status = fsLoaded;
         const std::uint8_t kind = item->Data.Kind;
@@ -344,6 +515,7 @@ std::string TProjectFiles::LoadContent(TCSSNode *item, std::string &problems)
             TLoadedText file = LoadProjectFile(path);
             if (!file.Ok())
                 return file.Error;
+            RememberDisk(item);
             item->Data.Encoding = file.Encoding;
             m_tree.BeginUpdate();
             if (kind == nkCSSFile) {
@@ -415,6 +587,7 @@ TSaveResult TProjectFiles::SaveFileItem(TCSSNode *item, bool skipSaved)
     if (!item || item->IsRoot() || !IsFileKind(item->Data.Kind))
         return result;
     result.IsFile = true;
+    m_twins.Settle(); // an edit through another copy of the file is part of its text
     if (skipSaved && item->Data.Status == fsSaved)
         return result;
     const std::string path = ItemPath(item);
@@ -449,6 +622,21 @@ TSaveResult TProjectFiles::SaveFileItem(TCSSNode *item, bool skipSaved)
         if (!result.Error.empty())
             return result;
     }
+    // Never write over a text the user has not seen.
+    if (!created && ChangedOnDisk(item)) {
+        switch (m_host.AskChangedOnDisk(item)) {
+        case TDiskAnswer::daReload:
+            ReloadChangedFile(item);
+            return result;
+        case TDiskAnswer::daCancel:
+            if (const std::optional<TDiskStamp> now = ReadStamp(path))
+                m_declined[FileKey(item)] = *now;
+            result.Stopped = true;
+            return result;
+        case TDiskAnswer::daKeep:
+            break;
+        }
+    }
     std::optional<std::string> text = m_host.EditorText(item);
     if (!text) {
         text = DocumentText(item, result.Error);
@@ -471,21 +659,28 @@ TSaveResult TProjectFiles::SaveFileItem(TCSSNode *item, bool skipSaved)
                            : WriteFileWithBackup(path, *text, *m_fileSystem, &result.Notice);
     if (!result.Error.empty())
         return result;
+    RememberDisk(item);
     item->Data.Status = fsSaved;
     item->Data.ImageIndex = m_host.ItemIcon(item);
     m_tree.NotifyDataChanged(item);
+    m_twins.Settle(); // its copies are saved too
     return result;
 }
 
 bool TProjectFiles::AskAboutModifiedFiles(TCSSNode *from, const std::function<bool(TCSSNode *)> &save)
 {
+    m_twins.Settle();
     std::vector<TCSSNode *> modified;
-    if (!from->IsRoot() && from->Data.Status == fsModified)
-        modified.push_back(from);
+    std::set<std::string> asked; // a file held by several items is asked about once
+    const auto note = [&](TCSSNode *node) {
+        if (IsFileKind(node->Data.Kind) && node->Data.Status == fsModified && asked.insert(FileKey(node)).second)
+            modified.push_back(node);
+    };
+    if (!from->IsRoot())
+        note(from);
     // Files linked or imported below it lose their items too.
     TProjectTree::Walk(from, [&](TCSSNode *node) {
-        if (IsFileKind(node->Data.Kind) && node->Data.Status == fsModified)
-            modified.push_back(node);
+        note(node);
         return true;
     });
     for (TCSSNode *node : modified) {
@@ -512,8 +707,9 @@ std::string TProjectFiles::Reload(TCSSNode *file)
     file->SetMark(nmContentLoaded, false);
     file->Data.Status = fsAdded;
     std::string problems;
-    std::string error = LoadContent(file, problems);
+    std::string error = LoadContent(file, problems, true);
     m_tree.EndUpdate();
+    m_twins.Settle(); // the text read is every copy's text
     m_host.Expand(file);
     return error.empty() ? problems : error;
 }
@@ -588,7 +784,7 @@ std::vector<std::string> TProjectFiles::SaveAllAndReload(TCSSNode *document)
         stack.pop_back();
         if (!node || node->IsRoot() || !IsFileKind(node->Data.Kind))
             continue;
-        if (!done.insert(ItemPath(node)).second)
+        if (!done.insert(FileKey(node)).second)
             continue;
         const TSaveResult saved = SaveFileItem(node, true);
         if (!saved.Error.empty())
@@ -600,9 +796,12 @@ std::vector<std::string> TProjectFiles::SaveAllAndReload(TCSSNode *document)
     return errors;
 }
 
-bool TProjectFiles::CSSClearProject()
+bool TProjectFiles::CSSClearProject(std::string &error)
 {
     if (!m_host.Confirm("Clear Project?"))
+        return false;
+    const auto children = m_tree.Root()->Children();
+    if (!MayRemoveItems(std::vector<TCSSNode *>(children.begin(), children.end()), error))
         return false;
     m_tree.BeginUpdate();
     m_tree.Clear();

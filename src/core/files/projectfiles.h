@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/files/filetwins.h"
 #include "core/files/safewrite.h"
 #include "core/model/projecttree.h"
 #include "core/text/csswriter.h"
@@ -20,6 +22,9 @@ class TXMLParser;
 
 // The answer to "Save changes to ...?".
 enum class TSaveAnswer : std::uint8_t { saYes, saNo, saCancel };
+// The answer to "... was changed by another program": read it again (the user's changes
+// go), keep the user's text (the other program's changes go at the next save), or neither.
+enum class TDiskAnswer : std::uint8_t { daReload, daKeep, daCancel };
 
 // The answer to "The last save of ... did not finish": put the ".bak" text back, keep the
 // file as it is (the journal goes), or leave both for now (a save stays refused).
@@ -48,6 +53,9 @@ public:
     {
         return TUnfinishedAnswer::uaLeave;
     }
+    // "FILE was changed by another program. Reload it ... or keep yours ...?", asked before
+    // a save writes over a text the program has not read.
+    virtual TDiskAnswer AskChangedOnDisk(TCSSNode * /*file*/) { return TDiskAnswer::daCancel; }
     // The icon of a project item, or kImageNotComputed to leave it to the view.
     virtual std::int32_t ItemIcon(const TCSSNode * /*item*/) { return kImageNotComputed; }
     virtual std::int32_t SelectorIcon(std::string_view /*name*/) { return kImageNotComputed; }
@@ -94,6 +102,16 @@ struct TSaveResult
     bool IsFile = false; // the item is a file item
     std::string Error;   // why the save failed; the item keeps its status then
     std::string Notice;  // what the save met and dealt with that the user should hear of
+    bool Stopped = false; // the user chose not to write it; the item keeps its status
+};
+
+// What a file was like when the program last read or wrote it.
+struct TDiskStamp
+{
+    std::uint64_t Size = 0;
+    std::int64_t Time = 0; // modification time in nanoseconds
+    std::uint64_t Hash = 0;
+    bool operator==(const TDiskStamp &) const = default;
 };
 
 // The project's files: how folder and file items are made and named, how a file item's
@@ -144,6 +162,8 @@ public:
     // whose shorthands are split where that keeps their meaning.
     void ConfigureReader(TCSSReader &reader);
     IShorthandSplitter &Shorthands() { return m_shorthands; }
+    // The items that stand for one file share its content; see TFileTwins.
+    TFileTwins &Twins() { return m_twins; }
 
     // The text that saving item writes when the code view does not give one; nothing for
     // an item that has no text of its own (a folder, a file of another kind).
@@ -170,8 +190,30 @@ public:
     // Saves the document and, through file items, everything linked below it, skipping
     // what is saved already. Returns the errors met; the walk goes on past them.
     std::vector<std::string> SaveAllAndReload(TCSSNode *document);
-    // Removes every item after the user said OK to "Clear Project?". Nothing is saved.
-    bool CSSClearProject();
+    // Removes every item after the user said OK to "Clear Project?" and answered the
+    // question about each modified file (a Cancel, or a save that fails, keeps them all).
+    bool CSSClearProject(std::string &error);
+    bool CSSClearProject()
+    {
+        std::string error;
+        return CSSClearProject(error);
+    }
+    // Before items leave the project (deleted, cut): asks about each modified file among
+    // them and below them that no other item holds, as closing the window does. False
+    // when the user cancelled or a save failed (error says why).
+    bool MayRemoveItems(const std::vector<TCSSNode *> &going, std::string &error);
+
+    // Files whose text on disk is no longer what the program read or wrote last (another
+    // program wrote them), one item a file, among the loaded ones; a text the user already
+    // declined to decide about at a save is not news again.
+    std::vector<TCSSNode *> ChangedOnDisk();
+    bool ChangedOnDisk(TCSSNode *file);
+    // The user keeps the text in the tree: the file counts as "Modified", and the disk's
+    // present text as seen.
+    void KeepOwnText(TCSSNode *file);
+    // The user takes the text on disk: read again, after a question about modified files
+    // linked below it (their changes would go too).
+    std::string ReloadChangedFile(TCSSNode *file);
     // Moves a file's own CSS (rules, blocks, comments, at-rules) into a new style sheet
     // under it, which the file then links or imports.
     TItemResult CSSExcludeStyle(TCSSNode *file);
@@ -190,15 +232,23 @@ private:
     bool MayDropChanges(TCSSNode *file, std::string &error);
     std::string Reload(TCSSNode *file);
     // Loads whatever start-up has done so far; the read error, or problems of a document.
-    std::string LoadContent(TCSSNode *item, std::string &problems);
     // Asks about an unfinished save of the file at path and does what the user chose; an
     // error text when that failed. The message goes to note when the user left it.
     std::string SettleUnfinishedSave(const std::string &path, std::string &note);
+    // A file that another item holds already is copied from it, unless fromDisk.
+    std::string LoadContent(TCSSNode *item, std::string &problems, bool fromDisk = false);
+    // The real path of a file item, or its path when it has none.
+    static std::string FileKey(TCSSNode *item);
+    // Notes what the file of item is like on disk now.
+    void RememberDisk(TCSSNode *item);
 
     TProjectTree &m_tree;
     IProjectHost &m_host;
     IDocumentThemes *m_documentThemes;
     TShorthandSplitter m_shorthands;
+    TFileTwins m_twins;
+    std::map<std::string, TDiskStamp> m_stamps; // by FileKey: the disk as last read or written
+    std::map<std::string, TDiskStamp> m_declined; // by FileKey: texts asked about at a save, cancelled
     IFileSystem *m_fileSystem;
     TWriterOptions m_options;
     bool m_iconsLoaded = true;

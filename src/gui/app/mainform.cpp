@@ -440,6 +440,16 @@ TUnfinishedAnswer TMainForm::AskUnfinishedSave(const TUnfinishedSave &, std::str
     return m_filesWiring->AskUnfinishedSave(ToQ(message));
 }
 
+TDiskAnswer TMainForm::AskChangedOnDisk(TCSSNode *file)
+{
+    return m_filesWiring ? m_filesWiring->AskChangedOnDisk(file, true) : TDiskAnswer::daCancel;
+}
+
+bool TMainForm::MayRemove(const std::vector<TCSSNode *> &going)
+{
+    return !m_filesWiring || m_filesWiring->MayRemove(going);
+}
+
 std::int32_t TMainForm::ItemIcon(const TCSSNode *) { return kImageNotComputed; }
 
 std::int32_t TMainForm::SelectorIcon(std::string_view name)

@@ -125,12 +125,14 @@ private:
     TCSSNode *EnsureCurrentStyle(TCSSNode *focused) override;
     TCSSNode *AddFolderItem(std::string_view path) override;
     TCSSNode *AddStyleSheet(TCSSNode *target) override;
+    bool MayRemove(const std::vector<TCSSNode *> &going) override;
     // IProjectHost
     std::string DocumentsFolder() override;
     std::optional<std::string> EditorText(const TCSSNode *item) override;
     bool Confirm(std::string_view question) override;
     TSaveAnswer AskSaveFile(TCSSNode *file) override;
     TUnfinishedAnswer AskUnfinishedSave(const TUnfinishedSave &save, std::string_view message) override;
+    TDiskAnswer AskChangedOnDisk(TCSSNode *file) override;
     std::int32_t ItemIcon(const TCSSNode *item) override;
     std::int32_t SelectorIcon(std::string_view name) override;
     void ContentLoaded(TCSSNode *item) override;

@@ -1,11 +1,14 @@
 #include "gui/files/fileswiring.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSet>
+#include <QTimer>
 
 #include "core/editing/undohistory.h"
 #include "gui/model/csstree.h"
@@ -70,6 +73,90 @@ TFilesWiring::TFilesWiring(TProjectTree &tree, TProjectFiles &files, TCSSTree &c
     });
     on("ReloadFromBakCopy", &TFilesWiring::ReloadFromBak);
     on("CSSClearProject", &TFilesWiring::ClearProject);
+    // Copies of one file are brought in step once the change that touched one has ended.
+    m_files.Twins().SetScheduler([this] {
+        QTimer::singleShot(0, this, [this] {
+            if (m_files.Twins().Settle())
+                Q_EMIT StatusChanged();
+        });
+    });
+    m_window->installEventFilter(this);
+}
+
+bool TFilesWiring::eventFilter(QObject *watched, QEvent *event)
+{
+    // Another program may have written a file while the user was there: asked once the
+    // window is back, not in the middle of its activation.
+    if (watched == m_window && event->type() == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, &TFilesWiring::CheckDiskChanges);
+    return QObject::eventFilter(watched, event);
+}
+
+TDiskAnswer TFilesWiring::AskChangedOnDisk(TCSSNode *file, bool saving)
+{
+    m_cssTree.FocusNode(file);
+    Q_EMIT FocusContextWanted(true);
+    QMessageBox box(QMessageBox::Warning, m_title,
+                    QStringLiteral("%1 was changed by another program. Reload it (your changes are lost) or keep "
+                                   "yours (the other program's changes are lost)?")
+                        .arg(ToQ(ItemPath(file))),
+                    QMessageBox::NoButton, m_window);
+    box.setObjectName(QStringLiteral("ChangedOnDiskQuestion"));
+    QPushButton *reload = box.addButton(QStringLiteral("Reload"), QMessageBox::DestructiveRole);
+    reload->setObjectName(QStringLiteral("ReloadButton"));
+    QPushButton *keep = box.addButton(QStringLiteral("Keep Mine"), QMessageBox::AcceptRole);
+    keep->setObjectName(QStringLiteral("KeepButton"));
+    QPushButton *cancel = saving ? box.addButton(QMessageBox::Cancel) : nullptr;
+    box.setDefaultButton(keep);
+    box.setEscapeButton(cancel ? cancel : keep);
+    box.exec();
+    if (box.clickedButton() == reload)
+        return TDiskAnswer::daReload;
+    if (cancel && box.clickedButton() == cancel)
+        return TDiskAnswer::daCancel;
+    return TDiskAnswer::daKeep;
+}
+
+void TFilesWiring::CheckDiskChanges()
+{
+    if (m_checkingDisk || QApplication::activeModalWidget())
+        return;
+    m_checkingDisk = true;
+    // One file at a time: a reload may take other files' items with it.
+    QSet<QString> asked;
+    for (;;) {
+        TCSSNode *file = nullptr;
+        for (TCSSNode *changed : m_files.ChangedOnDisk())
+            if (!asked.contains(ToQ(ItemPath(changed)))) {
+                file = changed;
+                break;
+            }
+        if (!file)
+            break;
+        asked.insert(ToQ(ItemPath(file)));
+        if (AskChangedOnDisk(file, false) == TDiskAnswer::daReload) {
+            m_history.Forget(file);
+            if (const std::string error = m_files.ReloadChangedFile(file); !error.empty())
+                ReportError(error);
+            m_cssTree.ExpandNode(file);
+        } else {
+            m_files.KeepOwnText(file);
+        }
+    }
+    m_checkingDisk = false;
+    Q_EMIT FocusContextWanted(true);
+    Q_EMIT StatusChanged();
+}
+
+bool TFilesWiring::MayRemove(const std::vector<TCSSNode *> &going)
+{
+    std::string error;
+    if (m_files.MayRemoveItems(going, error))
+        return true;
+    if (!error.empty())
+        QMessageBox::critical(m_window, m_title, ToQ(error));
+    Q_EMIT StatusChanged();
+    return false;
 }
 
 void TFilesWiring::ReportError(const std::string &error) { Q_EMIT ErrorReported(ToQ(error)); }
@@ -200,8 +287,19 @@ void TFilesWiring::ReplaceDirectory()
     if (!folder)
         return;
     m_cssTree.FocusNode(folder);
-    const QString chosen = ChooseFolder(m_window, ToQ(FolderPath(folder)), QStringLiteral("Change"));
+    const QString old = ToQ(FolderPath(folder));
+    const QString chosen = ChooseFolder(m_window, old, QStringLiteral("Change"));
     if (chosen.isEmpty() || !m_context.Directory)
+        return;
+    // Every file below is then another file: say so before it happens.
+    const auto answer = QMessageBox::question(
+        m_window, m_title,
+        QStringLiteral("Replace the folder \"%1\" by \"%2\"?\n\nEvery file and folder below it then stands for the "
+                       "one of the same name in \"%2\". What the project holds of them stays as it is, and saving "
+                       "writes it there, over what those files hold now.")
+            .arg(old, chosen),
+        QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer != QMessageBox::Yes || !m_context.Directory)
         return;
     m_files.CSSChangeRootDirectory(folder, FromQ(chosen));
     TProjectTree::Walk(folder, [](TCSSNode *n) {
@@ -250,6 +348,10 @@ bool TFilesWiring::SaveItem(TCSSNode *node)
     const TSaveResult result = m_files.SaveFileItem(node, false);
     if (!result.Notice.empty())
         Q_EMIT NoticeReported(ToQ(result.Notice));
+    if (result.Stopped) {
+        Q_EMIT StatusChanged();
+        return false;
+    }
     if (!result.Error.empty()) {
         QMessageBox::critical(m_window, m_title, ToQ(result.Error));
         Q_EMIT StatusChanged();
@@ -275,8 +377,13 @@ void TFilesWiring::ReloadFromBak()
 
 void TFilesWiring::ClearProject()
 {
-    if (!m_files.CSSClearProject())
+    std::string error;
+    if (!m_files.CSSClearProject(error)) {
+        if (!error.empty())
+            QMessageBox::critical(m_window, m_title, ToQ(error));
+        Q_EMIT StatusChanged();
         return;
+    }
     m_cssTree.FocusNode(nullptr);
     m_cssTree.setFocus();
     Q_EMIT FocusContextWanted(true);

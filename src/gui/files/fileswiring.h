@@ -47,6 +47,13 @@ public:
     // Each modified file in tree order: Yes saves, No goes on. False on Cancel or when a
     // save failed: the window stays.
     bool SaveModifiedFiles();
+    // Before items leave the project: the question about each modified file among them.
+    bool MayRemove(const std::vector<TCSSNode *> &going);
+    // "FILE was changed by another program ...": Reload, Keep Mine, and when saving Cancel.
+    TDiskAnswer AskChangedOnDisk(TCSSNode *file, bool saving);
+    // Asks about every file another program changed since it was read or saved; done
+    // whenever the window becomes active.
+    void CheckDiskChanges();
 
     // "The last save of ... did not finish": restore the ".bak" text, keep the file as it
     // is, or decide later (Cancel). Tests replace it to answer without a modal loop.
@@ -59,6 +66,9 @@ Q_SIGNALS:
     void ErrorReported(const QString &text);
     // What a save dealt with on its own that the user should hear of (for the status bar).
     void NoticeReported(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void ReportError(const std::string &error);
@@ -79,6 +89,7 @@ private:
     QString m_documentsFolder;
     QString m_title;
     QWidget *m_window;
+    bool m_checkingDisk = false;
 };
 
 } // namespace vemora

@@ -37,6 +37,8 @@ public:
     std::vector<std::string> AskedFiles;
     std::vector<TUnfinishedAnswer> Unfinished; // to "The last save ... did not finish", in turn; then leave
     std::vector<std::string> UnfinishedAsked;
+    std::vector<TDiskAnswer> DiskAnswers; // to "... was changed by another program", in turn
+    std::vector<std::string> AskedDisk;
 
     std::string DocumentsFolder() override { return Documents; }
     bool Confirm(std::string_view question) override
@@ -57,6 +59,15 @@ public:
             return TUnfinishedAnswer::uaLeave;
         const TUnfinishedAnswer answer = Unfinished.front();
         Unfinished.erase(Unfinished.begin());
+        return answer;
+    }
+    TDiskAnswer AskChangedOnDisk(TCSSNode *file) override
+    {
+        AskedDisk.push_back(file->Data.Name.Str());
+        if (DiskAnswers.empty())
+            return TDiskAnswer::daCancel;
+        const TDiskAnswer answer = DiskAnswers.front();
+        DiskAnswers.erase(DiskAnswers.begin());
         return answer;
     }
     TSaveAnswer AskSaveFile(TCSSNode *file) override
@@ -701,6 +712,195 @@ TEST(ProjectFiles, ClearProjectAsksFirst)
     p.Host.Answer = true;
     EXPECT_TRUE(p.Files.CSSClearProject());
     EXPECT_TRUE(p.Tree.IsEmpty());
+}
+
+// A sheet opened on its own, linked from a page and reached through a symbolic link is one
+// file: an edit through any of its items shows in all of them, one status goes with it, and
+// whichever item is saved writes every edit. Pages opened before or after the sheet alike.
+TEST(ProjectFiles, ItemsOfOneFileShareOneText)
+{
+    for (const bool pageFirst : {true, false}) {
+        SCOPED_TRACE(pageFirst ? "page first" : "sheet first");
+        TProject p;
+        p.Folder.Write("site/index.html", "<head><link rel=stylesheet href=normalize.css></head><body></body>");
+        p.Folder.Write("site/normalize.css", "html { margin: 0 }\n");
+        ASSERT_EQ(::symlink(p.Folder.Path("site").c_str(), p.Folder.Path("alias").c_str()), 0);
+        TCSSNode *page = pageFirst ? p.Open("site/index.html") : nullptr;
+        TCSSNode *sheet = p.Open("site/normalize.css");
+        if (!page)
+            page = p.Open("site/index.html");
+        TCSSNode *linked = page->Child(0);
+        ASSERT_EQ(linked->Data.Name, "normalize.css");
+        ASSERT_EQ(p.Files.LoadFileContent(linked), "");
+        TCSSNode *aliased = p.Open("alias/normalize.css");
+        ASSERT_NE(aliased, sheet);
+        const auto addRule = [&](TCSSNode *file, const char *name) {
+            TCSSData rule;
+            rule.Kind = nkSelector;
+            rule.Name = name;
+            p.Tree.AddChild(file, rule);
+        };
+        // New rules are written in whatever layout the writer gives them.
+        const auto onDisk = [&] {
+            std::string text = p.Folder.Read("site/normalize.css");
+            std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+            return text;
+        };
+        const auto expectOneText = [&](const std::string &dump, std::uint8_t status) {
+            for (TCSSNode *item : {sheet, linked, aliased}) {
+                SCOPED_TRACE(ItemPath(item));
+                EXPECT_EQ(Dump(item), dump);
+                EXPECT_EQ(item->Data.Status, status);
+            }
+        };
+
+        addRule(sheet, ".card");
+        p.Files.Twins().Settle();
+        expectOneText("1 html\n  0 margin: 0\n1 .card\n", fsModified);
+        ASSERT_EQ(p.Files.SaveFileItem(linked, false).Error, "");
+        expectOneText("1 html\n  0 margin: 0\n1 .card\n", fsSaved);
+
+        // An edit of a value through the link, saved through the sheet (the save takes
+        // the edit up itself); then a rule hidden through the alias, saved through the link.
+        TCSSNode *margin = linked->Child(0)->Child(0);
+        margin->Data.Value = "1px";
+        p.Tree.NotifyDataChanged(margin);
+        p.Tree.MarkModified(margin);
+        addRule(linked, ".nav");
+        ASSERT_EQ(p.Files.SaveFileItem(sheet, false).Error, "");
+        expectOneText("1 html\n  0 margin: 1px\n1 .card\n1 .nav\n", fsSaved);
+        EXPECT_EQ(onDisk(), "html{margin:1px}.card{}.nav{}");
+
+        aliased->Child(1)->SetMark(nmVisible, false);
+        p.Tree.NotifyDataChanged(aliased->Child(1));
+        p.Tree.MarkModified(aliased);
+        p.Files.Twins().Settle();
+        EXPECT_FALSE(sheet->Child(1)->Visible());
+        EXPECT_EQ(linked->Data.Status, fsModified);
+        ASSERT_EQ(p.Files.SaveFileItem(linked, false).Error, "");
+        EXPECT_EQ(onDisk(), "html{margin:1px}.nav{}");
+        EXPECT_EQ(aliased->Data.Status, fsSaved);
+
+        // Closing asks once for the file, not once an item.
+        addRule(aliased, "p");
+        p.Host.AskedFiles.clear();
+        EXPECT_TRUE(p.Files.AskAboutModifiedFiles(p.Tree.Root(), [](TCSSNode *) { return true; }));
+        EXPECT_EQ(p.Host.AskedFiles.size(), 1u);
+
+        // Reading the file again (through any item) is every item's text.
+        p.Folder.Write("site/normalize.css", "b {}\n");
+        EXPECT_EQ(p.Files.CSSReloadFile(linked), "");
+        expectOneText("1 b\n", fsLoaded);
+    }
+}
+
+// A file another program wrote since it was read or saved is never written over unasked:
+// Cancel writes nothing, Keep writes the user's text, Reload takes the other program's.
+// Bytes written again unchanged are no news; a file made after it was added is.
+TEST(ProjectFiles, ChangesOnDiskAreAskedAboutBeforeASave)
+{
+    TProject p;
+    p.Folder.Write("a.css", "a{}");
+    TCSSNode *sheet = p.Open("a.css");
+    const auto edit = [&] {
+        TCSSData rule;
+        rule.Kind = nkSelector;
+        rule.Name = "mine";
+        p.Tree.AddChild(sheet, rule);
+    };
+    EXPECT_TRUE(p.Files.ChangedOnDisk().empty());
+    p.Folder.Write("a.css", "a{}");
+    EXPECT_TRUE(p.Files.ChangedOnDisk().empty());
+    p.Folder.Write("a.css", "b{}"); // same size, maybe the same second
+    EXPECT_EQ(p.Files.ChangedOnDisk(), std::vector<TCSSNode *>{sheet});
+
+    edit();
+    TSaveResult saved = p.Files.SaveFileItem(sheet, false);
+    EXPECT_TRUE(saved.Stopped);
+    EXPECT_EQ(p.Host.AskedDisk, std::vector<std::string>{"a.css"});
+    EXPECT_EQ(p.Folder.Read("a.css"), "b{}");
+    EXPECT_EQ(sheet->Data.Status, fsModified);
+    EXPECT_TRUE(p.Files.ChangedOnDisk().empty()) << "declined at the save: not asked again on its own";
+
+    p.Host.DiskAnswers = {TDiskAnswer::daKeep};
+    saved = p.Files.SaveFileItem(sheet, false);
+    EXPECT_FALSE(saved.Stopped);
+    EXPECT_EQ(saved.Error, "");
+    EXPECT_NE(p.Folder.Read("a.css").find("mine"), std::string::npos);
+    EXPECT_EQ(sheet->Data.Status, fsSaved);
+    EXPECT_TRUE(p.Files.ChangedOnDisk().empty());
+
+    p.Folder.Write("a.css", "theirs{}");
+    edit();
+    p.Host.DiskAnswers = {TDiskAnswer::daReload};
+    EXPECT_EQ(p.Files.SaveFileItem(sheet, false).Error, "");
+    EXPECT_EQ(Dump(sheet), "1 theirs\n");
+    EXPECT_EQ(sheet->Data.Status, fsLoaded);
+    EXPECT_EQ(p.Folder.Read("a.css"), "theirs{}");
+
+    // Keeping one's text when the window comes back: "Modified", and no second question.
+    p.Folder.Write("a.css", "again{}");
+    p.Files.KeepOwnText(sheet);
+    EXPECT_EQ(sheet->Data.Status, fsModified);
+    EXPECT_TRUE(p.Files.ChangedOnDisk().empty());
+
+    TCSSNode *fresh = p.Open("later.css");
+    EXPECT_EQ(fresh->Data.Status, fsAdded);
+    p.Folder.Write("later.css", "x{}");
+    EXPECT_EQ(p.Files.ChangedOnDisk(), std::vector<TCSSNode *>{fresh});
+}
+
+// Items that leave the project (deleted, cut, cleared) take their modified files with them
+// only after the question closing asks; a file another item still holds is not asked about.
+TEST(ProjectFiles, RemovingItemsAsksAboutTheirModifiedFiles)
+{
+    TProject p;
+    p.Folder.Write("page.html", "<head><link rel=stylesheet href=a.css></head><body></body>");
+    p.Folder.Write("a.css", "a{}");
+    p.Folder.Write("b.css", "b{}");
+    TCSSNode *page = p.Open("page.html");
+    TCSSNode *linked = page->Child(0);
+    ASSERT_EQ(p.Files.LoadFileContent(linked), "");
+    TCSSNode *b = p.Open("b.css");
+    TCSSNode *folder = page->Parent();
+    const auto edit = [&](TCSSNode *file) {
+        TCSSData rule;
+        rule.Kind = nkSelector;
+        rule.Name = "mine";
+        p.Tree.AddChild(file, rule);
+    };
+    edit(linked);
+    edit(b);
+    std::string error;
+
+    p.Host.Answers = {TSaveAnswer::saNo, TSaveAnswer::saCancel};
+    EXPECT_FALSE(p.Files.MayRemoveItems({folder}, error));
+    EXPECT_EQ(p.Host.AskedFiles, (std::vector<std::string>{"a.css", "b.css"}));
+    EXPECT_TRUE(p.Files.MayRemoveItems({page->Child(0)->Child(0)}, error)); // a rule: no file goes
+    EXPECT_EQ(p.Host.AskedFiles.size(), 2u);
+
+    // The sheet opened on its own as well: the page may go without a word.
+    TCSSNode *sheet = p.Open("a.css");
+    p.Files.Twins().Settle();
+    ASSERT_EQ(sheet->Data.Status, fsModified);
+    p.Host.AskedFiles.clear();
+    EXPECT_TRUE(p.Files.MayRemoveItems({page}, error));
+    EXPECT_TRUE(p.Host.AskedFiles.empty());
+
+    p.Host.Answers = {TSaveAnswer::saYes};
+    EXPECT_TRUE(p.Files.MayRemoveItems({b}, error));
+    EXPECT_NE(p.Folder.Read("b.css").find("mine"), std::string::npos);
+
+    // Clear Project: OK to the clear question, then one question a modified file.
+    p.Host.AskedFiles.clear();
+    p.Host.Answers = {TSaveAnswer::saCancel};
+    EXPECT_FALSE(p.Files.CSSClearProject(error));
+    EXPECT_EQ(p.Host.AskedFiles, std::vector<std::string>{"a.css"});
+    EXPECT_FALSE(p.Tree.IsEmpty());
+    p.Host.Answers = {TSaveAnswer::saNo};
+    EXPECT_TRUE(p.Files.CSSClearProject(error));
+    EXPECT_TRUE(p.Tree.IsEmpty());
+    EXPECT_EQ(p.Folder.Read("a.css"), "a{}");
 }
 
 TEST(ProjectFiles, ExcludeStyleAndEnsureCurrentStyle)
