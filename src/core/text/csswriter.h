@@ -47,6 +47,10 @@ std::string StyleItemsText(const TCSSNode *parent, const std::vector<bool> &only
 // holds), rather than in the layout.
 bool WrittenAsRead(const TCSSNode *node, const TWriterOptions &options);
 
+// A rule or declaration a command made and the user left empty (no name, and no value or
+// nothing written inside): it is never written, since all it would write is " {}" or ": ;".
+bool UnnamedNewItem(const TCSSNode *node);
+
 // Items that are CSS text of their own: rules, declarations, blocks, comments, at-rules and
 // "@import" statements (not a document's links or the files it refers to).
 bool IsStyleItem(const TCSSNode *node);

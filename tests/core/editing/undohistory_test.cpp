@@ -87,7 +87,12 @@ TEST(UndoHistory, EveryKindOfEditUndoesAndRedoesToTheSameText)
     ASSERT_GT(f.Sheet->ChildCount(), 10u);
     std::vector<std::string> texts{f.Saved()};
     const std::vector<std::function<void()>> edits = {
-        [&] { f.Run(f.Sheet, [&](TCSSNode *n) { return f.Outcome(f.Commands.AddSelector(n)); }); },
+        // A rule is text once it has a name.
+        [&] {
+            f.Run(f.Sheet, [&](TCSSNode *n) {
+                return f.Fields.SetSelector(f.Outcome(f.Commands.AddSelector(n)), ".box").Focus;
+            });
+        },
         [&] { f.Run(f.Focused, [&](TCSSNode *n) { return f.Fields.SetSelector(n, ".card").Focus; }); },
         [&] { f.Run(f.Focused, [&](TCSSNode *n) { return f.Fields.SetProperty(n, "color", "").Focus; }); },
         [&] { f.Run(f.Focused, [&](TCSSNode *n) { return f.Fields.SetValue(n, "red", "").Focus; }); },
@@ -230,6 +235,22 @@ TEST(UndoHistory, OldestStepsGoFirst)
     }
     EXPECT_EQ(f.Text(), "a{color:2;}");
     EXPECT_EQ(f.Sheet->Data.Status, fsModified); // the text on disk is out of reach
+}
+
+TEST(UndoHistory, SortOfAShorthandIsUndoneToTheShorthandAsRead)
+{
+    TUndoFixture f("a {\n  padding: 3rem 1rem;\n  color: red;\n}\n");
+    const std::string before = f.Saved();
+    ASSERT_EQ(f.At({0})->ChildCount(), 5u);
+    f.Run(f.At({0}), [&](TCSSNode *n) { return f.Outcome(f.Commands.Sort(n)); });
+    EXPECT_EQ(f.Saved(), "a {\n  color: red;\n  padding: 3rem 1rem;\n}\n");
+    ASSERT_TRUE(f.Undo());
+    EXPECT_EQ(f.Saved(), before);
+    // The longhands are one shorthand again, written as it was read.
+    TCSSNode *head = f.At({0, 0});
+    EXPECT_EQ(head->Data.Grouped, 3u);
+    EXPECT_TRUE(WrittenAsRead(head, TWriterOptions{}));
+    EXPECT_EQ(f.Sheet->Data.Status, fsLoaded);
 }
 
 TEST(UndoHistory, NothingChangedIsNoStep)
