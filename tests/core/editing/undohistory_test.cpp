@@ -253,6 +253,42 @@ TEST(UndoHistory, SortOfAShorthandIsUndoneToTheShorthandAsRead)
     EXPECT_EQ(f.Sheet->Data.Status, fsLoaded);
 }
 
+TEST(UndoHistory, ACommandOverTwoFilesIsUndoneAndRedoneInBoth)
+{
+    TUndoFixture f("a{color:red}\nb{margin:0}");
+    TCSSNode *other = f.Host.AddStyleSheet(f.Folder);
+    TCSSReader(f.Tree).ReadFile(other, "c{top:0}");
+    other->Data.Status = fsLoaded;
+    const std::string sheetBefore = f.Saved();
+    const std::string otherBefore = f.Saved(other);
+    // A rule dragged from one sheet into the other, as one command.
+    f.Run(f.At({1}), [&](TCSSNode *n) {
+        f.Tree.Move(n, other, 0);
+        f.Tree.MarkModified(n);
+        return n;
+    });
+    const std::string sheetAfter = f.Saved();
+    const std::string otherAfter = f.Saved(other);
+    ASSERT_NE(sheetAfter, sheetBefore);
+    ASSERT_NE(otherAfter, otherBefore);
+    ASSERT_TRUE(f.Undo());
+    EXPECT_EQ(f.Saved(), sheetBefore);
+    EXPECT_EQ(f.Saved(other), otherBefore);
+    EXPECT_EQ(f.Sheet->Data.Status, fsLoaded);
+    EXPECT_EQ(other->Data.Status, fsLoaded);
+    ASSERT_TRUE(f.Redo());
+    EXPECT_EQ(f.Saved(), sheetAfter);
+    EXPECT_EQ(f.Saved(other), otherAfter);
+    // A file changed since by itself keeps that change: only the file that is as the command
+    // left it goes back.
+    f.Focused = other->FirstChild();
+    f.Run(f.Focused, [&](TCSSNode *n) { return f.Fields.SetSelector(n, "b, d").Focus; });
+    f.Focused = f.Sheet;
+    ASSERT_TRUE(f.Undo());
+    EXPECT_EQ(f.Saved(), sheetBefore);
+    EXPECT_EQ(TSheetFixture::Compact(other), "b, d{margin:0;}\nc{top:0;}");
+}
+
 TEST(UndoHistory, NothingChangedIsNoStep)
 {
     TUndoFixture f("a{color:red}");
