@@ -1,7 +1,11 @@
 #include "core/editing/itemcommands.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include "core/base/textutils.h"
 #include "core/text/urltext.h"
+#include "core/text/csswriter.h"
 #include "core/values/valuekinds.h"
 
 namespace vemora {
@@ -48,24 +52,110 @@ std::string NormalizeComment(std::string_view text)
     return out;
 }
 
-int CompareForSort(const TCSSData &a, const TCSSData &b)
+std::string CommentRefusal(std::string_view stored)
 {
-    if (a.Kind == nkComment || b.Kind == nkComment)
+    if (!stored.starts_with("/*"))
+        return {};
+    // The first "*/" after the opening ends the comment; only the last two characters may.
+    const std::size_t end = stored.find("*/", 2);
+    if (end == std::string_view::npos || end + 2 == stored.size())
+        return {};
+    return "A comment cannot hold \"*/\": it would end the comment there, and the text after it "
+           "would become style rules.";
+}
+
+namespace {
+
+int CompareSortKeys(std::uint8_t kindA, std::string_view nameA, std::uint8_t kindB, std::string_view nameB)
+{
+    if (kindA == nkComment || kindB == nkComment)
         return 0;
-    if (a.Kind != b.Kind)
-        return a.Kind < b.Kind ? -1 : 1;
+    if (kindA != kindB)
+        return kindA < kindB ? -1 : 1;
     auto fromLetter = [](std::string_view name) {
         std::size_t i = 0;
         while (i < name.size() && !((name[i] >= 'A' && name[i] <= 'Z') || (name[i] >= 'a' && name[i] <= 'z')))
             ++i;
         return name.substr(i);
     };
-    return CompareTextSign(fromLetter(a.Name.View()), fromLetter(b.Name.View()));
+    return CompareTextSign(fromLetter(nameA), fromLetter(nameB));
+}
+
+// The longhands after row that were read from the same shorthand as it.
+std::uint32_t GroupedAfter(const TCSSNode *parent, std::uint32_t row)
+{
+    const TCSSData &head = parent->Child(row)->Data;
+    if (head.Grouped == 0 || head.HasFlag(sfGrouped) || !head.Source)
+        return 0;
+    std::uint32_t count = 0;
+    while (count < head.Grouped && row + count + 1 < parent->ChildCount()) {
+        const TCSSData &d = parent->Child(row + count + 1)->Data;
+        if (!d.HasFlag(sfGrouped) || !(d.Source == head.Source) || d.Span.Start != head.Span.Start)
+            break;
+        ++count;
+    }
+    return count;
+}
+
+// The name a shorthand was written with, from the text its first longhand holds.
+std::string_view WrittenName(const TCSSData &head)
+{
+    if (!head.Source || head.Span.End > head.Source->Size() || head.Span.Own > head.Span.End)
+        return head.Name.View();
+    const std::string_view text = head.Source->Slice(head.Span.Own, head.Span.End);
+    const std::size_t colon = text.find(':');
+    return colon == std::string_view::npos ? head.Name.View() : Trim(text.substr(0, colon));
+}
+
+} // namespace
+
+int CompareForSort(const TCSSData &a, const TCSSData &b)
+{
+    return CompareSortKeys(a.Kind, a.Name.View(), b.Kind, b.Name.View());
 }
 
 void SortChildren(TProjectTree &tree, TCSSNode *parent)
 {
-    tree.SortChildren(parent, [](const TCSSNode &a, const TCSSNode &b) { return CompareForSort(a.Data, b.Data) < 0; });
+    struct TUnit
+    {
+        std::uint32_t First;
+        std::uint32_t Count;
+        std::uint8_t Kind;
+        std::string_view Name;
+    };
+    std::vector<TUnit> units;
+    for (std::uint32_t row = 0; row < parent->ChildCount();) {
+        const TCSSData &d = parent->Child(row)->Data;
+        const std::uint32_t grouped = GroupedAfter(parent, row);
+        units.push_back({row, grouped + 1, d.Kind, grouped ? WrittenName(d) : d.Name.View()});
+        row += grouped + 1;
+    }
+    // A plain stable merge, as the tree's own: comments equal everything, so the order is
+    // no strict weak order that a library sort could take.
+    std::vector<TUnit> buffer(units.size());
+    for (std::size_t width = 1; width < units.size(); width *= 2) {
+        for (std::size_t left = 0; left < units.size(); left += 2 * width) {
+            const std::size_t mid = std::min(left + width, units.size());
+            const std::size_t right = std::min(left + 2 * width, units.size());
+            std::size_t i = left, j = mid, k = left;
+            while (i < mid && j < right)
+                buffer[k++] = CompareSortKeys(units[j].Kind, units[j].Name, units[i].Kind, units[i].Name) < 0
+                                ? units[j++]
+                                : units[i++];
+            while (i < mid)
+                buffer[k++] = units[i++];
+            while (j < right)
+                buffer[k++] = units[j++];
+        }
+        units.swap(buffer);
+    }
+    std::unordered_map<const TCSSNode *, std::uint32_t> rank;
+    rank.reserve(parent->ChildCount());
+    std::uint32_t next = 0;
+    for (const TUnit &unit : units)
+        for (std::uint32_t k = 0; k < unit.Count; ++k)
+            rank[parent->Child(unit.First + k)] = next++;
+    tree.SortChildren(parent, [&rank](const TCSSNode &a, const TCSSNode &b) { return rank.at(&a) < rank.at(&b); });
 }
 
 TCSSNode *TItemCommands::ItemAbove(TCSSNode *node)
@@ -185,6 +275,12 @@ TCommandOutcome TItemCommands::AddComment(TCSSNode *focused)
     const std::optional<std::string> text = m_host.AskComment("", "Add");
     if (!text)
         return {};
+    const std::string stored = NormalizeComment(*text);
+    if (std::string refusal = CommentRefusal(stored); !refusal.empty()) {
+        TCommandOutcome outcome;
+        outcome.Refusal = std::move(refusal);
+        return outcome;
+    }
     TCSSNode *parent = focused;
     const bool styleNeeded = !focused || focused->IsRoot()
         || InSet(KindSet({nkXMLFile, nkSVGFile, nkOtherFile, nkDirectory, nkAtRule}), focused->Data.Kind);
@@ -192,7 +288,7 @@ TCommandOutcome TItemCommands::AddComment(TCSSNode *focused)
         parent = m_host.EnsureCurrentStyle(focused);
     if (!parent)
         return {};
-    TCSSNode *comment = m_tree.AddChild(parent, NewItem(nkComment, NormalizeComment(*text)));
+    TCSSNode *comment = m_tree.AddChild(parent, NewItem(nkComment, stored));
     MarkModified(comment);
     TCommandOutcome outcome = FocusOutcome(comment);
     outcome.RebuildFocus = true;
@@ -270,7 +366,13 @@ TCommandOutcome TItemCommands::Change(TCSSNode *focused)
         const std::optional<std::string> text = m_host.AskComment(d.Name.View(), "OK");
         if (!text)
             return {};
-        d.Name = NormalizeComment(*text);
+        std::string stored = NormalizeComment(*text);
+        if (std::string refusal = CommentRefusal(stored); !refusal.empty()) {
+            TCommandOutcome refused;
+            refused.Refusal = std::move(refusal);
+            return refused;
+        }
+        d.Name = std::move(stored);
         break;
     }
     case nkCSSFile:
@@ -465,6 +567,15 @@ TCommandOutcome TItemCommands::MoveDown(TCSSNode *focused)
         return {};
     m_tree.Move(focused, focused->Parent(), focused->Row() + 2);
     return FocusOutcome(focused);
+}
+
+bool TItemCommands::DropUnnamed(TCSSNode *left, const TCSSNode *focused)
+{
+    if (!left || left == focused || left->IsAncestorOf(focused) || !UnnamedNewItem(left))
+        return false;
+    // Nothing of it was ever written, so its file's text stays as it is.
+    m_tree.Delete(left);
+    return true;
 }
 
 TCommandOutcome TItemCommands::Sort(TCSSNode *focused)

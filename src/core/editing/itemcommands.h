@@ -59,6 +59,7 @@ struct TCommandOutcome
     TValuePage ValuePage = TValuePage::vpNone;
     TEditField Field = TEditField::efNone;
     THandOver HandOver = THandOver::hoNone;
+    std::string Refusal; // why nothing was done, for the user
 };
 
 // The states of the tree's context menu for a focused item.
@@ -97,6 +98,10 @@ public:
     TCommandOutcome MoveDown(TCSSNode *focused);
     TCommandOutcome Sort(TCSSNode *focused);
 
+    // An item a command made and the user left empty (UnnamedNewItem) goes when the focus
+    // leaves it for an item outside it; true when it went.
+    bool DropUnnamed(TCSSNode *left, const TCSSNode *focused);
+
     // The current selector, or a new empty one in the current style.
     TCSSNode *CurrentSelectorOrNew(TCSSNode *focused);
 
@@ -124,11 +129,16 @@ private:
 
 // A comment text as the comment commands store it.
 std::string NormalizeComment(std::string_view text);
+// Why a stored comment cannot be taken: a "*/" inside it would end it early and make the
+// text after it style rules. Empty when it can.
+std::string CommentRefusal(std::string_view stored);
 // Order of "Sort Item": comments equal to everything, then kinds, then names from their
 // first letter on, without case. Returns <0, 0, >0.
 int CompareForSort(const TCSSData &a, const TCSSData &b);
 // A stable merge sort of a node's children with that order; a merge sort is what keeps
-// comments in place as far as it can, since they compare equal to everything.
+// comments in place as far as it can, since they compare equal to everything. The
+// longhands read from one shorthand move as one item, by the shorthand's name, so that the
+// shorthand stays one declaration as written.
 void SortChildren(TProjectTree &tree, TCSSNode *parent);
 
 } // namespace vemora

@@ -132,6 +132,7 @@ void TUndoHistory::Begin()
         CloseBurst();
     if (m_depth++ > 0)
         return;
+    ++m_command;
     // The file of the focused item, and for a file item also the file whose text holds it
     // (an "@import" item is a statement of its sheet).
     TCSSNode *focused = m_focused ? m_focused() : nullptr;
@@ -167,7 +168,7 @@ void TUndoHistory::End()
         TText after = Current(history);
         if (!after || *after == *snapshot->Before)
             continue;
-        Push(history, {snapshot->Before, after, snapshot->Focus, PathOf(file, focused)});
+        Push(history, {snapshot->Before, after, snapshot->Focus, PathOf(file, focused), m_command});
     }
 }
 
@@ -337,7 +338,9 @@ TUndoHistory::TResult TUndoHistory::Undo()
     result.Done = true;
     result.File = history->File;
     result.Focus = Restore(*history, step.Before, step.BeforeFocus, true);
+    const std::uint64_t command = step.Command;
     history->Redo.push_back(std::move(step));
+    Follow(*history, command, true);
     return result;
 }
 
@@ -364,8 +367,31 @@ TUndoHistory::TResult TUndoHistory::Redo()
     result.Done = true;
     result.File = history->File;
     result.Focus = Restore(*history, step.After, step.AfterFocus, false);
+    const std::uint64_t command = step.Command;
     history->Undo.push_back(std::move(step));
+    Follow(*history, command, false);
     return result;
+}
+
+void TUndoHistory::Follow(const TFileHistory &done, std::uint64_t command, bool undo)
+{
+    if (command == 0)
+        return;
+    for (auto &other : m_histories) {
+        TFileHistory &history = *other;
+        std::vector<TStep> &from = undo ? history.Undo : history.Redo;
+        if (&history == &done || !history.File || from.empty() || from.back().Command != command)
+            continue;
+        // Only where the file is still as that command left it (or found it, for a redo).
+        const TText now = Current(history);
+        if (!now || *now != *(undo ? from.back().After : from.back().Before))
+            continue;
+        NoteClean(history);
+        TStep step = std::move(from.back());
+        from.pop_back();
+        Restore(history, undo ? step.Before : step.After, undo ? step.BeforeFocus : step.AfterFocus, undo);
+        (undo ? history.Redo : history.Undo).push_back(std::move(step));
+    }
 }
 
 // --- places -----------------------------------------------------------------------------------

@@ -19,7 +19,9 @@ namespace vemora {
 // of the import item. Only files whose content is loaded are kept; a new style sheet that
 // a command made is undone to an empty one. Changes made between two steps by other means
 // (the code view) become a step of their own when they are found, so nothing is lost:
-// every text undone is kept for redo. Folders and file items themselves (adding or
+// every text undone is kept for redo. What one command changed in several files (a rule
+// dragged from one sheet to another, a style moved out of a page into a new sheet) is
+// undone and redone in all of them at once. Folders and file items themselves (adding or
 // removing them from the project) are not steps.
 class TUndoHistory : private ITreeObserver<TCSSData>
 {
@@ -69,6 +71,7 @@ private:
         TText After;
         TPath BeforeFocus; // rows of visible items from the file; none: the file itself
         TPath AfterFocus;
+        std::uint64_t Command = 0; // the command that made it, shared by the files it changed; 0: none
     };
     struct TFileHistory
     {
@@ -112,6 +115,8 @@ private:
     bool TakeOutsideChange(TFileHistory &history, const TText &now);
     TCSSNode *Restore(TFileHistory &history, const TText &text, const TPath &focus, bool undo);
     TFileHistory *Target(bool undo) const;
+    // The steps the same command made in the other files, where they are next in line.
+    void Follow(const TFileHistory &done, std::uint64_t command, bool undo);
 
     static TPath PathOf(const TCSSNode *file, const TCSSNode *node);
     static TCSSNode *NodeAt(TCSSNode *file, const TPath &path);
@@ -124,6 +129,7 @@ private:
     std::size_t m_maxSteps = 100;
     std::size_t m_maxBytes = 64u << 20;
     int m_depth = 0;
+    std::uint64_t m_command = 0; // the serial of the outermost bracket
     bool m_burst = false;
     bool m_restoring = false;
 };

@@ -116,4 +116,19 @@ std::string ItemBefore(const TCSSNode *node, const TWriterOptions &options)
     return SourceGeneratedBefore(node, options, LineBreakOf(node, options));
 }
 
+bool UnnamedNewItem(const TCSSNode *node)
+{
+    const TCSSData &d = node->Data;
+    if (d.Source || !Trim(d.Name.View()).empty())
+        return false;
+    if (d.Kind == nkProperty)
+        return Trim(d.Value.View()).empty();
+    if (d.Kind != nkSelector)
+        return false;
+    for (const TCSSNode *child : node->Children())
+        if (child->Visible() && !UnnamedNewItem(child))
+            return false;
+    return true;
+}
+
 } // namespace vemora

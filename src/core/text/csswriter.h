@@ -54,6 +54,9 @@ bool WrittenAsRead(const TCSSNode *node, const TWriterOptions &options);
 // it, as saving writes them after the children before them: read into parent after those,
 // the text gives items that are written back as it stands.
 std::string TrailingItemsText(const TCSSNode *parent, std::uint32_t first, const TWriterOptions &options);
+// A rule or declaration a command made and the user left empty (no name, and no value or
+// nothing written inside): it is never written, since all it would write is " {}" or ": ;".
+bool UnnamedNewItem(const TCSSNode *node);
 
 // Items that are CSS text of their own: rules, declarations, blocks, comments, at-rules and
 // "@import" statements (not a document's links or the files it refers to).

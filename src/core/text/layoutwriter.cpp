@@ -92,7 +92,7 @@ public:
             if (frame.Next < (stack.size() == 1 ? std::min(frame.Node->ChildCount(), endRow) : frame.Node->ChildCount())) {
                 const std::uint32_t row = frame.Next++;
                 const TCSSNode *child = frame.Node->Child(row);
-                if (!child->Visible() || (only && stack.size() == 1 && !(*only)[row]))
+                if (!child->Visible() || UnnamedNewItem(child) || (only && stack.size() == 1 && !(*only)[row]))
                     continue;
                 const std::uint8_t kind = child->Data.Kind;
                 // Rules nested in a rule are indented like its declarations.

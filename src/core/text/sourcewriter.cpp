@@ -369,7 +369,8 @@ private:
             if (frame.Next < std::min(parent->ChildCount(), frame.End)) {
                 const std::uint32_t row = frame.Next++;
                 const TCSSNode *child = parent->Child(row);
-                if (!child->Visible() || !WritesText(child) || (frame.Only && !(*frame.Only)[row]))
+                if (!child->Visible() || UnnamedNewItem(child) || !WritesText(child)
+                    || (frame.Only && !(*frame.Only)[row]))
                     continue;
                 const TCSSData &d = child->Data;
                 if (d.HasFlag(sfGrouped) && !m_options.Format) {

@@ -194,6 +194,24 @@ void TCodeEditor::ReplaceBytes(std::string_view text)
     ForgetEdits();
 }
 
+void TCodeEditor::ForgetUndo() { Send(Base::SCI_EMPTYUNDOBUFFER); }
+
+void TCodeEditor::undo()
+{
+    if (isUndoAvailable())
+        QsciScintilla::undo();
+    else
+        Q_EMIT HistoryWanted(false);
+}
+
+void TCodeEditor::redo()
+{
+    if (isRedoAvailable())
+        QsciScintilla::redo();
+    else
+        Q_EMIT HistoryWanted(true);
+}
+
 void TCodeEditor::SetCaret(int line, std::size_t byteColumn)
 {
     const long start = Send(Base::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
@@ -322,6 +340,11 @@ void TCodeEditor::TrimLineEnd(long line)
 
 void TCodeEditor::keyPressEvent(QKeyEvent *event)
 {
+    // The component's own keys for these would stop at its first step.
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        event->matches(QKeySequence::Undo) ? undo() : redo();
+        return;
+    }
     const bool lineEnd = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !isReadOnly()
                       && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (!lineEnd) {

@@ -32,6 +32,13 @@ public:
     // user can undo. Neither counts as a user edit.
     void SetBytes(std::string_view text);
     void ReplaceBytes(std::string_view text);
+    // What the editor can undo now belongs to the file's history instead (a command that
+    // changed the whole text was a step of it).
+    void ForgetUndo();
+    // Undo and redo of the editor's own typing; past its first or last step they go on in
+    // the file's history (HistoryWanted).
+    void undo() override;
+    void redo() override;
     bool Utf8() const { return m_utf8; }
     // Announces a user edit still waiting for its event at once; false when none waits.
     bool FlushEdit();
@@ -69,6 +76,7 @@ Q_SIGNALS:
     void PlaceChanged();
     void Entered();
     void FilesDropped(const QStringList &paths);
+    void HistoryWanted(bool redo);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -59,7 +59,12 @@ TCodePage::TCodePage(TProjectTree &tree, TProjectFiles &files, TCSSTree &cssTree
 
     m_tree.Watch(&m_shown);
     m_tree.AddObserver(this);
-    connect(m_editor, &TCodeEditor::UserEdited, this, &TCodePage::ReReadShown);
+    connect(m_editor, &TCodeEditor::UserEdited, this, [this] {
+        if (m_typing)
+            m_typing();
+        ReReadShown();
+    });
+    connect(m_editor, &TCodeEditor::HistoryWanted, this, &TCodePage::HistoryWanted);
     connect(m_editor, &TCodeEditor::PlaceChanged, this, &TCodePage::OnPlaceChanged);
     connect(m_editor, &TCodeEditor::Entered, this, &TCodePage::OnPlaceChanged);
     connect(m_editor, &TCodeEditor::FilesDropped, this, &TCodePage::FilesDropped);
@@ -454,6 +459,19 @@ void TCodePage::ShowMessage(const QString &message)
     Q_EMIT StatusMessage(QTime::currentTime().toString(QStringLiteral("hh:mm:ss ")) + message);
 }
 
+void TCodePage::AsStep(const std::function<bool()> &run)
+{
+    bool changed = false;
+    if (m_bracket)
+        m_bracket([&] { changed = run(); });
+    else
+        changed = run();
+    // The change is a step of the file's history now; the editor's own undo would take it
+    // back a second time, behind the history's back.
+    if (changed)
+        m_editor->ForgetUndo();
+}
+
 void TCodePage::CleanSourceCode()
 {
     Q_EMIT ShowWanted();
@@ -465,15 +483,24 @@ void TCodePage::CleanSourceCode()
     focused = m_cssTree.FocusedNode();
     if (!focused || focused != m_shown)
         return;
-    if (InSet(DocumentKinds, focused->Data.Kind)) {
-        const TTidyResult result = TidyText(m_tidy, m_editor->TextView(), TidySettings(), focused->Data.Kind);
-        if (!result.Ok()) {
-            QMessageBox::critical(this, window()->windowTitle(), QString::fromStdString(result.Error));
-            return;
+    m_editor->FlushEdit();
+    std::string error;
+    AsStep([&] {
+        if (InSet(DocumentKinds, focused->Data.Kind)) {
+            const TTidyResult result = TidyText(m_tidy, m_editor->TextView(), TidySettings(), focused->Data.Kind);
+            if (!result.Ok()) {
+                error = result.Error;
+                return false;
+            }
+            if (result.Text == m_editor->TextView())
+                return false;
+            m_editor->ReplaceBytes(result.Text);
         }
-        m_editor->ReplaceBytes(result.Text);
-    }
-    ReReadShown();
+        ReReadShown();
+        return true;
+    });
+    if (!error.empty())
+        QMessageBox::critical(this, window()->windowTitle(), QString::fromStdString(error));
 }
 
 void TCodePage::FormatShown()
@@ -486,41 +513,53 @@ void TCodePage::FormatShown()
     const std::optional<std::string> text = FormattedText(focused, m_files);
     if (!text || *text == m_editor->TextView())
         return;
-    // As an edit of the text: the tree follows, and the editor's undo takes it back.
-    m_editor->ReplaceBytes(*text);
-    ReReadShown();
+    // As an edit of the text, so that the tree follows; one step of the file's history.
+    AsStep([&] {
+        m_editor->ReplaceBytes(*text);
+        ReReadShown();
+        return true;
+    });
 }
 
 void TCodePage::RunDelete(TCleanResult (*command)(std::string_view))
 {
+    m_editor->FlushEdit();
     const TCleanResult result = command(m_editor->TextView());
-    if (result.Count != 0) {
-        m_editor->ReplaceBytes(result.Text);
-        ReReadShown();
-    }
+    if (result.Count != 0)
+        AsStep([&] {
+            m_editor->ReplaceBytes(result.Text);
+            ReReadShown();
+            return true;
+        });
     ShowMessage(QString::fromStdString(result.Message));
 }
 
 void TCodePage::DeleteAllComments()
 {
+    m_editor->FlushEdit();
     TCSSNode *focused = m_cssTree.FocusedNode();
     const bool markup = focused && InSet(DocumentKinds, focused->Data.Kind);
-    m_busy = true;
-    const int inTree = DeleteTreeComments(m_tree, focused);
-    m_busy = false;
-    if (inTree)
-        Q_EMIT TreeEdited();
-    Refresh();
+    int inTree = 0;
     int inText = 0;
-    // Markup comments only in a document: in CSS text a "<!" is no tag.
-    if (markup && m_cssTree.FocusedNode() == m_shown && m_shown) {
-        const TCleanResult result = DeleteAllMarkupComments(m_editor->TextView());
-        inText = result.Count;
-        if (inText != 0) {
-            m_editor->ReplaceBytes(result.Text);
-            ReReadShown();
+    // The comments of the tree and those of the markup go in one step.
+    AsStep([&] {
+        m_busy = true;
+        inTree = DeleteTreeComments(m_tree, focused);
+        m_busy = false;
+        if (inTree)
+            Q_EMIT TreeEdited();
+        Refresh();
+        // Markup comments only in a document: in CSS text a "<!" is no tag.
+        if (markup && m_cssTree.FocusedNode() == m_shown && m_shown) {
+            const TCleanResult result = DeleteAllMarkupComments(m_editor->TextView());
+            inText = result.Count;
+            if (inText != 0) {
+                m_editor->ReplaceBytes(result.Text);
+                ReReadShown();
+            }
         }
-    }
+        return inTree + inText != 0;
+    });
     ShowMessage(QString::fromStdString(DeletedMessage(inTree + inText, "comment(s)")));
 }
 
@@ -529,7 +568,12 @@ void TCodePage::ExcludeStyle()
     TCSSNode *file = DeriveFocusContext(m_cssTree.FocusedNode()).File;
     if (!file)
         return;
-    const TItemResult result = m_files.CSSExcludeStyle(file);
+    m_editor->FlushEdit();
+    TItemResult result;
+    AsStep([&] {
+        result = m_files.CSSExcludeStyle(file);
+        return result.Error.empty();
+    });
     if (!result.Error.empty())
         QMessageBox::warning(this, window()->windowTitle(), QString::fromStdString(result.Error));
     Q_EMIT FocusContextWanted(true);

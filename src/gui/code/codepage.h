@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QVector>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -70,6 +71,15 @@ public:
     void LoadState(QSettings &settings);
     void SaveState(QSettings &settings) const;
 
+    // The file history the page's changes go to: bracket runs a command as one step of it,
+    // typing is told before each burst of keystrokes is read into the tree.
+    using TBracket = std::function<void(const std::function<void()> &)>;
+    void SetHistory(TBracket bracket, std::function<void()> typing)
+    {
+        m_bracket = std::move(bracket);
+        m_typing = std::move(typing);
+    }
+
     TTidySettings TidySettings() const;
     const TClearOptions &ClearOptions() const { return m_clear; }
     TClearOptionsForm *ClearOptionsForm();
@@ -89,6 +99,8 @@ Q_SIGNALS:
     void StatusMessage(const QString &text);
     void ShowWanted();
     void FilesDropped(const QStringList &paths);
+    // Undo or redo went past the editor's own typing: the file's history goes on.
+    void HistoryWanted(bool redo);
 
 private:
     // ITreeObserver: changes made by others to the shown item.
@@ -105,6 +117,9 @@ private:
     void CreateEditorMenu();
     void ApplyWriterOptions();
     void ShowMessage(const QString &message);
+    // A command that rewrites the text, as one step of the file's history; run says whether
+    // it changed anything.
+    void AsStep(const std::function<bool()> &run);
     void OnPlaceChanged();
     void Find(bool fromStart);
     void SetSearchColors(bool found);
@@ -120,6 +135,8 @@ private:
     QSpinBox *m_indentSpin = nullptr;
     QSpinBox *m_wrapSpin = nullptr;
     TActionList m_actions;
+    TBracket m_bracket;
+    std::function<void()> m_typing;
     TClearOptions m_clear;
     QPointer<TClearOptionsForm> m_clearForm;
     TTidyDocument m_tidy;

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QUrl>
 
@@ -32,10 +33,18 @@ TEditingWiring::TEditingWiring(TItemCommands &commands, TCSSTree &cssTree, TEdit
 {
     ConnectCommands();
     ConnectEditBar();
+    m_cssTree.Model().Tree().Watch(&m_left);
 }
+
+TEditingWiring::~TEditingWiring() { m_cssTree.Model().Tree().Unwatch(&m_left); }
 
 void TEditingWiring::FollowFocus()
 {
+    TCSSNode *focused = m_cssTree.FocusedNode();
+    if (m_left != focused) {
+        m_commands.DropUnnamed(m_left, focused);
+        m_left = focused;
+    }
     m_editBar.Refresh(m_context);
     m_quick.Refresh(m_context);
 }
@@ -49,7 +58,14 @@ bool TEditingWiring::TreeHasKeyboardFocus() const
 void TEditingWiring::RunItemCommand(TCommandOutcome (TItemCommands::*command)(TCSSNode *))
 {
     // The step ends after the follow-up, so that redo focuses where the command left the focus.
-    m_undo.Bracket([&] { Q_EMIT CommandDone((m_commands.*command)(m_cssTree.FocusedNode())); });
+    std::string refusal;
+    m_undo.Bracket([&] {
+        const TCommandOutcome outcome = (m_commands.*command)(m_cssTree.FocusedNode());
+        refusal = outcome.Refusal;
+        Q_EMIT CommandDone(outcome);
+    });
+    if (!refusal.empty())
+        QMessageBox::warning(m_window, m_window->windowTitle(), ToQ(refusal));
 }
 
 void TEditingWiring::ConnectCommands()

@@ -32,8 +32,10 @@ public:
     TEditingWiring(TItemCommands &commands, TCSSTree &cssTree, TEditBar &editBar, TQuickToolbars &quick,
                    TUndoWiring &undo, TCodePage &codePage, QTabWidget &pages, QMenu &addMenu, QMenu &contextMenu,
                    TActionList &actions, const TFocusContext &context, QWidget *window);
+    ~TEditingWiring() override;
 
-    // The focus context changed: the edit bar and the quick toolbars show it.
+    // The focus context changed: the edit bar and the quick toolbars show it, and an item
+    // left without a name goes.
     void FollowFocus();
 
 Q_SIGNALS:
@@ -60,6 +62,7 @@ private:
     TActionList &m_actions;
     const TFocusContext &m_context;
     QWidget *m_window;
+    TCSSNode *m_left = nullptr; // watched: the item focused when the focus last changed
 };
 
 } // namespace vemora

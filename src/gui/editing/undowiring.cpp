@@ -19,7 +19,14 @@ TUndoWiring::TUndoWiring(TUndoHistory &history, TCSSTree &cssTree, TEditBar &edi
 {
     connect(m_actions[QStringLiteral("UndoAction")], &QAction::triggered, this, [this] { UndoExecute(false); });
     connect(m_actions[QStringLiteral("RedoAction")], &QAction::triggered, this, [this] { UndoExecute(true); });
+    // The code view's commands are steps of the file's history, and so is its typing; its
+    // own undo goes on in the history where its typing ends.
+    m_codePage.SetHistory([this](const std::function<void()> &run) { Bracket(run); },
+                          [this] { m_history.OpenBurst(); });
+    connect(&m_codePage, &TCodePage::HistoryWanted, this, &TUndoWiring::HistoryStep);
 }
+
+TUndoWiring::~TUndoWiring() { m_codePage.SetHistory({}, {}); }
 
 void TUndoWiring::Bracket(const std::function<void()> &run)
 {
@@ -44,7 +51,13 @@ void TUndoWiring::UndoExecute(bool redo)
                 return;
             }
     }
+    HistoryStep(redo);
+}
+
+void TUndoWiring::HistoryStep(bool redo)
+{
     const TUndoHistory::TResult result = redo ? m_history.Redo() : m_history.Undo();
+    UpdateActions();
     if (!result.Done)
         return;
     m_cssTree.ExpandNode(result.File);

@@ -23,6 +23,7 @@ class TUndoWiring : public QObject
 public:
     TUndoWiring(TUndoHistory &history, TCSSTree &cssTree, TEditBar &editBar, TCodePage &codePage,
                 TActionList &actions, QObject *parent = nullptr);
+    ~TUndoWiring() override;
 
     TUndoHistory &History() const { return m_history; }
     // Runs a change as one step of the history; the actions follow afterwards.
@@ -36,6 +37,8 @@ Q_SIGNALS:
 
 private:
     void UndoExecute(bool redo);
+    // Undo or redo of the current file's history, the tree following.
+    void HistoryStep(bool redo);
 
     TUndoHistory &m_history;
     TCSSTree &m_cssTree;

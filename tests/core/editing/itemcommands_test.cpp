@@ -132,6 +132,35 @@ TEST(ItemCommands, CommentsGoWhereTheyCanBeWritten)
     EXPECT_EQ(f.Tree.NodeCount(), count);
 }
 
+TEST(ItemCommands, CommentThatWouldEndEarlyIsRefused)
+{
+    struct Row { const char *typed; bool refused; };
+    const Row rows[] = {{"Card styles */ .x{color:red} /*", true}, {"a */ b", true}, {"/* a */ b */", true},
+                        {"x */", false}, {"/* a */", false}, {"/", false}, {"a * / b", false},
+                        {"<!-- a */ b", false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.typed);
+        EXPECT_EQ(!CommentRefusal(NormalizeComment(row.typed)).empty(), row.refused);
+    }
+    TFixture f;
+    const std::string before = f.Text();
+    TCSSNode *rule = f.Sheet->Child(0);
+    f.Host.Answers = {"Card styles */ .x{color:red} /*"};
+    TCommandOutcome outcome = f.Commands.AddComment(rule);
+    EXPECT_FALSE(outcome.Changed);
+    EXPECT_FALSE(outcome.Refusal.empty());
+    EXPECT_EQ(f.Text(), before);
+    EXPECT_EQ(f.Sheet->Data.Status, fsLoaded);
+    // Changing a comment is held to the same.
+    f.Host.Answers = {"fine"};
+    f.Commands.AddComment(f.Sheet);
+    TCSSNode *comment = f.Sheet->LastChild();
+    f.Host.Answers = {"fine */ p{margin:0}"};
+    outcome = f.Commands.Change(comment);
+    EXPECT_FALSE(outcome.Refusal.empty());
+    EXPECT_EQ(comment->Data.Name.View(), "/*fine*/");
+}
+
 TEST(ItemCommands, MediaBlocksAndChange)
 {
     TFixture f;
@@ -231,6 +260,69 @@ TEST(ItemCommands, SortOrdersByKindThenNameFromItsFirstLetter)
         names += std::string(child->Data.Name.View()) + "|";
     EXPECT_EQ(names, "align|Bottom|color|-moz-opacity|/* c */|");
     EXPECT_EQ(g.Sheet->Data.Status, fsModified);
+}
+
+TEST(ItemCommands, SortMovesAShorthandAsOneDeclaration)
+{
+    // Longhands read from one shorthand stay together, by the name it was written with.
+    struct Row { const char *css; const char *sorted; };
+    const Row rows[] = {
+        {"a {\n  padding: 3rem 1rem;\n  color: red;\n}\n", "a {\n  color: red;\n  padding: 3rem 1rem;\n}\n"},
+        {"a {\n  z-index: 1;\n  margin: 0 auto;\n  padding-left: 2px;\n}\n",
+         "a {\n  margin: 0 auto;\n  padding-left: 2px;\n  z-index: 1;\n}\n"},
+        {"a {\n  padding-top: 1px;\n  padding: 3rem 1rem;\n}\n", "a {\n  padding: 3rem 1rem;\n  padding-top: 1px;\n}\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.css);
+        TFixture f(row.css);
+        TCSSNode *rule = f.Sheet->Child(0);
+        ASSERT_GT(rule->ChildCount(), 2u) << "the shorthand is read as its longhands";
+        f.Commands.Sort(rule);
+        EXPECT_EQ(StyleSheetText(f.Sheet, TWriterOptions{}), row.sorted);
+    }
+}
+
+TEST(ItemCommands, ItemsNeverNamedAreNotWrittenAndGoWhenLeft)
+{
+    TFixture f("a { color: red }\n");
+    const std::string before = StyleSheetText(f.Sheet, TWriterOptions{});
+    TCSSNode *rule = f.Sheet->Child(0);
+    // Add Selector and Add Property, each left at once.
+    TCommandOutcome added = f.Commands.AddSelector(f.Sheet);
+    ASSERT_TRUE(added.Focus && added.Focus->Data.Kind == nkSelector);
+    TCSSNode *unnamedRule = added.Focus;
+    added = f.Commands.AddProperty(rule);
+    ASSERT_TRUE(added.Focus && added.Focus->Data.Kind == nkProperty);
+    TCSSNode *unnamedProperty = added.Focus;
+    for (bool compact : {false, true}) {
+        for (bool format : {false, true}) {
+            TWriterOptions options;
+            options.Compact = compact;
+            options.Format = format;
+            const std::string text = StyleSheetText(f.Sheet, options);
+            SCOPED_TRACE(text);
+            EXPECT_EQ(text.find("{}"), std::string::npos);
+            EXPECT_EQ(text.find(":;"), std::string::npos);
+            EXPECT_EQ(text.find(": ;"), std::string::npos);
+            EXPECT_EQ(text.find(" {\n}"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(StyleSheetText(f.Sheet, TWriterOptions{}), before);
+    // A property inside the unnamed rule keeps it; leaving for an item inside it keeps it.
+    EXPECT_FALSE(f.Commands.DropUnnamed(rule, unnamedProperty));
+    EXPECT_FALSE(f.Commands.DropUnnamed(unnamedProperty, unnamedProperty));
+    EXPECT_TRUE(f.Commands.DropUnnamed(unnamedProperty, rule));
+    EXPECT_EQ(rule->ChildCount(), 1u);
+    EXPECT_TRUE(f.Commands.DropUnnamed(unnamedRule, rule));
+    EXPECT_EQ(f.Sheet->ChildCount(), 1u);
+    // A rule with a name, or an unnamed one that holds a declaration, stays.
+    TCSSNode *named = f.Commands.AddSelector(f.Sheet).Focus;
+    named->Data.Name = "p";
+    EXPECT_FALSE(f.Commands.DropUnnamed(named, rule));
+    TCSSNode *holder = f.Commands.AddSelector(f.Sheet).Focus;
+    TCSSNode *inside = f.Commands.AddProperty(holder).Focus;
+    inside->Data.Name = "color";
+    EXPECT_FALSE(f.Commands.DropUnnamed(holder, rule));
 }
 
 TEST(ItemCommands, MoveUpAndDown)

@@ -87,7 +87,12 @@ TEST(UndoHistory, EveryKindOfEditUndoesAndRedoesToTheSameText)
     ASSERT_GT(f.Sheet->ChildCount(), 10u);
     std::vector<std::string> texts{f.Saved()};
     const std::vector<std::function<void()>> edits = {
-        [&] { f.Run(f.Sheet, [&](TCSSNode *n) { return f.Outcome(f.Commands.AddSelector(n)); }); },
+        // A rule is text once it has a name.
+        [&] {
+            f.Run(f.Sheet, [&](TCSSNode *n) {
+                return f.Fields.SetSelector(f.Outcome(f.Commands.AddSelector(n)), ".box").Focus;
+            });
+        },
         [&] { f.Run(f.Focused, [&](TCSSNode *n) { return f.Fields.SetSelector(n, ".card").Focus; }); },
         [&] { f.Run(f.Focused, [&](TCSSNode *n) { return f.Fields.SetProperty(n, "color", "").Focus; }); },
         [&] { f.Run(f.Focused, [&](TCSSNode *n) { return f.Fields.SetValue(n, "red", "").Focus; }); },
@@ -230,6 +235,58 @@ TEST(UndoHistory, OldestStepsGoFirst)
     }
     EXPECT_EQ(f.Text(), "a{color:2;}");
     EXPECT_EQ(f.Sheet->Data.Status, fsModified); // the text on disk is out of reach
+}
+
+TEST(UndoHistory, SortOfAShorthandIsUndoneToTheShorthandAsRead)
+{
+    TUndoFixture f("a {\n  padding: 3rem 1rem;\n  color: red;\n}\n");
+    const std::string before = f.Saved();
+    ASSERT_EQ(f.At({0})->ChildCount(), 5u);
+    f.Run(f.At({0}), [&](TCSSNode *n) { return f.Outcome(f.Commands.Sort(n)); });
+    EXPECT_EQ(f.Saved(), "a {\n  color: red;\n  padding: 3rem 1rem;\n}\n");
+    ASSERT_TRUE(f.Undo());
+    EXPECT_EQ(f.Saved(), before);
+    // The longhands are one shorthand again, written as it was read.
+    TCSSNode *head = f.At({0, 0});
+    EXPECT_EQ(head->Data.Grouped, 3u);
+    EXPECT_TRUE(WrittenAsRead(head, TWriterOptions{}));
+    EXPECT_EQ(f.Sheet->Data.Status, fsLoaded);
+}
+
+TEST(UndoHistory, ACommandOverTwoFilesIsUndoneAndRedoneInBoth)
+{
+    TUndoFixture f("a{color:red}\nb{margin:0}");
+    TCSSNode *other = f.Host.AddStyleSheet(f.Folder);
+    TCSSReader(f.Tree).ReadFile(other, "c{top:0}");
+    other->Data.Status = fsLoaded;
+    const std::string sheetBefore = f.Saved();
+    const std::string otherBefore = f.Saved(other);
+    // A rule dragged from one sheet into the other, as one command.
+    f.Run(f.At({1}), [&](TCSSNode *n) {
+        f.Tree.Move(n, other, 0);
+        f.Tree.MarkModified(n);
+        return n;
+    });
+    const std::string sheetAfter = f.Saved();
+    const std::string otherAfter = f.Saved(other);
+    ASSERT_NE(sheetAfter, sheetBefore);
+    ASSERT_NE(otherAfter, otherBefore);
+    ASSERT_TRUE(f.Undo());
+    EXPECT_EQ(f.Saved(), sheetBefore);
+    EXPECT_EQ(f.Saved(other), otherBefore);
+    EXPECT_EQ(f.Sheet->Data.Status, fsLoaded);
+    EXPECT_EQ(other->Data.Status, fsLoaded);
+    ASSERT_TRUE(f.Redo());
+    EXPECT_EQ(f.Saved(), sheetAfter);
+    EXPECT_EQ(f.Saved(other), otherAfter);
+    // A file changed since by itself keeps that change: only the file that is as the command
+    // left it goes back.
+    f.Focused = other->FirstChild();
+    f.Run(f.Focused, [&](TCSSNode *n) { return f.Fields.SetSelector(n, "b, d").Focus; });
+    f.Focused = f.Sheet;
+    ASSERT_TRUE(f.Undo());
+    EXPECT_EQ(f.Saved(), sheetBefore);
+    EXPECT_EQ(TSheetFixture::Compact(other), "b, d{margin:0;}\nc{top:0;}");
 }
 
 TEST(UndoHistory, NothingChangedIsNoStep)

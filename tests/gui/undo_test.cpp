@@ -1,0 +1,251 @@
+// Taking changes back on a real display: the code view's commands are one step of the file's
+// history whether Ctrl+Z is pressed in the tree, the Edit menu or the code view; Sort keeps a
+// shorthand as written; items left empty are never saved; a comment cannot end early.
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "gui/app/mainform.h"
+#include "gui/code/codeeditor.h"
+#include "gui/code/codepage.h"
+#include "gui/model/csstree.h"
+
+using namespace vemora;
+
+namespace {
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray EditorBytes(TCodeEditor *editor)
+{
+    const std::string_view text = editor->TextView();
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+class TUndoTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TMainForm> m_window;
+
+    TCSSNode *Open(const QString &name, const QByteArray &bytes)
+    {
+        WriteFile(m_dir->filePath(name), bytes);
+        m_window->OpenArgument(m_dir->filePath(name));
+        QCoreApplication::processEvents();
+        return m_window->CSSTree()->FocusedNode();
+    }
+    QByteArray Saved(const QString &name)
+    {
+        m_window->Action(QStringLiteral("CSSSaveFile"))->trigger();
+        QCoreApplication::processEvents();
+        return ReadFile(m_dir->filePath(name));
+    }
+    TCodeEditor *ShowCodePage()
+    {
+        TCodePage *page = m_window->CodePage();
+        m_window->findChild<QTabWidget *>(QStringLiteral("MainPageControl"))->setCurrentWidget(page);
+        QCoreApplication::processEvents();
+        return page->Editor();
+    }
+    // A key pressed in the tree, with the item focused there first.
+    void KeyInTree(TCSSNode *item, Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        TCSSTree *tree = m_window->CSSTree();
+        tree->setFocus();
+        if (item)
+            tree->FocusNode(item);
+        QCoreApplication::processEvents();
+        QTest::keyClick(tree, key, modifiers);
+        QCoreApplication::processEvents();
+    }
+    void KeyInFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, key, modifiers);
+        QCoreApplication::processEvents();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        QSettings(QStringLiteral("Vemora"), QStringLiteral("Storage")).clear();
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_window = std::make_unique<TMainForm>(QStringLiteral(VEMORA_DATA_FOLDER), m_dir->path());
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::qWait(50); // first activation: icons
+    }
+    void cleanup()
+    {
+        m_window->AskSaveChanges = [](const QString &) { return int(QMessageBox::No); };
+        m_window->close();
+        m_window.reset();
+    }
+
+    void FormatIsOneStepWhereverItIsTakenBack()
+    {
+        const QByteArray css = "div { color: red }\np { margin: 0 }\n";
+        TCSSNode *sheet = Open(QStringLiteral("f.css"), css);
+        QVERIFY(sheet);
+        TCodeEditor *editor = ShowCodePage();
+        QCOMPARE(EditorBytes(editor), css);
+        m_window->CodePage()->Action(QStringLiteral("CSSFormat"))->trigger();
+        const QByteArray formatted = EditorBytes(editor);
+        QVERIFY(formatted != css);
+        QCOMPARE(m_window->StatusText(1), QStringLiteral("Modified"));
+
+        // From the tree: one Ctrl+Z, and the file is as it was read.
+        KeyInTree(sheet, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(EditorBytes(editor), css);
+        QCOMPARE(m_window->StatusText(1), QStringLiteral("Loaded"));
+        // The Edit menu's Redo, then Ctrl+Z in the code view itself.
+        m_window->Action(QStringLiteral("RedoAction"))->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(EditorBytes(editor), formatted);
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(EditorBytes(editor), css);
+        QCOMPARE(Saved(QStringLiteral("f.css")), css);
+
+        // Typing before a Format is a step of its own, also past the editor's own undo.
+        editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
+        QTest::keyClicks(editor, QStringLiteral("b,"));
+        QCoreApplication::processEvents();
+        m_window->CodePage()->Action(QStringLiteral("CSSFormat"))->trigger();
+        QVERIFY(EditorBytes(editor).startsWith("b,"));
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(EditorBytes(editor), "b," + css);
+        m_window->Action(QStringLiteral("UndoAction"))->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(EditorBytes(editor), css);
+        QCOMPARE(sheet->Child(0)->Data.Name.View(), std::string_view("div"));
+    }
+
+    void CleanSourceCodeIsTakenBackWithOneUndo()
+    {
+        const QByteArray page = "<html><head><title>t</title></head><body><p>a<p>b</body></html>\n";
+        TCSSNode *document = Open(QStringLiteral("p.html"), page);
+        QVERIFY(document);
+        TCodeEditor *editor = ShowCodePage();
+        QCOMPARE(EditorBytes(editor), page);
+        m_window->CodePage()->Action(QStringLiteral("Clear"))->trigger();
+        QCoreApplication::processEvents();
+        if (EditorBytes(editor) == page)
+            QSKIP("Tidy left this page as it was");
+        QCOMPARE(m_window->StatusText(1), QStringLiteral("Modified"));
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(EditorBytes(editor), page);
+        QCOMPARE(m_window->StatusText(1), QStringLiteral("Loaded"));
+        // And again from the tree after a redo.
+        m_window->Action(QStringLiteral("RedoAction"))->trigger();
+        QVERIFY(EditorBytes(editor) != page);
+        KeyInTree(document, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(EditorBytes(editor), page);
+    }
+
+    void SortKeepsTheShorthandAndUndoBringsItBack()
+    {
+        const QByteArray css = "a {\n  padding: 3rem 1rem;\n  color: red;\n}\n";
+        TCSSNode *sheet = Open(QStringLiteral("s.css"), css);
+        QVERIFY(sheet);
+        TCSSNode *rule = sheet->Child(0);
+        QCOMPARE(rule->ChildCount(), 5u);
+        KeyInTree(rule, Qt::Key_A, Qt::AltModifier);
+        QCOMPARE(rule->Child(0)->Data.Name.View(), std::string_view("color"));
+        QCOMPARE(Saved(QStringLiteral("s.css")), QByteArray("a {\n  color: red;\n  padding: 3rem 1rem;\n}\n"));
+        KeyInTree(nullptr, Qt::Key_Z, Qt::ControlModifier);
+        rule = sheet->Child(0);
+        QCOMPARE(rule->Child(0)->Data.Name.View(), std::string_view("padding-top"));
+        QCOMPARE(rule->Child(0)->Data.Grouped, std::uint8_t{3});
+        QCOMPARE(Saved(QStringLiteral("s.css")), css);
+    }
+
+    void ItemsLeftEmptyAreNeverSaved()
+    {
+        const QByteArray css = "a { color: red }\n";
+        TCSSNode *sheet = Open(QStringLiteral("e.css"), css);
+        QVERIFY(sheet);
+        TCSSNode *rule = sheet->Child(0);
+        // Add Selector, then Escape from the selector field.
+        KeyInTree(sheet, Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(sheet->ChildCount(), 2u);
+        KeyInFocus(Qt::Key_Escape);
+        QCOMPARE(Saved(QStringLiteral("e.css")), css);
+        // Add Property, then Escape from the property field.
+        KeyInTree(rule, Qt::Key_P, Qt::AltModifier);
+        QCOMPARE(rule->ChildCount(), 2u);
+        KeyInFocus(Qt::Key_Escape);
+        QCOMPARE(Saved(QStringLiteral("e.css")), css);
+        // Leaving them takes them out of the tree.
+        m_window->CSSTree()->FocusNode(sheet);
+        QCoreApplication::processEvents();
+        QCOMPARE(rule->ChildCount(), 1u);
+        QCOMPARE(sheet->ChildCount(), 1u);
+        QCOMPARE(Saved(QStringLiteral("e.css")), css);
+    }
+
+    void CommentThatWouldEndEarlyIsRefused()
+    {
+        const QByteArray css = "a { color: red }\n";
+        TCSSNode *sheet = Open(QStringLiteral("c.css"), css);
+        QVERIFY(sheet);
+        // The comment dialog, then the message: answered one after the other as they come up.
+        QString message;
+        QTimer answers;
+        answers.setInterval(20);
+        connect(&answers, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+                message = box->text();
+                answers.stop();
+            } else if (auto *memo = dialog->findChild<QPlainTextEdit *>(QStringLiteral("Memo"))) {
+                memo->setPlainText(QStringLiteral("Card styles */ .x{color:red} /*"));
+            }
+            dialog->accept();
+        });
+        answers.start();
+        KeyInTree(sheet->Child(0), Qt::Key_C, Qt::AltModifier);
+        QVERIFY2(message.contains(QStringLiteral("*/")), qPrintable(message));
+        QCOMPARE(sheet->ChildCount(), 1u);
+        QCOMPARE(sheet->Child(0)->ChildCount(), 1u);
+        QCOMPARE(m_window->StatusText(1), QStringLiteral("Loaded"));
+        QCOMPARE(Saved(QStringLiteral("c.css")), css);
+    }
+};
+
+QTEST_MAIN(TUndoTest)
+#include "undo_test.moc"
