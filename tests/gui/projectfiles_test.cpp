@@ -46,9 +46,11 @@ QByteArray Compact(QByteArray text)
 
 // Answers the next modal dialog once it is up. A timer, not a waiting loop: the dialog may
 // open from the window's own timer, inside whatever loop is running then.
+QObject *gAnswerers = nullptr; // one test's answers: none outlives it
+
 void AnswerNextDialog(std::function<void(QDialog *)> answer)
 {
-    auto *timer = new QTimer(qApp);
+    auto *timer = new QTimer(gAnswerers);
     auto tries = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, qApp, [timer, tries, answer] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
@@ -109,6 +111,8 @@ private:
     void Run(const char *action) { m_window->Action(QString::fromLatin1(action))->trigger(); }
     void Focus(TCSSNode *node)
     {
+        m_window->activateWindow(); // back from a dialog
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         m_window->CSSTree()->setFocus();
         m_window->CSSTree()->FocusNode(node);
         QCoreApplication::processEvents();
@@ -132,6 +136,7 @@ private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init()
     {
+        gAnswerers = new QObject(this);
         m_window = std::make_unique<TMainForm>(QStringLiteral(VEMORA_DATA_FOLDER), m_dir.path());
         m_asked.clear();
         m_answers.clear();
@@ -147,6 +152,8 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        delete gAnswerers;
+        gAnswerers = nullptr;
         m_window->AskSaveChanges = [](const QString &) { return int(QMessageBox::No); };
         m_window->close();
         m_window.reset();
@@ -210,8 +217,13 @@ private Q_SLOTS:
 
         Focus(Child(sheet, "theirs"));
         Run("CSSDeleteItem");
-        AnswerNextDialog([](QDialog *dialog) { ClickButton(dialog, "KeepButton"); });
+        bool kept = false;
+        AnswerNextDialog([&kept](QDialog *dialog) {
+            kept = true;
+            ClickButton(dialog, "KeepButton");
+        });
         WriteWhileAway(QStringLiteral("a.css"), "again { z: w }\n");
+        QTRY_VERIFY(kept);
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QVERIFY(!Child(sheet, "again"));
         QCOMPARE(sheet->Data.Status, std::uint8_t(fsModified));
@@ -221,9 +233,14 @@ private Q_SLOTS:
         QCOMPARE(sheet->Data.Status, std::uint8_t(fsSaved));
 
         WriteFile(Path(QStringLiteral("a.css")), "third { q: r }\n");
-        m_window->CSSTree()->setFocus();
-        AnswerNextDialog([](QDialog *dialog) { ClickStandard(dialog, QMessageBox::Cancel); });
-        QTest::keyClick(m_window->CSSTree(), Qt::Key_S, Qt::ControlModifier);
+        Focus(sheet);
+        bool asked = false;
+        AnswerNextDialog([&asked](QDialog *dialog) {
+            asked = true;
+            ClickStandard(dialog, QMessageBox::Cancel);
+        });
+        Run("CSSSaveFile");
+        QTRY_VERIFY(asked);
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(ReadFile(Path(QStringLiteral("a.css"))), QByteArray("third { q: r }\n"));
         QTest::qWait(100); // the window is active again: the declined text is not asked about
@@ -257,7 +274,7 @@ private Q_SLOTS:
         Focus(first->Parent());
         m_answers = {QMessageBox::Cancel};
         QTest::keyClick(m_window->CSSTree(), Qt::Key_Delete, Qt::AltModifier);
-        QCOMPARE(m_asked.size(), 3);
+        QTRY_COMPARE(m_asked.size(), 3);
         QCOMPARE(second->Parent()->ChildCount(), 2u);
 
         // Cut: the item goes to the clipboard, and leaves once the question says so.

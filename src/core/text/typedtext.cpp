@@ -59,7 +59,8 @@ std::string TypedTextProblem(TTypedPart part, std::string_view text, std::string
     if (state.Comment)
         return part0 + " opens a comment that it never closes: it would take in the rest of the sheet.";
     if (state.Quote)
-        return part0 + " opens a string (" + Quoted(state.Quote) + ") that it never closes: it would take in the rest of the sheet.";
+        return part0 + " opens a string (" + Quoted(state.Quote)
+               + ") that it never closes: it would take in the rest of the sheet.";
     if (state.Escape)
         return part0 + " ends with a backslash: it would take in what follows it.";
     if (state.RawUrl)
