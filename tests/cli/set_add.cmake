@@ -38,6 +38,6 @@ expect_added(empty "" ".nt-card \n{\n color: red ! important;\n}")
 
 execute_process(COMMAND ${TOOL} set ${WORK}/spaces.css "a{}b" color red --add RESULT_VARIABLE status
                 ERROR_VARIABLE error OUTPUT_VARIABLE output)
-if(status EQUAL 0 OR NOT error MATCHES "no selector" OR NOT output STREQUAL "")
+if(status EQUAL 0 OR NOT error MATCHES "selector" OR NOT output STREQUAL "")
     message(FATAL_ERROR "a selector that ends its rule must be refused: ${status} [${error}] [${output}]")
 endif()

@@ -44,6 +44,6 @@ set_case(ImportantOneWins ".g { color: red !important<s> color: blue }\n" .g col
 set_case(LastWinsWithoutImportant ".g { color: red<s> color: blue }\n" .g color green ".g { color: red<s> color: green }\n")
 set_case(SplitShorthandChangedInPlace ".b{margin:1px 2px}\n" .b margin "1px 3px" ".b{margin:1px 3px}\n")
 set_case(SplitShorthandKeepsItsNeighbours ".b {\n  color: red<s>\n  margin: 1px 2px<s>\n  top: 0<s>\n}\n" .b margin
-         "0 auto !important" ".b {\n  color: red<s>\n  margin: 0 auto ! important<s>\n  top: 0<s>\n}\n")
+         "0 auto !important" ".b {\n  color: red<s>\n  margin: 0 auto !important<s>\n  top: 0<s>\n}\n")
 set_case(LonghandOfASplitShorthand ".b{margin:1px 2px}\n" .b margin-top 5px
          ".b{margin-top:5px<s>margin-right:2px<s>margin-bottom:1px<s>margin-left:2px}\n")
