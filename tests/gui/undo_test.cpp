@@ -175,6 +175,25 @@ private Q_SLOTS:
         QCOMPARE(EditorBytes(editor), page);
     }
 
+    void ExcludeInnerStyleIsOneStep()
+    {
+        const QByteArray page = "<html><head><style>p { color: red }</style></head><body><p>a</p></body></html>\n";
+        TCSSNode *document = Open(QStringLiteral("x.html"), page);
+        QVERIFY(document);
+        QVERIFY(document->ChildCount() > 0);
+        m_window->CodePage()->Action(QStringLiteral("CSSExcludeStyle"))->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(document->Data.Status, std::uint8_t{fsModified});
+        KeyInTree(nullptr, Qt::Key_Z, Qt::ControlModifier);
+        // The page has its style back, and the new sheet holds nothing to save.
+        QCOMPARE(document->Data.Status, std::uint8_t{fsLoaded});
+        for (TCSSNode *child : document->Children())
+            if (child->Data.Kind == nkCSSFile)
+                QCOMPARE(child->ChildCount(), 0u);
+        m_window->CSSTree()->FocusNode(document);
+        QCOMPARE(Saved(QStringLiteral("x.html")), page);
+    }
+
     void SortKeepsTheShorthandAndUndoBringsItBack()
     {
         const QByteArray css = "a {\n  padding: 3rem 1rem;\n  color: red;\n}\n";
