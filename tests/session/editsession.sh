@@ -14,9 +14,9 @@
 # screenshot and the files in WORK, and fails.
 set -u
 
-EDITOR_BIN=${1:?editor executable}
-FIXTURES=${2:?fixture folder}
-WORK=${3:-$(mktemp -d "${TMPDIR:-/tmp}/vemora-session.XXXXXX")}
+EDITOR_BIN=$(readlink -f "${1:?editor executable}")
+FIXTURES=$(readlink -f "${2:?fixture folder}")
+WORK=$(readlink -f "${3:-$(mktemp -d "${TMPDIR:-/tmp}/vemora-session.XXXXXX")}")
 
 for tool in xdotool xclip import; do
     command -v "$tool" >/dev/null || { echo "editsession: $tool is missing" >&2; exit 1; }
@@ -90,6 +90,12 @@ type_text() {
     sleep 0.2
 }
 
+# Points of the main window at 1200x800: the page tabs, and a row of the space or colour list.
+TAB_PROPERTIES="561 71"
+TAB_CODE="695 71"
+COLOR_LIST_ROW="600 400"
+PROPERTY_GROUP_TEXT="540 220"
+
 # click X Y: a left click at a point of the main window.
 click() {
     xdotool mousemove --window "$WID" --sync "$1" "$2" click 1
@@ -127,11 +133,115 @@ XDG_CONFIG_HOME="$WORK/config" HOME="$WORK/home" QTWEBENGINE_DISABLE_SANDBOX=1 \
     "$EDITOR_BIN" index.html >"$LOG" 2>&1 &
 EDITOR_PID=$!
 
-wait_for 60 "the editor's window" bash -c 'xdotool search --onlyvisible --name "Vemora CSS editor" >/dev/null 2>&1'
-WID=$(xdotool search --onlyvisible --name "Vemora CSS editor" | head -n1)
+# The caption names the focused file before the application's name.
+wait_for 60 "the editor's window" bash -c 'xdotool search --pid '"$EDITOR_PID"' --name "Vemora CSS editor" >/dev/null 2>&1'
+WID=$(xdotool search --pid "$EDITOR_PID" --name "Vemora CSS editor" 2>/dev/null | head -n1)
 # No window manager: the window goes where the clicks below expect it.
+# The file given opens once the window is on screen.
+wait_for 30 "index.html in the tree" title_has "index.html"
 xdotool windowmove --sync "$WID" 0 0
 xdotool windowsize --sync "$WID" 1200 800
-xdotool windowfocus --sync "$WID"
-wait_for 30 "index.html in the tree" title_has "index.html"
+xdotool windowfocus --sync "$WID" || fail "the window does not take the keyboard focus"
 sleep 1
+
+# The page and its sheets: expand the page, then each sheet (Right on a collapsed item).
+STEP="expand the tree"
+find_item "index"
+key Right
+find_item "base"
+key Right
+find_item "theme"
+key Right
+main_focused || fail "a dialog is in front of the window"
+
+STEP="tree: add a declaration to p (Alt+P)"
+find_item "p"
+key alt+p
+type_text "font-weight"
+key Tab
+type_text "bold"
+key Escape
+
+STEP="edit bar: change the selector h1 (F2)"
+find_item "h1"
+key F2 ctrl+a
+type_text "h1, h2"
+key Escape
+
+STEP="picker: teal from the Colors page for body's color"
+find_item "body"
+key Right Down F2
+sleep 0.5
+title_has "base.css" || fail "the colour's declaration is not in base.css"
+click $COLOR_LIST_ROW
+type_text "teal"
+key Return
+sleep 0.3
+
+STEP="paste a rule from another program into theme.css"
+printf '.card {\n    font-style: italic;\n    text-transform: uppercase;\n}\n' | xclip -selection clipboard
+find_item "theme"
+key ctrl+v
+sleep 0.5
+key Return # "Paste as Text"
+sleep 0.3
+
+STEP="format the rule a from the Code page"
+find_item "a"
+click $TAB_CODE
+key ctrl+shift+f
+sleep 0.3
+
+STEP="space: tick text-align on the Properties page for .note"
+find_item ".note"
+click $TAB_PROPERTIES
+click $PROPERTY_GROUP_TEXT
+key Right Down Right
+type_text "text-align"
+key space
+sleep 0.3
+
+STEP="save both sheets"
+find_item "base"
+key ctrl+s
+expect_file base.css "$FIXTURES/base.css.expected"
+find_item "theme"
+key ctrl+s
+expect_file theme.css "$FIXTURES/theme.css.expected"
+same_file index.html "$FIXTURES/index.html" || fail "index.html changed"
+
+STEP="undo everything"
+# Undo works on the focused item's file: each sheet in turn, more often than it has steps
+# (an undo with nothing left does nothing).
+for sheet in base theme; do
+    find_item "$sheet"
+    for _ in $(seq 20); do
+        key ctrl+z
+    done
+done
+main_focused || fail "a dialog is in front of the window"
+
+STEP="save the undone sheets"
+find_item "base"
+key ctrl+s
+expect_file base.css "$FIXTURES/base.css"
+find_item "theme"
+key ctrl+s
+expect_file theme.css "$FIXTURES/theme.css"
+same_file index.html "$FIXTURES/index.html" || fail "index.html changed"
+
+STEP="quit"
+key ctrl+q
+for _ in $(seq 30); do
+    kill -0 "$EDITOR_PID" 2>/dev/null || break
+    # Any question about unsaved changes: nothing is left to save, so No.
+    main_focused || key alt+n
+    sleep 0.3
+done
+kill -0 "$EDITOR_PID" 2>/dev/null && fail "the editor did not quit"
+wait "$EDITOR_PID"
+EDITOR_PID=
+for name in index.html base.css theme.css; do
+    same_file "$WORK/project/$name" "$FIXTURES/$name" || fail "$name changed when the editor quit"
+done
+echo "editsession: passed"
