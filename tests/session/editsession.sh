@@ -179,7 +179,7 @@ key Return
 sleep 0.3
 
 STEP="paste a rule from another program into theme.css"
-printf '.card {\n    font-style: italic;\n    text-transform: uppercase;\n}\n' | xclip -selection clipboard
+printf '.card {\n    font-style: italic;\n    text-transform: uppercase;\n}\n' | xclip -selection clipboard >/dev/null 2>&1 # it stays to serve the text: not on our output
 find_item "theme"
 key ctrl+v
 sleep 0.5
