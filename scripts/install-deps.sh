@@ -9,7 +9,7 @@ packages=(
     libqscintilla2-qt6-dev libtidy-dev libgumbo-dev libfontconfig-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-apps imagemagick fonts-dejavu-core
-    xdg-utils xdotool
+    xdg-utils xdotool xclip
     desktop-file-utils appstream dpkg-dev fakeroot
 )
 
