@@ -481,6 +481,8 @@ void TUndoHistory::RecordItem(TCSSNode *item, bool added)
     if (added)
         step->Item = item;
     else
+        KeepHistories(*step, item);
+    if (!added)
         step->Holder = HoldCopy(item);
     step->Row = item->Row();
     for (const TCSSNode *n = item->Parent(); n && !n->IsRoot(); n = n->Parent())
@@ -502,6 +504,42 @@ void TUndoHistory::DropItemStep(TItemStep &step)
     step.Item = nullptr;
     m_tree.DeleteScratch(step.Holder);
     step.Holder = nullptr;
+    step.Histories.clear();
+}
+
+void TUndoHistory::KeepHistories(TItemStep &step, const TCSSNode *item)
+{
+    for (auto it = m_histories.begin(); it != m_histories.end();) {
+        const TCSSNode *file = (*it)->File;
+        if (!file || (file != item && !item->IsAncestorOf(file))) {
+            ++it;
+            continue;
+        }
+        std::vector<std::uint32_t> rows;
+        for (const TCSSNode *n = file; n != item; n = n->Parent())
+            rows.push_back(n->Row());
+        std::reverse(rows.begin(), rows.end());
+        m_tree.Unwatch(&(*it)->File);
+        (*it)->File = nullptr;
+        step.Histories.emplace_back(std::move(rows), std::move(*it));
+        it = m_histories.erase(it);
+    }
+}
+
+void TUndoHistory::ReturnHistories(TItemStep &step)
+{
+    for (auto &[rows, history] : step.Histories) {
+        TCSSNode *file = step.Item;
+        for (std::uint32_t row : rows)
+            file = file && row < file->ChildCount() ? file->Child(row) : nullptr;
+        if (!file || Find(file))
+            continue;
+        history->File = file;
+        history->Dirty = true;
+        m_tree.Watch(&history->File);
+        m_histories.push_back(std::move(history));
+    }
+    step.Histories.clear();
 }
 
 void TUndoHistory::ForgetItems()
@@ -538,6 +576,7 @@ bool TUndoHistory::PutIn(TItemStep &step)
     m_tree.DeleteScratch(step.Holder);
     step.Holder = nullptr;
     step.Item = parent->Child(row);
+    ReturnHistories(step);
     return true;
 }
 
@@ -553,6 +592,7 @@ bool TUndoHistory::TakeOut(TItemStep &step)
     for (const TCSSNode *n = item->Parent(); n && !n->IsRoot(); n = n->Parent())
         step.Place.push_back(n->Row());
     std::reverse(step.Place.begin(), step.Place.end());
+    KeepHistories(step, item);
     step.Holder = HoldCopy(item);
     m_restoring = true;
     m_tree.Delete(item);

@@ -113,6 +113,8 @@ private:
         std::vector<std::uint32_t> Place; // rows from the root to its parent
         std::uint32_t Row = 0;
         std::uint64_t Command = 0;
+        // The histories of the files in the copy, by rows from the item, while it is out.
+        std::vector<std::pair<std::vector<std::uint32_t>, std::unique_ptr<TFileHistory>>> Histories;
     };
     using TItemSteps = std::vector<std::unique_ptr<TItemStep>>;
 
@@ -148,6 +150,10 @@ private:
     void DropItemStep(TItemStep &step);
     // A copy of item and everything below it, the only child of a new scratch node.
     TCSSNode *HoldCopy(const TCSSNode *item);
+    // Keeps the histories of the files at and below the step's item with the step, and
+    // gives them back to the files of the item put in.
+    void KeepHistories(TItemStep &step, const TCSSNode *item);
+    void ReturnHistories(TItemStep &step);
     // Puts the step's item in (undo of a removal, redo of an addition) or takes it out.
     bool PutIn(TItemStep &step);
     bool TakeOut(TItemStep &step);
