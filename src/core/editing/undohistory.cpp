@@ -582,8 +582,10 @@ bool TUndoHistory::PutIn(TItemStep &step)
 
 bool TUndoHistory::TakeOut(TItemStep &step)
 {
+    // A redo of a removal asks nothing: the user answered when the item went first, and the
+    // copy keeps its changes.
     TCSSNode *item = step.Item;
-    if (m_mayRemove && !m_mayRemove({item}))
+    if (step.Added && m_mayRemove && !m_mayRemove({item}))
         return false;
     if (!step.Item) // the question's answer took it (a save that read it again)
         return true;

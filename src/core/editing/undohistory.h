@@ -65,8 +65,8 @@ public:
     void Forget(TCSSNode *file);
     // The project was cleared: items removed before have no place to go back to.
     void ForgetItems();
-    // Asked before undo or redo takes items out of the project (a modified file's question);
-    // false keeps them. None: they go without a question.
+    // Asked before undo takes an added item out of the project again (the question about a
+    // modified file); false keeps it. None: it goes without a question.
     void SetRemovalCheck(std::function<bool(const std::vector<TCSSNode *> &)> mayRemove)
     {
         m_mayRemove = std::move(mayRemove);
