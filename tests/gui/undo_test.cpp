@@ -1,6 +1,7 @@
 // Taking changes back on a real display: the code view's commands are one step of the file's
 // history whether Ctrl+Z is pressed in the tree, the Edit menu or the code view; Sort keeps a
-// shorthand as written; items left empty are never saved; a comment cannot end early.
+// shorthand as written; items left empty are never saved; a comment cannot end early; a
+// deleted file item comes back with its unsaved changes.
 
 #include <QApplication>
 #include <QDialog>
@@ -233,6 +234,107 @@ private Q_SLOTS:
         QCOMPARE(rule->ChildCount(), 1u);
         QCOMPARE(sheet->ChildCount(), 1u);
         QCOMPARE(Saved(QStringLiteral("e.css")), css);
+    }
+
+    void DeletedModifiedSheetComesBackWithItsChanges()
+    {
+        const QByteArray css = "div { color: red }\np { margin: 0 }\n";
+        TCSSNode *sheet = Open(QStringLiteral("d.css"), css);
+        QVERIFY(sheet);
+        TCSSNode *folder = sheet->Parent();
+        TCodeEditor *editor = ShowCodePage();
+        m_window->CodePage()->Action(QStringLiteral("CSSFormat"))->trigger();
+        QCoreApplication::processEvents();
+        const QByteArray formatted = EditorBytes(editor);
+        QVERIFY(formatted != css);
+        QCOMPARE(sheet->Data.Status, std::uint8_t{fsModified});
+
+        // Delete Item asks about the changes; "No" lets the item go, nothing on disk changes.
+        QStringList asked;
+        m_window->AskSaveChanges = [&asked](const QString &path) {
+            asked.append(path);
+            return int(QMessageBox::No);
+        };
+        m_window->CSSTree()->setFocus();
+        m_window->CSSTree()->FocusNode(sheet);
+        m_window->Action(QStringLiteral("CSSDeleteItem"))->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(folder->ChildCount(), 0u);
+        QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("d.css"))), css);
+
+        // One Ctrl+Z in the tree: the item is back in its place, modified, with its text.
+        KeyInTree(nullptr, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(folder->ChildCount(), 1u);
+        sheet = folder->Child(0);
+        QCOMPARE(sheet->Data.Name.View(), std::string_view("d.css"));
+        QCOMPARE(sheet->Data.Status, std::uint8_t{fsModified});
+        QCOMPARE(m_window->CSSTree()->FocusedNode(), sheet);
+        // Redo from the Edit menu takes it out again without a question, undo brings it back.
+        m_window->Action(QStringLiteral("RedoAction"))->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(folder->ChildCount(), 0u);
+        m_window->Action(QStringLiteral("UndoAction"))->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(folder->ChildCount(), 1u);
+        QCOMPARE(asked.size(), 1);
+        sheet = folder->Child(0);
+        m_window->CSSTree()->FocusNode(sheet);
+        QCoreApplication::processEvents();
+        QCOMPARE(Saved(QStringLiteral("d.css")), formatted);
+        // The text's own history came back with it: Format is taken back as well.
+        KeyInTree(sheet, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Saved(QStringLiteral("d.css")), css);
+    }
+
+    void FileAddedToTheProjectIsTakenBackAndSharesItsText()
+    {
+        const QByteArray css = "a { color: red }\n";
+        WriteFile(m_dir->filePath(QStringLiteral("l.css")), css);
+        const QByteArray page = "<html><head><link rel=\"stylesheet\" href=\"l.css\"></head><body></body></html>\n";
+        TCSSNode *document = Open(QStringLiteral("p.html"), page);
+        QVERIFY(document);
+        TCSSNode *folder = document->Parent();
+        // The sheet dropped from the file manager is a second item of the linked file.
+        m_window->DropPaths({m_dir->filePath(QStringLiteral("l.css"))});
+        QCoreApplication::processEvents();
+        QCOMPARE(folder->ChildCount(), 2u);
+        TCSSNode *dropped = folder->Child(1);
+        KeyInTree(dropped, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(folder->ChildCount(), 1u);
+        m_window->Action(QStringLiteral("RedoAction"))->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(folder->ChildCount(), 2u);
+        dropped = folder->Child(1);
+        QCOMPARE(dropped->Data.Name.View(), std::string_view("l.css"));
+        // The item made again is a copy of the linked sheet like the first: an edit through
+        // the page's item shows in it.
+        m_window->CSSTree()->ExpandNode(document);
+        QCoreApplication::processEvents();
+        TCSSNode *linked = nullptr;
+        for (TCSSNode *child : document->Children())
+            if (child->Data.Kind == nkCSSFile)
+                linked = child;
+        QVERIFY(linked);
+        if (!linked->ContentLoaded() || !dropped->ContentLoaded()) {
+            m_window->CSSTree()->FocusNode(dropped);
+            m_window->CSSTree()->ExpandNode(dropped);
+            m_window->CSSTree()->FocusNode(linked);
+            m_window->CSSTree()->ExpandNode(linked);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(linked->ContentLoaded());
+        QVERIFY(linked->ChildCount() > 0);
+        m_window->CSSTree()->FocusNode(linked);
+        TCodeEditor *editor = ShowCodePage();
+        m_window->CodePage()->Action(QStringLiteral("CSSFormat"))->trigger();
+        QCoreApplication::processEvents();
+        const QByteArray formatted = EditorBytes(editor);
+        QVERIFY(formatted != css);
+        QTRY_COMPARE(dropped->Data.Status, std::uint8_t{fsModified});
+        m_window->CSSTree()->FocusNode(dropped);
+        QCoreApplication::processEvents();
+        QCOMPARE(Saved(QStringLiteral("l.css")), formatted);
     }
 
     void CommentThatWouldEndEarlyIsRefused()

@@ -4,6 +4,7 @@
 
 #include "core/base/paths.h"
 #include "core/files/rereaditem.h"
+#include "core/model/treecopy.h"
 
 namespace vemora {
 
@@ -20,6 +21,7 @@ TUndoHistory::~TUndoHistory()
         m_tree.Unwatch(&history->File);
     for (auto &snapshot : m_snapshots)
         m_tree.Unwatch(&snapshot->File);
+    ForgetItems();
 }
 
 void TUndoHistory::SetLimits(std::size_t steps, std::size_t bytes)
@@ -169,6 +171,14 @@ void TUndoHistory::End()
         if (!after || *after == *snapshot->Before)
             continue;
         Push(history, {snapshot->Before, after, snapshot->Focus, PathOf(file, focused), m_command});
+        // A new style sheet that the command made and filled stays: it is undone to an empty one.
+        if (snapshot->Created)
+            std::erase_if(m_itemUndo, [this, file](std::unique_ptr<TItemStep> &step) {
+                if (!step->Added || step->Item != file || step->Command != m_command)
+                    return false;
+                DropItemStep(*step);
+                return true;
+            });
     }
 }
 
@@ -250,6 +260,8 @@ void TUndoHistory::AfterInsert(TCSSNode *parent, std::uint32_t first, std::uint3
         return;
     for (std::uint32_t row = first; row <= last; ++row) {
         TCSSNode *child = parent ? parent->Child(row) : nullptr;
+        if (child && IsProjectPlace(parent) && InSet(FileAndFolderKinds, child->Data.Kind))
+            RecordItem(child, true);
         if (!child || !IsFileKind(child->Data.Kind))
             continue;
         auto snapshot = std::make_unique<TSnapshot>();
@@ -261,8 +273,13 @@ void TUndoHistory::AfterInsert(TCSSNode *parent, std::uint32_t first, std::uint3
     }
 }
 
-void TUndoHistory::BeforeRemove(TCSSNode *parent, std::uint32_t, std::uint32_t)
+void TUndoHistory::BeforeRemove(TCSSNode *parent, std::uint32_t first, std::uint32_t last)
 {
+    // Kept from the last row up, so that undo puts them back from the first row down.
+    if (m_depth > 0 && !m_restoring && IsProjectPlace(parent))
+        for (std::uint32_t row = last + 1; row-- > first;)
+            if (TCSSNode *child = parent->Child(row); child && InSet(FileAndFolderKinds, child->Data.Kind))
+                RecordItem(child, false);
     if (m_depth > 0)
         Snapshot(FindOwner(parent, FileKinds));
     Touch(parent);
@@ -306,9 +323,9 @@ TUndoHistory::TFileHistory *TUndoHistory::Target(bool undo) const
     return nullptr;
 }
 
-bool TUndoHistory::CanUndo() const { return Target(true) != nullptr || m_burst; }
+bool TUndoHistory::CanUndo() const { return Target(true) != nullptr || m_burst || !m_itemUndo.empty(); }
 
-bool TUndoHistory::CanRedo() const { return Target(false) != nullptr; }
+bool TUndoHistory::CanRedo() const { return Target(false) != nullptr || !m_itemRedo.empty(); }
 
 TCSSNode *TUndoHistory::Restore(TFileHistory &history, const TText &text, const TPath &focus, bool undo)
 {
@@ -327,8 +344,20 @@ TCSSNode *TUndoHistory::Restore(TFileHistory &history, const TText &text, const 
 TUndoHistory::TResult TUndoHistory::Undo()
 {
     CloseBurst();
+    if (m_depth > 0)
+        return {};
     TFileHistory *history = Target(true);
-    if (!history || m_depth > 0)
+    // Items added or removed since the focused file's last step go back first.
+    if (const std::uint64_t items = TopCommand(true); items != 0 && (!history || items > history->Undo.back().Command)) {
+        TResult result;
+        if (!StepItems(items, true, result.Focus))
+            return {};
+        Follow(nullptr, items, true);
+        result.Done = true;
+        result.File = result.Focus;
+        return result;
+    }
+    if (!history)
         return {};
     TakeOutsideChange(*history, Current(*history));
     NoteClean(*history);
@@ -340,15 +369,31 @@ TUndoHistory::TResult TUndoHistory::Undo()
     result.Focus = Restore(*history, step.Before, step.BeforeFocus, true);
     const std::uint64_t command = step.Command;
     history->Redo.push_back(std::move(step));
-    Follow(*history, command, true);
+    Follow(history, command, true);
+    if (command != 0 && TopCommand(true) == command) {
+        TCSSNode *focus = nullptr;
+        StepItems(command, true, focus);
+    }
     return result;
 }
 
 TUndoHistory::TResult TUndoHistory::Redo()
 {
     CloseBurst();
+    if (m_depth > 0)
+        return {};
     TFileHistory *history = Target(false);
-    if (!history || m_depth > 0)
+    // What was undone first is redone last.
+    if (const std::uint64_t items = TopCommand(false); items != 0 && (!history || items < history->Redo.back().Command)) {
+        TResult result;
+        if (!StepItems(items, false, result.Focus))
+            return {};
+        Follow(nullptr, items, false);
+        result.Done = true;
+        result.File = result.Focus;
+        return result;
+    }
+    if (!history)
         return {};
     const TText now = Current(*history);
     if (now && *now != *history->Redo.back().Before) {
@@ -369,18 +414,22 @@ TUndoHistory::TResult TUndoHistory::Redo()
     result.Focus = Restore(*history, step.After, step.AfterFocus, false);
     const std::uint64_t command = step.Command;
     history->Undo.push_back(std::move(step));
-    Follow(*history, command, false);
+    Follow(history, command, false);
+    if (command != 0 && TopCommand(false) == command) {
+        TCSSNode *focus = nullptr;
+        StepItems(command, false, focus);
+    }
     return result;
 }
 
-void TUndoHistory::Follow(const TFileHistory &done, std::uint64_t command, bool undo)
+void TUndoHistory::Follow(const TFileHistory *done, std::uint64_t command, bool undo)
 {
     if (command == 0)
         return;
     for (auto &other : m_histories) {
         TFileHistory &history = *other;
         std::vector<TStep> &from = undo ? history.Undo : history.Redo;
-        if (&history == &done || !history.File || from.empty() || from.back().Command != command)
+        if (&history == done || !history.File || from.empty() || from.back().Command != command)
             continue;
         // Only where the file is still as that command left it (or found it, for a redo).
         const TText now = Current(history);
@@ -392,6 +441,207 @@ void TUndoHistory::Follow(const TFileHistory &done, std::uint64_t command, bool 
         Restore(history, undo ? step.Before : step.After, undo ? step.BeforeFocus : step.AfterFocus, undo);
         (undo ? history.Redo : history.Undo).push_back(std::move(step));
     }
+}
+
+// --- file and folder items ---------------------------------------------------------------------
+
+bool TUndoHistory::IsProjectPlace(const TCSSNode *parent)
+{
+    return !parent || parent->IsRoot() || parent->Data.Kind == nkDirectory;
+}
+
+TCSSNode *TUndoHistory::HoldCopy(const TCSSNode *item)
+{
+    TCSSNode *holder = m_tree.NewScratch(TCSSData{});
+    TTreeCopy<TCSSData> copy(m_tree);
+    copy.Copy(
+        item, holder, 0,
+        [](const TCSSNode *source) {
+            TCSSData data = source->Data;
+            if (InSet(FileAndFolderKinds, data.Kind))
+                data.ImageIndex = kImageNotComputed;
+            return data;
+        },
+        [](const TCSSNode *source, TCSSNode *made) {
+            for (TNodeMark mark : {nmHasChildren, nmContentLoaded, nmVisible, nmExpanded})
+                made->SetMark(mark, source->HasMark(mark));
+            made->SetCheckState(source->CheckState());
+            made->SetCheckType(source->CheckType());
+        },
+        [](const TCSSNode *) { return true; });
+    return holder;
+}
+
+void TUndoHistory::RecordItem(TCSSNode *item, bool added)
+{
+    auto step = std::make_unique<TItemStep>();
+    step->Added = added;
+    step->Command = m_command;
+    m_tree.Watch(&step->Item);
+    if (added)
+        step->Item = item;
+    else
+        KeepHistories(*step, item);
+    if (!added)
+        step->Holder = HoldCopy(item);
+    step->Row = item->Row();
+    for (const TCSSNode *n = item->Parent(); n && !n->IsRoot(); n = n->Parent())
+        step->Place.push_back(n->Row());
+    std::reverse(step->Place.begin(), step->Place.end());
+    for (auto &undone : m_itemRedo)
+        DropItemStep(*undone);
+    m_itemRedo.clear();
+    m_itemUndo.push_back(std::move(step));
+    while (m_itemUndo.size() > m_maxSteps) {
+        DropItemStep(*m_itemUndo.front());
+        m_itemUndo.erase(m_itemUndo.begin());
+    }
+}
+
+void TUndoHistory::DropItemStep(TItemStep &step)
+{
+    m_tree.Unwatch(&step.Item);
+    step.Item = nullptr;
+    m_tree.DeleteScratch(step.Holder);
+    step.Holder = nullptr;
+    step.Histories.clear();
+}
+
+void TUndoHistory::KeepHistories(TItemStep &step, const TCSSNode *item)
+{
+    for (auto it = m_histories.begin(); it != m_histories.end();) {
+        const TCSSNode *file = (*it)->File;
+        if (!file || (file != item && !item->IsAncestorOf(file))) {
+            ++it;
+            continue;
+        }
+        std::vector<std::uint32_t> rows;
+        for (const TCSSNode *n = file; n != item; n = n->Parent())
+            rows.push_back(n->Row());
+        std::reverse(rows.begin(), rows.end());
+        m_tree.Unwatch(&(*it)->File);
+        (*it)->File = nullptr;
+        step.Histories.emplace_back(std::move(rows), std::move(*it));
+        it = m_histories.erase(it);
+    }
+}
+
+void TUndoHistory::ReturnHistories(TItemStep &step)
+{
+    for (auto &[rows, history] : step.Histories) {
+        TCSSNode *file = step.Item;
+        for (std::uint32_t row : rows)
+            file = file && row < file->ChildCount() ? file->Child(row) : nullptr;
+        if (!file || Find(file))
+            continue;
+        history->File = file;
+        history->Dirty = true;
+        m_tree.Watch(&history->File);
+        m_histories.push_back(std::move(history));
+    }
+    step.Histories.clear();
+}
+
+void TUndoHistory::ForgetItems()
+{
+    for (TItemSteps *steps : {&m_itemUndo, &m_itemRedo}) {
+        for (auto &step : *steps)
+            DropItemStep(*step);
+        steps->clear();
+    }
+}
+
+std::uint64_t TUndoHistory::TopCommand(bool undo) const
+{
+    const TItemSteps &steps = undo ? m_itemUndo : m_itemRedo;
+    return steps.empty() ? 0 : steps.back()->Command;
+}
+
+bool TUndoHistory::PutIn(TItemStep &step)
+{
+    if (!step.Holder || step.Holder->ChildCount() != 1)
+        return false;
+    TCSSNode *parent = m_tree.Root();
+    for (std::uint32_t row : step.Place) {
+        if (row >= parent->ChildCount())
+            return false;
+        parent = parent->Child(row);
+    }
+    if (!IsProjectPlace(parent))
+        return false;
+    const std::uint32_t row = std::min(step.Row, parent->ChildCount());
+    m_restoring = true;
+    m_tree.AttachChildren(step.Holder, parent, row);
+    m_restoring = false;
+    m_tree.DeleteScratch(step.Holder);
+    step.Holder = nullptr;
+    step.Item = parent->Child(row);
+    ReturnHistories(step);
+    return true;
+}
+
+bool TUndoHistory::TakeOut(TItemStep &step)
+{
+    // A redo of a removal asks nothing: the user answered when the item went first, and the
+    // copy keeps its changes.
+    TCSSNode *item = step.Item;
+    if (step.Added && m_mayRemove && !m_mayRemove({item}))
+        return false;
+    if (!step.Item) // the question's answer took it (a save that read it again)
+        return true;
+    step.Row = item->Row();
+    step.Place.clear();
+    for (const TCSSNode *n = item->Parent(); n && !n->IsRoot(); n = n->Parent())
+        step.Place.push_back(n->Row());
+    std::reverse(step.Place.begin(), step.Place.end());
+    KeepHistories(step, item);
+    step.Holder = HoldCopy(item);
+    m_restoring = true;
+    m_tree.Delete(item);
+    m_restoring = false;
+    return true;
+}
+
+bool TUndoHistory::StepItems(std::uint64_t command, bool undo, TCSSNode *&focus)
+{
+    TItemSteps &from = undo ? m_itemUndo : m_itemRedo;
+    TItemSteps &to = undo ? m_itemRedo : m_itemUndo;
+    bool any = false;
+    while (!from.empty() && from.back()->Command == command) {
+        TItemStep &step = *from.back();
+        // Undo of a removal and redo of an addition put the item in.
+        const bool in = step.Added != undo;
+        if (!in && !step.Item) {
+            // The item went by other means (a reload, Clear Project): nothing to take out.
+            DropItemStep(step);
+            from.pop_back();
+            continue;
+        }
+        if (!in && step.Item && !TakeOut(step))
+            return any; // the user kept it
+        if (in && !PutIn(step)) {
+            // Its place is gone: the copy has nowhere to go.
+            DropItemStep(step);
+            from.pop_back();
+            continue;
+        }
+        any = true;
+        if (in) {
+            focus = step.Item;
+        } else {
+            TCSSNode *parent = m_tree.Root();
+            for (std::uint32_t row : step.Place)
+                parent = row < parent->ChildCount() ? parent->Child(row) : parent;
+            // The item that took its row, else its parent.
+            if (parent->ChildCount() > 0)
+                focus = parent->Child(std::min(step.Row, parent->ChildCount() - 1));
+            else
+                focus = parent->IsRoot() ? nullptr : parent;
+        }
+        to.push_back(std::move(from.back()));
+        from.pop_back();
+    }
+    return any;
 }
 
 // --- places -----------------------------------------------------------------------------------

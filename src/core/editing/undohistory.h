@@ -21,8 +21,11 @@ namespace vemora {
 // (the code view) become a step of their own when they are found, so nothing is lost:
 // every text undone is kept for redo. What one command changed in several files (a rule
 // dragged from one sheet to another, a style moved out of a page into a new sheet) is
-// undone and redone in all of them at once. Folders and file items themselves (adding or
-// removing them from the project) are not steps.
+// undone and redone in all of them at once. A file or folder item that a command adds to
+// a folder of the project (or to its top) or removes from one is a step too: a removed item
+// is kept as a copy, content and status with it, and undo puts the copy back in its place;
+// undo of an added one removes it again. File items below a file stand for a link or an
+// import of its text and come back with that text.
 class TUndoHistory : private ITreeObserver<TCSSData>
 {
 public:
@@ -60,6 +63,14 @@ public:
 
     // A file read again from disk starts a new history.
     void Forget(TCSSNode *file);
+    // The project was cleared: items removed before have no place to go back to.
+    void ForgetItems();
+    // Asked before undo takes an added item out of the project again (the question about a
+    // modified file); false keeps it. None: it goes without a question.
+    void SetRemovalCheck(std::function<bool(const std::vector<TCSSNode *> &)> mayRemove)
+    {
+        m_mayRemove = std::move(mayRemove);
+    }
     std::size_t Steps(const TCSSNode *file) const;
 
 private:
@@ -92,6 +103,21 @@ private:
     };
 
     // ITreeObserver: what may change is noted before it does.
+    // A file or folder item added to or removed from the project. While it is out of the
+    // tree a copy of it hangs under Holder, a scratch node.
+    struct TItemStep
+    {
+        bool Added = false;
+        TCSSNode *Item = nullptr; // watched: the item while it is in the tree
+        TCSSNode *Holder = nullptr;
+        std::vector<std::uint32_t> Place; // rows from the root to its parent
+        std::uint32_t Row = 0;
+        std::uint64_t Command = 0;
+        // The histories of the files in the copy, by rows from the item, while it is out.
+        std::vector<std::pair<std::vector<std::uint32_t>, std::unique_ptr<TFileHistory>>> Histories;
+    };
+    using TItemSteps = std::vector<std::unique_ptr<TItemStep>>;
+
     void BeforeInsert(TCSSNode *parent, std::uint32_t first, std::uint32_t last) override;
     void AfterInsert(TCSSNode *parent, std::uint32_t first, std::uint32_t last) override;
     void BeforeRemove(TCSSNode *parent, std::uint32_t first, std::uint32_t last) override;
@@ -116,7 +142,24 @@ private:
     TCSSNode *Restore(TFileHistory &history, const TText &text, const TPath &focus, bool undo);
     TFileHistory *Target(bool undo) const;
     // The steps the same command made in the other files, where they are next in line.
-    void Follow(const TFileHistory &done, std::uint64_t command, bool undo);
+    void Follow(const TFileHistory *done, std::uint64_t command, bool undo);
+
+    // Items go in and out of the project where the user put them, not where a text names them.
+    static bool IsProjectPlace(const TCSSNode *parent);
+    void RecordItem(TCSSNode *item, bool added);
+    void DropItemStep(TItemStep &step);
+    // A copy of item and everything below it, the only child of a new scratch node.
+    TCSSNode *HoldCopy(const TCSSNode *item);
+    // Keeps the histories of the files at and below the step's item with the step, and
+    // gives them back to the files of the item put in.
+    void KeepHistories(TItemStep &step, const TCSSNode *item);
+    void ReturnHistories(TItemStep &step);
+    // Puts the step's item in (undo of a removal, redo of an addition) or takes it out.
+    bool PutIn(TItemStep &step);
+    bool TakeOut(TItemStep &step);
+    // The item steps of the command on top of from, undone or redone; true when any was.
+    bool StepItems(std::uint64_t command, bool undo, TCSSNode *&focus);
+    std::uint64_t TopCommand(bool undo) const;
 
     static TPath PathOf(const TCSSNode *file, const TCSSNode *node);
     static TCSSNode *NodeAt(TCSSNode *file, const TPath &path);
@@ -126,6 +169,9 @@ private:
     std::function<TCSSNode *()> m_focused;
     std::vector<std::unique_ptr<TFileHistory>> m_histories;
     std::vector<std::unique_ptr<TSnapshot>> m_snapshots;
+    TItemSteps m_itemUndo;
+    TItemSteps m_itemRedo;
+    std::function<bool(const std::vector<TCSSNode *> &)> m_mayRemove;
     std::size_t m_maxSteps = 100;
     std::size_t m_maxBytes = 64u << 20;
     int m_depth = 0;

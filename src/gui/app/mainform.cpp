@@ -283,6 +283,8 @@ void TMainForm::CreateWirings()
     m_filesWiring = new TFilesWiring(m_tree, m_files, *m_cssTree, *m_history, m_actions, m_context,
                                      m_documentsFolder, kAppTitle, this);
     connect(m_filesWiring, &TFilesWiring::FocusContextWanted, this, &TMainForm::RebuildFocusContext);
+    // Undo and redo that take a modified file out of the project ask as Delete Item does.
+    m_history->SetRemovalCheck([this](const std::vector<TCSSNode *> &going) { return MayRemove(going); });
     connect(m_filesWiring, &TFilesWiring::ContentWanted, this, &TMainForm::LoadContent);
     connect(m_filesWiring, &TFilesWiring::StatusChanged, this, &TMainForm::UpdateStatusBar);
     connect(m_filesWiring, &TFilesWiring::ErrorReported, this, &TMainForm::ReportError);

@@ -207,7 +207,9 @@ void TFilesWiring::OpenArgument(const QString &path)
 
 void TFilesWiring::DropPaths(const QStringList &paths)
 {
-    // Each next path goes under the parent of the item made for the one before it.
+    // Each next path goes under the parent of the item made for the one before it; the
+    // items made are one step of the history.
+    TUndoStep step(&m_history);
     TCSSNode *target = nullptr;
     TCSSNode *last = nullptr;
     m_tree.Watch(&target);
@@ -260,7 +262,11 @@ void TFilesWiring::AddChosenFiles(const QString &title, TCSSNode *target)
     const QStringList files = QFileDialog::getOpenFileNames(m_window, title, StartFolder(), kOpenFilters);
     if (files.isEmpty())
         return;
-    const std::vector<TItemResult> results = m_files.AddPaths(target, ToPaths(files));
+    std::vector<TItemResult> results;
+    {
+        TUndoStep step(&m_history);
+        results = m_files.AddPaths(target, ToPaths(files));
+    }
     for (const TItemResult &result : results)
         if (!result.Error.empty())
             ReportError(result.Error);
@@ -275,7 +281,12 @@ void TFilesWiring::AddDirectory()
     const QString folder = ChooseFolder(m_window, StartFolder(), QStringLiteral("Add"));
     if (folder.isEmpty())
         return;
-    if (TCSSNode *item = m_files.AddFolderItem(FromQ(folder)))
+    TCSSNode *item = nullptr;
+    {
+        TUndoStep step(&m_history);
+        item = m_files.AddFolderItem(FromQ(folder));
+    }
+    if (item)
         m_cssTree.FocusNode(item);
     m_cssTree.setFocus();
     Q_EMIT FocusContextWanted(true);
@@ -384,6 +395,8 @@ void TFilesWiring::ClearProject()
         Q_EMIT StatusChanged();
         return;
     }
+    // Not undone: it asked first.
+    m_history.ForgetItems();
     m_cssTree.FocusNode(nullptr);
     m_cssTree.setFocus();
     Q_EMIT FocusContextWanted(true);

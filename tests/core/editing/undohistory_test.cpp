@@ -289,6 +289,111 @@ TEST(UndoHistory, ACommandOverTwoFilesIsUndoneAndRedoneInBoth)
     EXPECT_EQ(TSheetFixture::Compact(other), "b, d{margin:0;}\nc{top:0;}");
 }
 
+// The project's files and folders in tree order: place, name, status and what saving writes.
+std::string ProjectShape(TUndoFixture &f)
+{
+    std::string shape;
+    TProjectTree::Walk(f.Tree.Root(), [&](TCSSNode *n) {
+        if (n->IsRoot() || !InSet(FileAndFolderKinds, n->Data.Kind))
+            return true;
+        int depth = 0;
+        for (TCSSNode *p = n->Parent(); p && !p->IsRoot(); p = p->Parent())
+            ++depth;
+        shape += std::string(static_cast<std::size_t>(depth) * 2, ' ') + std::string(n->Data.Name.View()) + " "
+               + std::to_string(n->Data.Status);
+        if (n->Data.Kind == nkCSSFile && n->ContentLoaded())
+            shape += " " + f.Saved(n);
+        shape += "\n";
+        return true;
+    });
+    return shape;
+}
+
+TEST(UndoHistory, FileItemsAddedOrRemovedComeBackInTheirPlace)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::function<TCSSNode *(TUndoFixture &)> Focus;
+        std::function<TCSSNode *(TUndoFixture &, TCSSNode *)> Command;
+    };
+    const std::vector<TCase> cases = {
+        {"delete a modified sheet", [](TUndoFixture &f) { return f.Folder->Child(1); },
+         [](TUndoFixture &f, TCSSNode *n) { return f.Outcome(f.Commands.DeleteItem(n)); }},
+        {"delete the first of three", [](TUndoFixture &f) { return f.Sheet; },
+         [](TUndoFixture &f, TCSSNode *n) { return f.Outcome(f.Commands.DeleteItem(n)); }},
+        {"delete a folder with its files", [](TUndoFixture &f) { return f.Folder->Child(2); },
+         [](TUndoFixture &f, TCSSNode *n) { return f.Outcome(f.Commands.DeleteItem(n)); }},
+        {"empty a folder", [](TUndoFixture &f) { return f.Folder; },
+         [](TUndoFixture &f, TCSSNode *n) { return f.Outcome(f.Commands.QuickDelete(n)); }},
+        {"add a file", [](TUndoFixture &f) { return f.Folder; },
+         [](TUndoFixture &f, TCSSNode *n) { return f.Files.AddFileItem("new.css", n).Item; }},
+        {"add a file with its folder", [](TUndoFixture &f) { return f.Sheet; },
+         [](TUndoFixture &f, TCSSNode *) { return f.Files.AddFileItem("/elsewhere/x.css", nullptr).Item; }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TUndoFixture f("a{color:red}");
+        // A second sheet with unsaved changes, and a folder holding a third.
+        TCSSNode *second = f.Host.AddStyleSheet(f.Folder);
+        TCSSReader(f.Tree).ReadFile(second, "b{top:0}");
+        second->Data.Status = fsLoaded;
+        f.Run(second->FirstChild(), [&](TCSSNode *n) { return f.Fields.SetSelector(n, "b, i").Focus; });
+        ASSERT_EQ(second->Data.Status, fsModified);
+        TCSSData folder;
+        folder.Kind = nkDirectory;
+        folder.Name = "sub/";
+        TCSSNode *sub = f.Tree.AddChild(f.Folder, folder);
+        TCSSNode *third = f.Host.AddStyleSheet(sub);
+        TCSSReader(f.Tree).ReadFile(third, "c{left:0}");
+        third->Data.Status = fsLoaded;
+
+        const std::string before = ProjectShape(f);
+        f.Run(c.Focus(f), [&](TCSSNode *n) { return c.Command(f, n); });
+        const std::string after = ProjectShape(f);
+        ASSERT_NE(after, before);
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(f.History.CanUndo());
+            ASSERT_TRUE(f.Undo());
+            EXPECT_EQ(ProjectShape(f), before);
+            ASSERT_TRUE(f.History.CanRedo());
+            ASSERT_TRUE(f.Redo());
+            EXPECT_EQ(ProjectShape(f), after);
+        }
+        // The text steps from before still follow, once the items are back.
+        ASSERT_TRUE(f.Undo());
+        f.Focused = f.Folder->Child(1)->FirstChild();
+        ASSERT_TRUE(f.Undo());
+        EXPECT_EQ(f.Saved(f.Folder->Child(1)), "b{top:0}");
+        EXPECT_EQ(f.Folder->Child(1)->Data.Status, fsLoaded);
+    }
+}
+
+TEST(UndoHistory, UndoOfAnAddedFileAsksBeforeAModifiedOneGoes)
+{
+    TUndoFixture f("a{color:red}");
+    TCSSNode *added = nullptr;
+    f.Run(f.Folder, [&](TCSSNode *n) { return added = f.Files.AddFileItem("new.css", n).Item; });
+    ASSERT_NE(added, nullptr);
+    added->Data.Status = fsModified; // edited since
+    std::vector<TCSSNode *> asked;
+    bool answer = false;
+    f.History.SetRemovalCheck([&](const std::vector<TCSSNode *> &going) {
+        asked.insert(asked.end(), going.begin(), going.end());
+        return answer;
+    });
+    f.Focused = f.Sheet;
+    EXPECT_FALSE(f.Undo());
+    ASSERT_EQ(asked, std::vector<TCSSNode *>{added});
+    EXPECT_EQ(f.Folder->ChildCount(), 2u); // the user kept it
+    answer = true;
+    ASSERT_TRUE(f.Undo());
+    EXPECT_EQ(f.Folder->ChildCount(), 1u);
+    ASSERT_TRUE(f.Redo());
+    EXPECT_EQ(f.Folder->ChildCount(), 2u);
+    EXPECT_EQ(f.Folder->Child(1)->Data.Name.View(), std::string_view("new.css"));
+}
+
 TEST(UndoHistory, NothingChangedIsNoStep)
 {
     TUndoFixture f("a{color:red}");
