@@ -24,22 +24,11 @@
 #include "gui/code/codepage.h"
 #include "gui/model/csstree.h"
 
+#include "guitesting.h"
+
 using namespace vemora;
 
 namespace {
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray EditorBytes(TCodeEditor *editor)
 {

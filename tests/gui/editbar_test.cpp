@@ -20,23 +20,11 @@
 #include "gui/editing/quicktoolbar.h"
 #include "gui/model/csstree.h"
 
+#include "guitesting.h"
+
 using namespace vemora;
 
 namespace {
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Blanks and a last ";" do not matter to what a sheet says here.
 QByteArray Squeezed(QByteArray text)

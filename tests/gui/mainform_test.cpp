@@ -22,23 +22,11 @@
 #include "gui/model/csstree.h"
 #include "gui/model/csstreemodel.h"
 
+#include "guitesting.h"
+
 using namespace vemora;
 
 namespace {
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Answers the next modal dialog once it is up.
 void AnswerNextDialog(std::function<void(QDialog *)> answer)
@@ -52,14 +40,6 @@ void AnswerNextDialog(std::function<void(QDialog *)> answer)
             QTest::qWait(10);
         }
     });
-}
-
-TCSSNode *Child(TCSSNode *node, std::string_view name)
-{
-    for (TCSSNode *child : node->Children())
-        if (child->Data.Name.View() == name)
-            return child;
-    return nullptr;
 }
 
 } // namespace

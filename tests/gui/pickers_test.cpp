@@ -24,25 +24,11 @@
 #include "gui/pickers/fontpage.h"
 #include "gui/pickers/pickertree.h"
 
+#include "guitesting.h"
+
 using namespace vemora;
 
 namespace {
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-TCSSNode *Child(TCSSNode *node, std::string_view name)
-{
-    for (TCSSNode *child : node->Children())
-        if (child->Data.Name.View() == name)
-            return child;
-    return nullptr;
-}
 
 std::string ValueOf(TCSSNode *rule, std::string_view property)
 {

@@ -33,27 +33,11 @@
 #include "gui/themes/themetreemodel.h"
 #include "gui/themes/valuesetspage.h"
 
+#include "guitesting.h"
+
 using namespace vemora;
 
 namespace {
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-TCSSNode *Child(TCSSNode *node, std::string_view name)
-{
-    if (!node)
-        return nullptr;
-    for (TCSSNode *child : node->Children())
-        if (child->Data.Name.View() == name)
-            return child;
-    return nullptr;
-}
 
 std::string ValueOf(TCSSNode *rule, std::string_view property)
 {

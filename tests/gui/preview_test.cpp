@@ -29,31 +29,11 @@
 #include "gui/preview/selectorpreviewpanel.h"
 #include "gui/preview/webenginebrowser.h"
 
+#include "guitesting.h"
+
 using namespace vemora;
 
 namespace {
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-TCSSNode *Child(TCSSNode *node, std::string_view name)
-{
-    for (TCSSNode *child : node->Children())
-        if (child->Data.Name.View() == name)
-            return child;
-    return nullptr;
-}
 
 // Runs a script on the page and waits for its result.
 QVariant Evaluate(TSubBrowser *browser, const QString &script)

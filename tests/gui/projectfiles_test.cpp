@@ -19,23 +19,11 @@
 #include "gui/model/csstree.h"
 #include "gui/model/csstreemodel.h"
 
+#include "guitesting.h"
+
 using namespace vemora;
 
 namespace {
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The text without blanks and line ends: new items come in the writer's layout.
 QByteArray Compact(QByteArray text)
@@ -77,14 +65,6 @@ void ClickStandard(QDialog *dialog, QMessageBox::StandardButton which)
     QVERIFY(box);
     QVERIFY(box->button(which));
     box->button(which)->click();
-}
-
-TCSSNode *Child(TCSSNode *node, std::string_view name)
-{
-    for (TCSSNode *child : node->Children())
-        if (child->Data.Name.View() == name)
-            return child;
-    return nullptr;
 }
 
 } // namespace

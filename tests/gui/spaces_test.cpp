@@ -25,25 +25,11 @@
 #include "gui/themes/themetreemodel.h"
 #include "gui/themes/valuesetspage.h"
 
+#include "guitesting.h"
+
 using namespace vemora;
 
 namespace {
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-TCSSNode *Child(TCSSNode *node, std::string_view name)
-{
-    for (TCSSNode *child : node->Children())
-        if (child->Data.Name.View() == name)
-            return child;
-    return nullptr;
-}
 
 // The first item of a kind and name, in tree order; below a top-level item when given.
 TThemeNode *Find(TThemeTree &tree, TThemeItemKind kind, std::string_view name, std::string_view top = {})
