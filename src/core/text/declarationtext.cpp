@@ -63,8 +63,9 @@ void SplitDeclarationView(std::string_view text, std::string_view &name, std::st
 
 bool DeclarationHasColon(std::string_view text)
 {
-    const std::size_t colon = FirstColon(text);
-    return colon != std::string_view::npos && !TrimLeft(text.substr(0, colon)).empty();
+    // A colon with no name before it (": red", ":") is still a colon: the text was written
+    // as a declaration, and writing it back without one would turn it into another text.
+    return FirstColon(text) != std::string_view::npos;
 }
 
 TDeclarationParts SplitDeclaration(std::string_view text)

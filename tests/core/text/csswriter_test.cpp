@@ -51,6 +51,9 @@ TEST(CSSWriter, LayoutsOfEachKind)
         // A browser drops "--x;", so var(--x, red) falls back; "--x: ;" would be a value.
         {"a declaration without a colon stays one", "a{--x;b:var(--x, red)}", false,
          "a \n{\n  --x;\n  b: var(--x, red);\n}"},
+        // A lone colon is a declaration with its colon; written without one it would become
+        // an empty statement that the next format drops.
+        {"a lone colon keeps its colon", "/* c */:/* d */", true, "/* c */\n{/* d */\n:;}"},
         {"an empty custom property has no blank", "a{--x:;--y: ;--z: 1}", true, "a{--x:;--y:;--z: 1;}"},
         {"feature names of a font keep their case", "@font-feature-values F{@styleset{Nice-Style:1}font-display:swap}",
          true, "@font-feature-values F{@styleset{Nice-Style:1;}FONT-DISPLAY:swap;}", true},
