@@ -6,9 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <limits>
 #include <set>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/base/paths.h"
@@ -68,128 +66,11 @@ std::string JoinLines(const std::vector<std::string> &lines)
     return out;
 }
 
-// The stamp of a file that is not there.
-constexpr std::uint64_t kAbsent = std::numeric_limits<std::uint64_t>::max();
-
-// Size, time and the hash of the bytes of a file; none when it cannot be looked at.
-std::optional<TDiskStamp> ReadStamp(const std::string &path)
-{
-    TDiskStamp stamp;
-    struct stat info{};
-    if (::stat(path.c_str(), &info) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR)
-            return std::nullopt;
-        stamp.Size = kAbsent;
-        return stamp;
-    }
-    if (!S_ISREG(info.st_mode))
-        return std::nullopt;
-    stamp.Size = static_cast<std::uint64_t>(info.st_size);
-    stamp.Time = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::uint64_t hash = 14695981039346656037ull;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        for (ssize_t i = 0; i < got; ++i) {
-            hash ^= static_cast<unsigned char>(buffer[i]);
-            hash *= 1099511628211ull;
-        }
-    }
-    ::close(fd);
-    stamp.Hash = hash;
-    return stamp;
-}
-
 } // namespace
 
 TProjectFiles::TProjectFiles(TProjectTree &tree, IProjectHost &host, IDocumentThemes *documentThemes)
     : m_tree(tree), m_host(host), m_documentThemes(documentThemes), m_twins(tree), m_fileSystem(&RealFileSystem())
 {
-}
-
-std::string TProjectFiles::FileKey(TCSSNode *item)
-{
-    std::string key = TFileTwins::RealPath(item);
-    return key.empty() ? ItemPath(item) : key;
-}
-
-void TProjectFiles::RememberDisk(TCSSNode *item)
-{
-    const std::string path = ItemPath(item);
-    if (FileNamePart(path).empty())
-        return;
-    m_declined.erase(FileKey(item));
-    if (const std::optional<TDiskStamp> stamp = ReadStamp(path))
-        m_stamps[FileKey(item)] = *stamp;
-    else
-        m_stamps.erase(FileKey(item));
-}
-
-bool TProjectFiles::ChangedOnDisk(TCSSNode *file)
-{
-    if (!file || file->IsRoot() || !IsFileKind(file->Data.Kind))
-        return false;
-    const auto it = m_stamps.find(FileKey(file));
-    if (it == m_stamps.end())
-        return false; // never read nor written here: nothing seen to compare with
-    const std::optional<TDiskStamp> now = ReadStamp(ItemPath(file));
-    // A file another program deleted has no text to lose: a save makes it again.
-    if (!now || now->Size == kAbsent)
-        return false;
-    if (now->Size == it->second.Size && now->Hash == it->second.Hash) {
-        it->second.Time = now->Time; // touched, not changed
-        return false;
-    }
-    return true;
-}
-
-std::vector<TCSSNode *> TProjectFiles::ChangedOnDisk()
-{
-    std::vector<TCSSNode *> changed;
-    std::set<std::string> seen;
-    TProjectTree::Walk(m_tree.Root(), [&](TCSSNode *node) {
-        if (node->Data.Kind == nkDirectory)
-            return true;
-        if (!IsFileKind(node->Data.Kind))
-            return false;
-        if (!node->ContentLoaded() || !seen.insert(FileKey(node)).second || !ChangedOnDisk(node))
-            return true;
-        const auto declined = m_declined.find(FileKey(node));
-        if (declined == m_declined.end() || ReadStamp(ItemPath(node)) != declined->second)
-            changed.push_back(node);
-        return true;
-    });
-    return changed;
-}
-
-void TProjectFiles::KeepOwnText(TCSSNode *file)
-{
-    if (!file || file->IsRoot() || !IsFileKind(file->Data.Kind))
-        return;
-    RememberDisk(file);
-    m_tree.MarkModified(file);
-    m_twins.Settle();
-}
-
-std::string TProjectFiles::ReloadChangedFile(TCSSNode *file)
-{
-    if (!file || file->IsRoot() || !IsFileKind(file->Data.Kind))
-        return {};
-    std::vector<TCSSNode *> linked;
-    for (TCSSNode *child : file->Children())
-        if (IsFileKind(child->Data.Kind))
-            linked.push_back(child);
-    std::string error;
-    if (!MayRemoveItems(linked, error))
-        return error;
-    return Reload(file);
 }
 
 bool TProjectFiles::MayRemoveItems(const std::vector<TCSSNode *> &going, std::string &error)
@@ -629,7 +510,7 @@ TSaveResult TProjectFiles::SaveFileItem(TCSSNode *item, bool skipSaved)
             ReloadChangedFile(item);
             return result;
         case TDiskAnswer::daCancel:
-            if (const std::optional<TDiskStamp> now = ReadStamp(path))
+            if (const std::optional<TDiskStamp> now = ReadDiskStamp(path))
                 m_declined[FileKey(item)] = *now;
             result.Stopped = true;
             return result;

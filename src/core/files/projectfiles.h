@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/files/diskstamp.h"
 #include "core/files/filetwins.h"
 #include "core/files/safewrite.h"
 #include "core/model/projecttree.h"
@@ -103,15 +104,6 @@ struct TSaveResult
     std::string Error;   // why the save failed; the item keeps its status then
     std::string Notice;  // what the save met and dealt with that the user should hear of
     bool Stopped = false; // the user chose not to write it; the item keeps its status
-};
-
-// What a file was like when the program last read or wrote it.
-struct TDiskStamp
-{
-    std::uint64_t Size = 0;
-    std::int64_t Time = 0; // modification time in nanoseconds
-    std::uint64_t Hash = 0;
-    bool operator==(const TDiskStamp &) const = default;
 };
 
 // The project's files: how folder and file items are made and named, how a file item's
