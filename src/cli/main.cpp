@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -27,6 +28,7 @@
 #include "core/text/csswriter.h"
 #include "core/text/declarationtext.h"
 #include "core/text/markupdocument.h"
+#include "core/text/sheetstream.h"
 #include "core/text/typedtext.h"
 #include "core/values/shorthandsplitter.h"
 
@@ -109,6 +111,62 @@ TLoadedText ReadInput(const std::string &path)
     }
     return DecodeText(std::move(input.Text), path == "-" ? std::string("standard input") : path);
 }
+
+// A file (or standard input) read a piece at a time, for a sheet formatted as it is read.
+class TInputPieces
+{
+public:
+    explicit TInputPieces(const std::string &path) : m_path(path)
+    {
+        if (path == "-") {
+            m_fd = 0;
+            return;
+        }
+        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0) {
+            m_error = "Cannot open file \"" + path + "\": " + std::strerror(errno);
+            return;
+        }
+        struct stat info{};
+        if (::fstat(m_fd, &info) == 0 && S_ISDIR(info.st_mode))
+            m_error = "Cannot read file \"" + path + "\": it is a folder";
+    }
+    ~TInputPieces()
+    {
+        if (m_fd > 0)
+            ::close(m_fd);
+    }
+    TInputPieces(const TInputPieces &) = delete;
+    TInputPieces &operator=(const TInputPieces &) = delete;
+
+    const std::string &Error() const { return m_error; }
+
+    // Appends up to size bytes to buffer; end once the input has no more.
+    std::string Read(std::string &buffer, bool &end, std::size_t size = 1u << 18)
+    {
+        const std::size_t old = buffer.size();
+        buffer.resize(old + size);
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer.data() + old, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                buffer.resize(old);
+                return (m_path == "-" ? std::string("Cannot read standard input: ")
+                                      : "Cannot read file \"" + m_path + "\": ")
+                       + std::strerror(errno);
+            }
+            buffer.resize(old + static_cast<std::size_t>(n));
+            end = n == 0;
+            return {};
+        }
+    }
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+    std::string m_error;
+};
 
 std::string WriteStandardOutput(std::string_view text)
 {
@@ -333,39 +391,13 @@ int Format(const std::vector<std::string> &args)
         return Fail("-o and --in-place exclude each other");
 
     int status = 0;
-    std::string collected;
-    for (const std::string &path : files) {
-        if (std::string error = inPlace ? RefuseSpecialFile(path) : std::string(); !error.empty()) {
-            status = Fail(error);
-            continue;
-        }
-        TLoadedText input = ReadInput(path);
-        if (!input.Ok()) {
-            status = Fail(input.Error);
-            continue;
-        }
-        if (files.size() == 1 && !inPlace && !IsDocumentPath(path) && input.Encoding == TTextEncoding::teBytes) {
-            // One sheet: its text goes out as it is made, never held whole.
-            TProjectTree tree;
-            const std::string lineBreak(DetectLineBreak(input.Text));
-            const TCSSNode *file = ReadSheet(tree, path, std::move(input.Text));
-            const auto produce = [&](const TPut &put) {
-                bool any = false;
-                std::string error = WriteStyleSheet(file, options, [&](std::string_view piece) {
-                    any = any || !piece.empty();
-                    return put(piece);
-                });
-                if (error.empty() && any)
-                    error = put(lineBreak.empty() ? std::string_view(options.LineBreak) : std::string_view(lineBreak));
-                return error;
-            };
-            if (std::string error = WriteOutput(output.empty() ? "-" : output, produce); !error.empty())
-                return Fail(error);
-            return status;
-        }
-        TProjectTree tree;
+    TShorthandSplitter shorthands;
+    // The text of one file, whole, in the encoding it was read in; empty with status set
+    // when it cannot be read.
+    const auto wholeText = [&](const std::string &path, TLoadedText input) {
         std::string text;
         if (IsDocumentPath(path)) {
+            TProjectTree tree;
             IProjectHost host;
             TProjectFiles files(tree, host);
             std::string problems;
@@ -376,31 +408,96 @@ int Format(const std::vector<std::string> &args)
                        ? XMLDocumentText(document, input.Text, options)
                        : HTMLDocumentText(document, options);
         } else {
-            const std::string lineBreak(DetectLineBreak(input.Text));
-            const TCSSNode *file = ReadSheet(tree, path, std::move(input.Text));
-            text = StyleSheetText(file, options);
-            if (!text.empty())
-                text += lineBreak.empty() ? options.LineBreak : lineBreak;
+            text = FormatSheetText(std::move(input.Text), options, &shorthands, path);
         }
         // Each file is written in the encoding it was read in.
         if (std::string error = EncodeText(text, input.Encoding, path); !error.empty()) {
             status = Fail(error);
-            continue;
+            text.clear();
         }
-        if (inPlace && path != "-") {
-            if (std::string error = SaveInPlace(path, text); !error.empty())
+        return text;
+    };
+
+    if (inPlace) {
+        for (const std::string &path : files) {
+            if (std::string error = RefuseSpecialFile(path); !error.empty()) {
                 status = Fail(error);
-        } else if (collected.empty()) {
-            collected = std::move(text);
-        } else {
-            collected += text;
+                continue;
+            }
+            TLoadedText input = ReadInput(path);
+            if (!input.Ok()) {
+                status = Fail(input.Error);
+                continue;
+            }
+            const int before = status;
+            const std::string text = wholeText(path, std::move(input));
+            if (status != before)
+                continue;
+            if (path == "-") {
+                if (std::string error = WriteStandardOutput(text); !error.empty())
+                    status = Fail(error);
+            } else if (std::string error = SaveInPlace(path, text); !error.empty()) {
+                status = Fail(error);
+            }
         }
+        return status;
     }
-    if (!inPlace || !collected.empty()) {
-        const std::string target = output.empty() ? "-" : output;
-        if (std::string error = WriteOutput(target, collected); !error.empty())
-            status = Fail(error);
-    }
+
+    // Every file goes out as it is made: a style sheet a piece at a time, as it is read, so
+    // that no sheet is ever held whole; a document, or a sheet in another encoding, whole.
+    const auto produce = [&](const TPut &put) -> std::string {
+        for (const std::string &path : files) {
+            TInputPieces in(path);
+            if (!in.Error().empty()) {
+                status = Fail(in.Error());
+                continue;
+            }
+            // What decides the encoding stands at the start of the file.
+            std::string first;
+            bool end = false;
+            std::string readError;
+            while (!end && first.size() < (1u << 16) && readError.empty())
+                readError = in.Read(first, end);
+            if (!readError.empty()) {
+                status = Fail(readError);
+                continue;
+            }
+            const TLoadedText probe = DecodeText(first, path == "-" ? std::string("standard input") : path);
+            if (!IsDocumentPath(path) && probe.Ok() && probe.Encoding == TTextEncoding::teBytes) {
+                bool handed = false;
+                const TReadMore read = [&](std::string &buffer, bool &done) -> std::string {
+                    if (!handed) {
+                        handed = true;
+                        buffer.append(first);
+                        first = std::string();
+                        done = end;
+                        return {};
+                    }
+                    return in.Read(buffer, done);
+                };
+                if (std::string error = FormatSheetStream(read, options, &shorthands, put, path); !error.empty())
+                    return error;
+                continue;
+            }
+            while (!end && readError.empty())
+                readError = in.Read(first, end, 1u << 20);
+            if (!readError.empty()) {
+                status = Fail(readError);
+                continue;
+            }
+            TLoadedText input = DecodeText(std::move(first), path == "-" ? std::string("standard input") : path);
+            if (!input.Ok()) {
+                status = Fail(input.Error);
+                continue;
+            }
+            if (const std::string text = wholeText(path, std::move(input)); !text.empty())
+                if (std::string error = put(text); !error.empty())
+                    return error;
+        }
+        return {};
+    };
+    if (std::string error = WriteOutput(output.empty() ? "-" : output, produce); !error.empty())
+        status = Fail(error);
     return status;
 }
 
