@@ -27,9 +27,10 @@ using TReadMore = std::function<std::string(std::string &buffer, bool &end)>;
 std::string FormatSheetText(std::string text, const TWriterOptions &options, IShorthandSplitter *shorthands,
                             std::string_view name = {});
 
-// The same text, read through read and handed to put in pieces. name goes into the sheet's
-// item as its file name. Returns the first error of read or put.
+// The same text, read through read and handed to put in pieces. name goes into the
+// sheet's item as its file name; a piece holds at least pieceSize bytes (a megabyte; tests
+// take a few). Returns the first error of read or put.
 std::string FormatSheetStream(const TReadMore &read, const TWriterOptions &options, IShorthandSplitter *shorthands,
-                              const TPut &put, std::string_view name = {});
+                              const TPut &put, std::string_view name = {}, std::size_t pieceSize = 1u << 20);
 
 } // namespace vemora
