@@ -168,20 +168,27 @@ private:
     std::string m_error;
 };
 
-std::string WriteStandardOutput(std::string_view text)
+// Writes all of text to fd; name (empty for standard output) goes into the error.
+std::string WriteAll(int fd, std::string_view text, const std::string &name = {})
 {
-    std::cout.flush();
     std::size_t done = 0;
     while (done < text.size()) {
-        const ssize_t n = ::write(1, text.data() + done, text.size() - done);
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return "Cannot write standard output: " + std::string(std::strerror(errno));
+            return (name.empty() ? std::string("Cannot write standard output: ") : "Cannot write \"" + name + "\": ")
+                   + std::strerror(errno);
         }
         done += static_cast<std::size_t>(n);
     }
     return {};
+}
+
+std::string WriteStandardOutput(std::string_view text)
+{
+    std::cout.flush();
+    return WriteAll(1, text);
 }
 
 // OUT is written through OUT.temp, so a full disk leaves the old OUT whole. A named pipe or
@@ -211,10 +218,13 @@ std::string WriteOutput(const std::string &path, const std::function<std::string
         return error;
     }
     if (special) {
-        std::string text;
-        if (std::string error = GatherPieces(produce, text); !error.empty())
-            return error;
-        return WriteWholeFile(path, text);
+        // Written straight into, a piece at a time, as standard output is.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return "Cannot open \"" + path + "\" for writing: " + std::strerror(errno);
+        std::string error = produce([&](std::string_view piece) { return WriteAll(fd, piece, path); });
+        ::close(fd);
+        return error;
     }
     return produce([](std::string_view piece) { return WriteStandardOutput(piece); });
 }
