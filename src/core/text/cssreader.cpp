@@ -616,8 +616,12 @@ std::size_t TCSSReader::ReadPiece(TCSSNode *container, const TSourceRef &source,
             --keep;
         if (keep < container->ChildCount())
             m_tree.DeleteRange(container, keep, container->ChildCount() - 1);
+        source->TailStart = TImpl::At(resume);
     } else {
+        const TCSSNode *out = impl.Current();
+        const std::size_t tail = impl.Gap;
         impl.CloseAtEnd();
+        source->TailStart = TImpl::At(out == container ? tail : impl.Text.size());
     }
     container->SetMark(nmContentLoaded, true);
     m_tree.EndUpdate();
