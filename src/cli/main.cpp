@@ -511,49 +511,6 @@ int Format(const std::vector<std::string> &args)
     return status;
 }
 
-// The declarations "set" changes: in every rule named selector, the declaration of
-// property that wins there (see declarationset.h).
-struct TSetResult
-{
-    std::size_t Rules = 0;   // rules named selector
-    std::size_t Changed = 0; // declarations set
-};
-
-TSetResult SetValue(TProjectTree &tree, TCSSNode *top, std::string_view selector, std::string_view property,
-                    std::string_view value)
-{
-    const std::string name = NeedsBlankCollapse(Trim(selector)) ? CollapseSelectorBlanks(Trim(selector))
-                                                               : std::string(Trim(selector));
-    bool important = false;
-    const std::string newValue(SplitImportantView(value, important));
-    TSetResult result;
-    TCSSNode *firstRule = nullptr;
-    TProjectTree::Walk(top, [&](TCSSNode *node) {
-        if (!node->Visible() || InSet(FileAndFolderKinds, node->Data.Kind))
-            return false;
-        if (node->Data.Kind != nkSelector || node->Data.Name.View() != name)
-            return true;
-        ++result.Rules;
-        if (!firstRule)
-            firstRule = node;
-        if (TCSSNode *winner = WinningDeclaration(node, property)) {
-            SetDeclarationValue(tree, winner, property, newValue, important);
-            ++result.Changed;
-        }
-        return true;
-    });
-    if (result.Changed == 0 && firstRule) {
-        TCSSData data;
-        data.Kind = nkProperty;
-        data.Name = Trim(property);
-        data.Value = newValue;
-        data.Important = important;
-        tree.AddChild(firstRule, std::move(data));
-        ++result.Changed;
-    }
-    return result;
-}
-
 // A rule named selector at the end of file, holding the declaration; false when the
 // selector is no selector alone (it would end the rule or add other items).
 bool AddRule(TProjectTree &tree, TCSSNode *file, std::string_view selector, std::string_view property,
@@ -624,6 +581,62 @@ int Set(const std::vector<std::string> &args)
             if (!problem.empty())
                 return Fail(problem + " Nothing was written.");
     }
+    // A sheet set in a file goes through once, a piece at a time, written as it is read.
+    // A sheet where no rule has the property gets it in its first rule: that needs the
+    // whole sheet, as do documents, standard input and --add.
+    const bool toFile = inPlace || (!output.empty() && output != "-");
+    struct stat info{};
+    const bool special = !inPlace && toFile && ::stat(output.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+    if (toFile && !special && !add && path != "-" && !IsDocumentPath(path)) {
+        TInputPieces in(path);
+        if (!in.Error().empty())
+            return Fail(in.Error());
+        std::string first;
+        bool end = false;
+        std::string readError;
+        while (!end && first.size() < (1u << 16) && readError.empty())
+            readError = in.Read(first, end);
+        if (!readError.empty())
+            return Fail(readError);
+        const TLoadedText probe = DecodeText(first, path);
+        if (!probe.Ok())
+            return Fail(probe.Error);
+        if (probe.Encoding == TTextEncoding::teBytes) {
+            constexpr std::string_view kWholeSheet = "\x01whole sheet";
+            TShorthandSplitter shorthands;
+            TSetResult result;
+            bool handed = false;
+            const TReadMore read = [&](std::string &buffer, bool &done) -> std::string {
+                if (!handed) {
+                    handed = true;
+                    buffer.append(first);
+                    first = std::string();
+                    done = end;
+                    return {};
+                }
+                return in.Read(buffer, done);
+            };
+            const auto produce = [&](const TPut &put) -> std::string {
+                std::string error = SetRuleValuesStream(read, &shorthands, plain[1], plain[2], plain[3], put, result);
+                if (error.empty() && result.WholeSheet)
+                    error = kWholeSheet;
+                else if (error.empty() && result.Rules == 0)
+                    error = "no rule \"" + plain[1] + "\" in " + path;
+                return error;
+            };
+            std::string error;
+            if (inPlace) {
+                std::string notice;
+                error = WriteFileWithBackup(path, produce, &notice);
+                Note(notice);
+            } else {
+                error = WriteOutput(output, produce);
+            }
+            if (error != kWholeSheet)
+                return error.empty() ? 0 : Fail(error);
+        }
+    }
+
     const TLoadedText input = ReadInput(path);
     if (!input.Ok())
         return Fail(input.Error);
@@ -637,13 +650,13 @@ int Set(const std::vector<std::string> &args)
         TProjectFiles files(tree, host);
         std::string problems;
         TCSSNode *document = ReadDocument(tree, files, path, input.Text, problems);
-        result = SetValue(tree, document, plain[1], plain[2], plain[3]);
+        result = SetRuleValues(tree, document, plain[1], plain[2], plain[3], true);
         text = InSet(KindSet({nkXMLFile, nkSVGFile}), document->Data.Kind)
                    ? XMLDocumentText(document, input.Text, options)
                    : HTMLDocumentText(document, options);
     } else {
         TCSSNode *file = ReadSheet(tree, path, std::string(input.Text));
-        result = SetValue(tree, file, plain[1], plain[2], plain[3]);
+        result = SetRuleValues(tree, file, plain[1], plain[2], plain[3], true);
         if (result.Rules == 0 && add) {
             if (!AddRule(tree, file, plain[1], plain[2], plain[3]))
                 return Fail("\"" + plain[1] + "\" is no selector");
