@@ -174,13 +174,19 @@ const std::string &HugeSheetPath()
 
 // "format" of the 200 MB sheet as a fresh process: read a piece at a time, its memory does
 // not grow with the sheet.
-void BM_ColdFormatProcessHuge(benchmark::State &state)
+void RunOnHugeSheet(benchmark::State &state, std::vector<std::string> args)
 {
     if (HugeSheetPath().empty()) {
         state.SkipWithError("corpus missing");
         return;
     }
-    RunProcessBenchmark(state, {VEMORA_CLI, "format", HugeSheetPath(), "-o", OutputPath()}, HugeSheetPath());
+    args.insert(args.begin() + 2, HugeSheetPath());
+    RunProcessBenchmark(state, args, HugeSheetPath());
+}
+
+void BM_ColdFormatProcessHuge(benchmark::State &state)
+{
+    RunOnHugeSheet(state, {VEMORA_CLI, "format", "-o", OutputPath()});
 }
 BENCHMARK(BM_ColdFormatProcessHuge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -188,12 +194,7 @@ BENCHMARK(BM_ColdFormatProcessHuge)->Unit(benchmark::kMillisecond)->UseRealTime(
 // out as they were read.
 void BM_ColdSetInPlaceProcessHuge(benchmark::State &state)
 {
-    if (HugeSheetPath().empty()) {
-        state.SkipWithError("corpus missing");
-        return;
-    }
-    RunProcessBenchmark(state, {VEMORA_CLI, "set", HugeSheetPath(), ".btn", "color", "red", "--in-place"},
-                        HugeSheetPath());
+    RunOnHugeSheet(state, {VEMORA_CLI, "set", ".btn", "color", "red", "--in-place"});
 }
 BENCHMARK(BM_ColdSetInPlaceProcessHuge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

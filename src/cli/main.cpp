@@ -141,8 +141,32 @@ public:
 
     const std::string &Error() const { return m_error; }
 
+    // Reads the first bytes, where what decides the encoding stands; Read hands them first.
+    std::string ReadHead()
+    {
+        std::string error;
+        while (!m_end && m_head.size() < (1u << 16) && error.empty())
+            error = ReadMore(m_head, m_end);
+        return error;
+    }
+    const std::string &Head() const { return m_head; }
+
     // Appends up to size bytes to buffer; end once the input has no more.
     std::string Read(std::string &buffer, bool &end, std::size_t size = 1u << 18)
+    {
+        if (!m_headGiven) {
+            m_headGiven = true;
+            buffer.append(m_head);
+            m_head = std::string();
+            end = m_end;
+            if (!buffer.empty() || end)
+                return {};
+        }
+        return ReadMore(buffer, end, size);
+    }
+
+private:
+    std::string ReadMore(std::string &buffer, bool &end, std::size_t size = 1u << 18)
     {
         const std::size_t old = buffer.size();
         buffer.resize(old + size);
@@ -162,10 +186,12 @@ public:
         }
     }
 
-private:
     std::string m_path;
     int m_fd = -1;
     std::string m_error;
+    std::string m_head;
+    bool m_end = false;
+    bool m_headGiven = false;
 };
 
 // Writes all of text to fd; name (empty for standard output) goes into the error.
@@ -462,40 +488,27 @@ int Format(const std::vector<std::string> &args)
                 status = Fail(in.Error());
                 continue;
             }
-            // What decides the encoding stands at the start of the file.
-            std::string first;
-            bool end = false;
-            std::string readError;
-            while (!end && first.size() < (1u << 16) && readError.empty())
-                readError = in.Read(first, end);
-            if (!readError.empty()) {
-                status = Fail(readError);
+            if (std::string error = in.ReadHead(); !error.empty()) {
+                status = Fail(error);
                 continue;
             }
-            const TLoadedText probe = DecodeText(first, path == "-" ? std::string("standard input") : path);
+            const std::string name = path == "-" ? std::string("standard input") : path;
+            const TLoadedText probe = DecodeText(in.Head(), name);
+            const TReadMore read = [&in](std::string &buffer, bool &done) { return in.Read(buffer, done); };
             if (!IsDocumentPath(path) && probe.Ok() && probe.Encoding == TTextEncoding::teBytes) {
-                bool handed = false;
-                const TReadMore read = [&](std::string &buffer, bool &done) -> std::string {
-                    if (!handed) {
-                        handed = true;
-                        buffer.append(first);
-                        first = std::string();
-                        done = end;
-                        return {};
-                    }
-                    return in.Read(buffer, done);
-                };
                 if (std::string error = FormatSheetStream(read, options, &shorthands, put, path); !error.empty())
                     return error;
                 continue;
             }
-            while (!end && readError.empty())
-                readError = in.Read(first, end, 1u << 20);
+            std::string all;
+            std::string readError;
+            for (bool end = false; !end && readError.empty();)
+                readError = read(all, end);
             if (!readError.empty()) {
                 status = Fail(readError);
                 continue;
             }
-            TLoadedText input = DecodeText(std::move(first), path == "-" ? std::string("standard input") : path);
+            TLoadedText input = DecodeText(std::move(all), name);
             if (!input.Ok()) {
                 status = Fail(input.Error);
                 continue;
@@ -591,31 +604,16 @@ int Set(const std::vector<std::string> &args)
         TInputPieces in(path);
         if (!in.Error().empty())
             return Fail(in.Error());
-        std::string first;
-        bool end = false;
-        std::string readError;
-        while (!end && first.size() < (1u << 16) && readError.empty())
-            readError = in.Read(first, end);
-        if (!readError.empty())
-            return Fail(readError);
-        const TLoadedText probe = DecodeText(first, path);
+        if (std::string error = in.ReadHead(); !error.empty())
+            return Fail(error);
+        const TLoadedText probe = DecodeText(in.Head(), path);
         if (!probe.Ok())
             return Fail(probe.Error);
         if (probe.Encoding == TTextEncoding::teBytes) {
             constexpr std::string_view kWholeSheet = "\x01whole sheet";
             TShorthandSplitter shorthands;
             TSetResult result;
-            bool handed = false;
-            const TReadMore read = [&](std::string &buffer, bool &done) -> std::string {
-                if (!handed) {
-                    handed = true;
-                    buffer.append(first);
-                    first = std::string();
-                    done = end;
-                    return {};
-                }
-                return in.Read(buffer, done);
-            };
+            const TReadMore read = [&in](std::string &buffer, bool &done) { return in.Read(buffer, done); };
             const auto produce = [&](const TPut &put) -> std::string {
                 std::string error = SetRuleValuesStream(read, &shorthands, plain[1], plain[2], plain[3], put, result);
                 if (error.empty() && result.WholeSheet)
