@@ -71,6 +71,8 @@ TEST(StepNumberAt, StepsTheNumberUnderTheCaret)
         {"calc(100% - 10px)", 15, -10, "calc(100% - 9px)", 14},
         {"h1 2", 1, 10, "h1 2", 1},          // no number at the start of a word
         {"#ff0033", 5, 10, "#ff0033", 5},
+        {"#123456", 4, 10, "#123456", 4},     // a colour's digits are no number
+        {"1px #123456", 5, 100, "1px #123456", 5},
         {"auto", 2, 10, "auto", 2},
         {"", 0, 10, "", 0},
         {"10px", 99, 10, "11px", 4},         // a caret past the end is the end

@@ -296,5 +296,45 @@ TEST(Contrast, ComparesWithTheRuleOrTheBrowsersDefaults)
     EXPECT_EQ(report.Other, ColorFromRGB(127, 127, 127));
 }
 
+// What a reader sees decides: a translucent colour is laid over what lies below it, and a
+// hidden declaration is not in the sheet.
+TEST(Contrast, TranslucentColoursAndHiddenDeclarations)
+{
+    struct Row
+    {
+        const char *name;
+        const char *css; // the rule; its last declaration is hidden when hide is set
+        bool hide;
+        TColor color;
+        std::uint8_t alpha;
+        const char *property;
+        const char *ratio;
+    };
+    const Row rows[] = {
+        {"black text at 30% on the page", "a{}", false, 0, 77, "color", "2.12:1"},
+        {"opaque black text", "a{}", false, 0, 255, "color", "21.00:1"},
+        {"white page under black text at 30%", "a{color:rgb(0 0 0 / 30%)}", false, ColorFromRGB(255, 255, 255), 255,
+         "background-color", "2.10:1"}, // 30% exactly, where 77 of 255 is a little more
+        {"a hidden background is not there", "a{background-color:#000}", true, 0, 255, "color", "21.00:1"},
+        {"a hidden colour is not there", "a{color:#fff}", true, ColorFromRGB(255, 255, 255), 255, "background-color",
+         "21.00:1"},
+        {"the background shown decides", "a{background-color:#fff;background:#000}", true, ColorFromRGB(0x77, 0x77, 0x77),
+         255, "color", "4.48:1"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TProjectTree tree;
+        TCSSData sheet;
+        sheet.Kind = nkCSSFile;
+        TCSSNode *file = tree.AddChild(nullptr, sheet);
+        TCSSReader(tree).ReadFile(file, row.css);
+        TCSSNode *rule = file->Child(0);
+        if (row.hide)
+            rule->LastChild()->SetMark(nmVisible, false);
+        const TContrastReport report = ContrastInRule(row.color, row.alpha, row.property, rule);
+        EXPECT_EQ(ContrastRatioText(report.Ratio), row.ratio) << report.Text;
+    }
+}
+
 } // namespace
 } // namespace vemora

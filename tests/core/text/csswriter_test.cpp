@@ -206,6 +206,7 @@ TEST(CSSWriter, TextsLeftOpenReadBackTheSame)
         "a{b(\"c",                          // a string in an open parenthesis, at the end
         "a{b(\"c\n:d}",                     // a line end closed it before the colon
         "a:not(\"x  \n b) {c:d}",           // a selector whose string a line end closes
+        "@import \"a\nb{c:d}",                // an import whose string a line end closes
     };
     for (const char *text : texts) {
         TProjectTree kept;
@@ -275,6 +276,10 @@ TEST(CSSWriter, SavingChangesOnlyWhatWasChanged)
         {"a longhand of a split shorthand", "a {\n  margin: 1px 2px;\n}\n",
          [](TProjectTree &, TCSSNode *f) { f->Child(0)->Child(0)->Data.Value = "3px"; },
          "a {\n  margin-top: 3px;\n  margin-right: 2px;\n  margin-bottom: 1px;\n  margin-left: 2px;\n}\n"},
+        // The shorthand's text no longer says what its group holds: the group is written out.
+        {"a later longhand of a split shorthand", "a {\n  margin: 1px 2px;\n}\n",
+         [](TProjectTree &, TCSSNode *f) { f->Child(0)->Child(1)->Data.Value = "3px"; },
+         "a {\n  margin-top: 1px;\n  margin-right: 3px;\n  margin-bottom: 1px;\n  margin-left: 2px;\n}\n"},
         {"a string the end closed, then more", "a{content:\"x",
          [](TProjectTree &t, TCSSNode *f) { t.AddChild(f->Child(0), Property("color", "red")); },
          "a{content:\"x\";color:red;"},
