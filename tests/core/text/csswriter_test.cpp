@@ -300,6 +300,11 @@ TEST(CSSWriter, SavingChangesOnlyWhatWasChanged)
         {"a feature name added keeps its case", "@font-feature-values F{@styleset{a:1}}",
          [](TProjectTree &t, TCSSNode *f) { t.AddChild(f->Child(0)->Child(0), Property("Nice-Style", "2")); },
          "@font-feature-values F{@styleset{a:1;Nice-Style:2;}}"},
+        // Written plain, the quote after the line end would open a string that takes in the
+        // next rule.
+        {"an import renamed to a string with a line end", "@import \"a.css\";\nb{c:d}",
+         [](TProjectTree &, TCSSNode *f) { f->Child(0)->Data.Name = "@import \"a\nb.css\""; },
+         "@import \"a\nb.css\"\";\nb{c:d}"},
         {"a comment inside a renamed rule's selector stays", "a /* x */ {}",
          [](TProjectTree &, TCSSNode *f) { f->Child(1)->Data.Name = "b"; }, "/* x */ b {}"},
     };
