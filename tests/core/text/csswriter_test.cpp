@@ -206,7 +206,7 @@ TEST(CSSWriter, TextsLeftOpenReadBackTheSame)
         "a{b(\"c",                          // a string in an open parenthesis, at the end
         "a{b(\"c\n:d}",                     // a line end closed it before the colon
         "a:not(\"x  \n b) {c:d}",           // a selector whose string a line end closes
-        "@import \"a\nb{c:d}",                // an import whose string a line end closes
+        "@import \"a\n\"\n;\nb{c:d}",           // an import whose strings line ends close
     };
     for (const char *text : texts) {
         TProjectTree kept;
