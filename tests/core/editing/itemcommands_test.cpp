@@ -230,6 +230,9 @@ TEST(ItemCommands, TogglesAndContextMenu)
     TCSSNode *property = f.Sheet->Child(0)->Child(0);
     toggled(f.Commands.ToggleImportant(property));
     EXPECT_TRUE(property->Data.Important);
+    toggled(f.Commands.ToggleImportant(property));
+    EXPECT_FALSE(property->Data.Important) << "a second toggle takes \"! important\" away";
+    toggled(f.Commands.ToggleImportant(property));
     const TContextMenuState onProperty = TItemCommands::ContextMenu(property);
     EXPECT_TRUE(onProperty.ImportantEnabled && onProperty.ImportantChecked);
     EXPECT_FALSE(onProperty.ImportEnabled || onProperty.FileEntries);

@@ -63,6 +63,7 @@ TEST(StepNumberAt, StepsTheNumberUnderTheCaret)
         {"1px", 3, 1, "1.1px", 5},           // Alt: by 0.1
         {"1.1px", 5, -1, "1px", 3},
         {"0.9", 3, 1, "1", 1},
+        {"-0.1", 4, 1, "0", 1},              // no "-0"
         {"1.50em", 6, 10, "2.50em", 6},      // whole steps keep the decimals
         {"-0.5em", 6, 10, "0.5em", 5},
         {"-1", 2, 10, "0", 1},

@@ -63,7 +63,8 @@ TEST(TextEncoding, BrokenTextIsRefusedWhereItBreaks)
     }
     // Bytes that are not UTF-8 (typed into a single-byte file's items and pasted here)
     // cannot be written as UTF-16; the text is left as it was.
-    for (const std::string &bad : {"a\xE9"s, "\xC0\xAF"s, "\xED\xA0\x80"s, "\xF4\x90\x80\x80"s, "\xE2\x82"s}) {
+    for (const std::string &bad : {"a\xE9"s, "\xC0\xAF"s, "\xED\xA0\x80"s, "\xED\xBF\xBF"s, "\xF4\x90\x80\x80"s,
+                                   "\xE2\x82"s}) {
         std::string text = bad;
         EXPECT_EQ(EncodeText(text, TTextEncoding::teUTF16LE, "x.css"),
                   "Cannot save \"x.css\" as UTF-16 LE: byte " + std::to_string(bad[0] == 'a' ? 1 : 0)

@@ -261,6 +261,14 @@ TEST(Contrast, RatiosAndVerdicts)
         EXPECT_EQ(ContrastRatioText(ratio), row.ratio);
         EXPECT_EQ(ContrastVerdictText(JudgeContrast(ratio)), row.verdict);
     }
+    // A ratio right on a threshold passes it.
+    const std::pair<double, const char *> thresholds[] = {
+        {3.0, "fails AA for normal text, passes AA for large text"},
+        {4.5, "passes AA, AAA for large text"},
+        {7.0, "passes AAA"},
+        {2.999, "fails AA"}};
+    for (const auto &[ratio, verdict] : thresholds)
+        EXPECT_EQ(ContrastVerdictText(JudgeContrast(ratio)), verdict) << ratio << ":1";
     // Never shown as passing when it does not: 4.4999 is cut to 4.49, not rounded up.
     EXPECT_EQ(ContrastRatioText(4.4999), "4.49:1");
     EXPECT_EQ(ContrastRatioText(6.996), "6.99:1");
