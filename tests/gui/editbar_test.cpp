@@ -284,6 +284,32 @@ private Q_SLOTS:
                                                             "field and after coming back was one step").arg(text())));
     }
 
+    // Another declaration brought into focus while the value field keeps the keyboard (as a
+    // page does that edits it) starts another step; and a field showing bytes that are not
+    // UTF-8 gives typed text back in those bytes.
+    void AnotherItemStartsAnotherStepAndBytesStay()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("other.css"), "a { margin: 0; font-family: caf\xE9 }\n");
+        const auto value = [sheet](std::uint32_t k) { return sheet->Child(0)->Child(k)->Data.Value.Str(); };
+        m_window->CSSTree()->setFocus();
+        m_window->CSSTree()->FocusNode(sheet->Child(0)->Child(0));
+        m_window->Action(QStringLiteral("CSSEdit"))->trigger();
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Keys("1");
+        QCOMPARE(value(0), std::string("1"));
+        m_window->CSSTree()->FocusNode(sheet->Child(0)->Child(1));
+        QCoreApplication::processEvents();
+        QVERIFY(m_bar->ValueEdit()->isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget() == m_bar->ValueEdit());
+        QCOMPARE(m_bar->ValueEdit()->text(), QStringLiteral("caf\u00E9"));
+        Key(Qt::Key_End);
+        Keys("s");
+        QCOMPARE(value(1), std::string("caf\xE9s")); // not "caf\xC3\xA9s"
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(value(1), std::string("caf\xE9"));
+        QVERIFY2(value(0) == "1", "one undo took back the typing in two declarations");
+    }
+
     // A wheel turned over the value field while the focus is elsewhere (scrolling past it)
     // changes nothing; with the focus in the field it steps the value.
     void WheelStepsOnlyTheFocusedValueField()

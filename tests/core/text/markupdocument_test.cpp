@@ -408,9 +408,9 @@ TEST(MarkupDocument, XMLStyleTextKeepsWhatItDoesNotDecode)
          "<?xml version='1.0' encoding='iso-8859-1'?><svg><style>.b::after{content:\"&#9786;\"}</style></svg>", true,
          "<?xml version='1.0' encoding='iso-8859-1'?><svg><style>\n.b::after \n{\n content: \"&#9786;\";\n}\n"
          "</style></svg>"},
-        {"element names of XML keep their case in the layout", nkSVGFile, "/site/doc.svg",
-         "<svg><style>MyShape.A Rect { color: red }</style></svg>", true,
-         "<svg><style>\nMyShape.A Rect \n{\n color: red;\n}\n</style></svg>"},
+        {"element names of XML keep their case in the layout, HTML names too", nkSVGFile, "/site/doc.svg",
+         "<svg><style>P.A Rect { color: red }</style></svg>", true,
+         "<svg><style>\nP.A Rect \n{\n color: red;\n}\n</style></svg>"},
         {"a comment among the CSS", nkSVGFile, "/site/doc.svg",
          "<svg><style>.a { color: red }<!-- note --> .b { color: red }</style></svg>", true,
          "<svg><style><!-- note -->\n.a \n{\n color: red;\n}\n\n.b \n{\n color: red;\n}\n</style></svg>"},
