@@ -173,6 +173,11 @@ private Q_SLOTS:
         QVERIFY(m_bar->ValueEdit()->isAncestorOf(QApplication::focusWidget()));
         QCOMPARE(m_bar->ValueEdit()->Line()->cursorPosition(), 3);
         QCOMPARE(m_bar->PropertyEdit()->text(), QStringLiteral("color"));
+        // Coming back, the caret is at the end again, wherever it was left.
+        m_bar->ValueEdit()->Line()->setCursorPosition(0);
+        Key(Qt::Key_Escape);
+        Key(Qt::Key_F2);
+        QCOMPARE(m_bar->ValueEdit()->Line()->cursorPosition(), 3);
         Key(Qt::Key_Escape);
         m_window->CSSTree()->FocusNode(rule);
         Key(Qt::Key_F2);
