@@ -202,7 +202,8 @@ TEST(SelectorSample, OnlyPlainNamesReachTheDataFolder)
                         {"li/../li", false}, {"x.y", false}, {"", false}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(LoadTagSample(row.name).has_value(), row.found);
+        EXPECT_EQ(LoadTagSample(row.name).has_value(), row.found)
+            << (row.found ? "a plain element name found no sample" : "a name that is no plain element name reached a file");
     }
     SetDataFolder({});
     fs::remove_all(folder);
