@@ -198,9 +198,11 @@ TEditBar::TEditBar(TProjectTree &tree, ICommandHost &host, TCSSTree &cssTree, TI
     connect(m_valueEdit, &TValueEdit::Edited, this, &TEditBar::ValueEdited);
     connect(m_selectorButton, &QToolButton::clicked, this, &TEditBar::SelectorsWanted);
     connect(m_propertyButton, &QToolButton::clicked, this, &TEditBar::PropertiesWanted);
-    // Leaving a field ends its typing burst: what comes next is another step.
+    // Leaving a field ends its typing burst: what comes next is another step. The value
+    // field's spin box holds the focus (its line edit only hears of it by direct calls, which
+    // pass no filter), so its leaving is seen on the spin box.
     for (QWidget *field : {static_cast<QWidget *>(m_selectorEdit), static_cast<QWidget *>(m_propertyEdit),
-                           static_cast<QWidget *>(m_valueEdit->Line())})
+                           static_cast<QWidget *>(m_valueEdit)})
         field->installEventFilter(this);
     UpdateButtons({});
 }

@@ -261,6 +261,14 @@ TEST(Contrast, RatiosAndVerdicts)
         EXPECT_EQ(ContrastRatioText(ratio), row.ratio);
         EXPECT_EQ(ContrastVerdictText(JudgeContrast(ratio)), row.verdict);
     }
+    // A ratio right on a threshold passes it.
+    const std::pair<double, const char *> thresholds[] = {
+        {3.0, "fails AA for normal text, passes AA for large text"},
+        {4.5, "passes AA, AAA for large text"},
+        {7.0, "passes AAA"},
+        {2.999, "fails AA"}};
+    for (const auto &[ratio, verdict] : thresholds)
+        EXPECT_EQ(ContrastVerdictText(JudgeContrast(ratio)), verdict) << ratio << ":1";
     // Never shown as passing when it does not: 4.4999 is cut to 4.49, not rounded up.
     EXPECT_EQ(ContrastRatioText(4.4999), "4.49:1");
     EXPECT_EQ(ContrastRatioText(6.996), "6.99:1");
@@ -294,6 +302,46 @@ TEST(Contrast, ComparesWithTheRuleOrTheBrowsersDefaults)
     // Half-transparent black (alpha 128 of 255) over the white page.
     report = ContrastInRule(ColorFromRGB(255, 255, 255), 255, "color", b);
     EXPECT_EQ(report.Other, ColorFromRGB(127, 127, 127));
+}
+
+// What a reader sees decides: a translucent colour is laid over what lies below it, and a
+// hidden declaration is not in the sheet.
+TEST(Contrast, TranslucentColoursAndHiddenDeclarations)
+{
+    struct Row
+    {
+        const char *name;
+        const char *css; // the rule; its last declaration is hidden when hide is set
+        bool hide;
+        TColor color;
+        std::uint8_t alpha;
+        const char *property;
+        const char *ratio;
+    };
+    const Row rows[] = {
+        {"black text at 30% on the page", "a{}", false, 0, 77, "color", "2.12:1"},
+        {"opaque black text", "a{}", false, 0, 255, "color", "21.00:1"},
+        {"white page under black text at 30%", "a{color:rgb(0 0 0 / 30%)}", false, ColorFromRGB(255, 255, 255), 255,
+         "background-color", "2.10:1"}, // 30% exactly, where 77 of 255 is a little more
+        {"a hidden background is not there", "a{background-color:#000}", true, 0, 255, "color", "21.00:1"},
+        {"a hidden colour is not there", "a{color:#fff}", true, ColorFromRGB(255, 255, 255), 255, "background-color",
+         "21.00:1"},
+        {"the background shown decides", "a{background-color:#fff;background:#000}", true, ColorFromRGB(0x77, 0x77, 0x77),
+         255, "color", "4.48:1"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TProjectTree tree;
+        TCSSData sheet;
+        sheet.Kind = nkCSSFile;
+        TCSSNode *file = tree.AddChild(nullptr, sheet);
+        TCSSReader(tree).ReadFile(file, row.css);
+        TCSSNode *rule = file->Child(0);
+        if (row.hide)
+            rule->LastChild()->SetMark(nmVisible, false);
+        const TContrastReport report = ContrastInRule(row.color, row.alpha, row.property, rule);
+        EXPECT_EQ(ContrastRatioText(report.Ratio), row.ratio) << report.Text;
+    }
 }
 
 } // namespace
