@@ -36,6 +36,6 @@ lint_case(StyleElementOnDocumentLines page.html "<html>\n<head>\n<style>\n  p { 
 lint_case(DecodedStyleElementOnRawColumns drawing.svg
           "<svg xmlns=\"http://www.w3.org/2000/svg\"><style>p&gt<s>a{colr:red}</style></svg>" 1 "FILE:1:55: error: `colr`")
 lint_case(JsonHasRangesAndRule json.css "a{\n  colr: red\n}" 1
-          "{\"file\":\"FILE\",\"line\":2,\"column\":3,\"endLine\":3,\"endColumn\":1,\"severity\":\"error\",\"rule\":\"unknown-property\"" --json)
+          "{\"file\":\"FILE\",\"line\":2,\"column\":3,\"endLine\":2,\"endColumn\":12,\"severity\":\"error\",\"rule\":\"unknown-property\"" --json)
 lint_case(JsonEmptyArray clean2.css "a{color:red}" 0 "[]" --json)
 lint_case(MissingFile missing.css "<none>" 2 "missing.css")
