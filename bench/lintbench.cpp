@@ -164,7 +164,11 @@ long RunLint(const std::string &file, const std::string &peakFile)
     int status = 0;
     if (spawned != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
         return -1;
-    return std::atol(LoadTextFile(peakFile).Text.c_str()) * 1024L;
+    // time writes "Command exited with non-zero status 1" before the figure when lint found problems.
+    std::string report = LoadTextFile(peakFile).Text;
+    while (!report.empty() && report.back() == '\n')
+        report.pop_back();
+    return std::atol(report.c_str() + (report.rfind('\n') == std::string::npos ? 0 : report.rfind('\n') + 1)) * 1024L;
 }
 
 void LintProcess(benchmark::State &state, const std::string &file)
