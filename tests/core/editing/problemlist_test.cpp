@@ -1,0 +1,229 @@
+#include "core/editing/problemlist.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "core/editing/itemcommands.h"
+#include "editingfixture.h"
+
+namespace vemora {
+namespace {
+
+using testing::TSheetFixture;
+
+// A checker small enough to read: "colr" is unknown, "width: red" invalid, "padding" after
+// "padding-left" overridden, var(--name) unknown while no declaration names it, and "*zoom"
+// a hack. It counts the items it is asked about.
+struct TFakeChecker
+{
+    TProjectTree &Tree;
+    int Calls = 0;
+
+    void operator()(const TCSSNode &item, std::vector<TProblem> &out)
+    {
+        ++Calls;
+        const std::string_view name = item.Data.Name.View();
+        const std::string_view value = item.Data.Value.View();
+        const auto add = [&](TSeverity severity, const char *rule) {
+            out.push_back(TProblem{&item, item.Data.Span.Own, item.Data.Span.Own + 1, severity, rule,
+                                   std::string(name)});
+        };
+        if (item.Data.Kind != nkProperty)
+            return;
+        if (name == "colr")
+            add(TSeverity::svError, "unknown-property");
+        if (name == "width" && value == "red")
+            add(TSeverity::svError, "invalid-value");
+        if (name == "*zoom")
+            add(TSeverity::svInfo, "hack");
+        if (name == "padding")
+            for (const TCSSNode *before = item.PrevSibling(); before; before = before->PrevSibling())
+                if (before->Data.Name.View() == "padding-left")
+                    add(TSeverity::svWarning, "overridden");
+        if (const std::size_t at = value.find("var("); at != std::string_view::npos) {
+            const std::string_view used = value.substr(at + 4, value.find(')', at) - at - 4);
+            bool declared = false;
+            TProjectTree::Walk(Tree.Root(), [&](TCSSNode *node) {
+                declared = declared || node->Data.Name.View() == used;
+                return true;
+            });
+            if (!declared)
+                add(TSeverity::svWarning, "unknown-variable");
+        }
+    }
+};
+
+struct TListFixture : TSheetFixture
+{
+    TFakeChecker Checker{Tree};
+    TProblemList List{Tree, [this](const TCSSNode &item, std::vector<TProblem> &out) { Checker(item, out); }};
+
+    explicit TListFixture(std::string_view css) : TSheetFixture(css) { CheckAll(); }
+
+    void CheckAll()
+    {
+        List.CheckProject();
+        while (List.CheckFor(std::chrono::milliseconds(50))) { }
+    }
+    // The rules of every problem, by position.
+    std::vector<std::string> Rules() const
+    {
+        std::vector<std::string> rules;
+        for (const TProblemRow &row : List.Rows())
+            rules.push_back(row.Problem->Rule + "@" + std::to_string(row.Line) + ":" + std::to_string(row.Column));
+        return rules;
+    }
+    void SetValue(TCSSNode *item, std::string_view name, std::string_view value)
+    {
+        item->Data.Name = std::string(name);
+        item->Data.Value = std::string(value);
+        Tree.NotifyDataChanged(item);
+    }
+};
+
+TEST(ProblemList, FindsProblemsPerItemWithPlaceAndDropMark)
+{
+    TListFixture f("a {\n  colr: red;\n  width: red;\n}\nb { *zoom: 1; padding-left: 0; padding: 1px }\n");
+    EXPECT_EQ(f.Rules(), (std::vector<std::string>{"unknown-property@2:3", "invalid-value@3:3", "hack@5:5",
+                                                   "overridden@5:32"}));
+    EXPECT_EQ(f.List.Count(), 4u);
+    EXPECT_TRUE(f.List.Dropped(f.At({0, 0})));
+    EXPECT_FALSE(f.List.Dropped(f.At({1, 0}))); // a hack stays as written
+    EXPECT_EQ(f.List.Worst(f.At({0, 1}))->Rule, "invalid-value");
+    EXPECT_EQ(f.List.Worst(f.At({1, 1})), nullptr);
+    EXPECT_EQ(f.List.Rows(TSeverity::svWarning).size(), 3u);
+    EXPECT_EQ(f.List.Rows(TSeverity::svError).size(), 2u);
+}
+
+// Each edit is checked at once, and only the rule it touched.
+TEST(ProblemList, EditsCheckOnlyTheTouchedRule)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(TListFixture &)> edit;
+        std::vector<std::string> rules;
+    };
+    const Row rows[] = {
+        {"value fixed", [](TListFixture &f) { f.SetValue(f.At({0, 1}), "width", "1px"); },
+         {"unknown-property@1:5", "overridden@1:61"}},
+        {"name broken", [](TListFixture &f) { f.SetValue(f.At({1, 1}), "colr", "0"); },
+         {"unknown-property@1:5", "invalid-value@1:16", "unknown-property@1:44"}},
+        {"longhand removed", [](TListFixture &f) { f.Tree.Delete(f.At({1, 1})); },
+         {"unknown-property@1:5", "invalid-value@1:16"}},
+        {"longhand moved after",
+         [](TListFixture &f) { f.Tree.Move(f.At({1, 1}), f.At({1}), 3); },
+         {"unknown-property@1:5", "invalid-value@1:16"}},
+        {"declaration added",
+         [](TListFixture &f) {
+             TCSSData d;
+             d.Name = "colr";
+             d.Value = "blue";
+             f.Tree.AddChild(f.At({1}), d);
+         },
+         {"unknown-property@0:0", "unknown-property@1:5", "invalid-value@1:16", "overridden@1:61"}},
+        {"rule removed", [](TListFixture &f) { f.Tree.Delete(f.At({0})); }, {"overridden@1:61"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TListFixture f("a { colr: red; width: red } b { margin: 0; padding-left: 0; padding: 1px }");
+        f.Checker.Calls = 0;
+        row.edit(f);
+        EXPECT_EQ(f.Rules(), row.rules);
+        EXPECT_LE(f.Checker.Calls, 4);
+        EXPECT_FALSE(f.List.Busy());
+    }
+}
+
+TEST(ProblemList, CustomPropertiesDecideProjectWide)
+{
+    TListFixture f("a { color: var(--x) } b { --y: 1 }");
+    EXPECT_EQ(f.Rules(), (std::vector<std::string>{"unknown-variable@1:5"}));
+    f.SetValue(f.At({1, 0}), "--x", "1");
+    EXPECT_TRUE(f.List.Busy()); // the other items' turn comes in the background
+    while (f.List.CheckFor(std::chrono::milliseconds(50))) { }
+    EXPECT_TRUE(f.Rules().empty());
+    f.Tree.Delete(f.At({1, 0}));
+    while (f.List.CheckFor(std::chrono::milliseconds(50))) { }
+    EXPECT_EQ(f.Rules(), (std::vector<std::string>{"unknown-variable@1:5"}));
+}
+
+// A batch says nothing of what went: only items still in the tree keep their problems, and
+// the project is checked again.
+TEST(ProblemList, BatchKeepsOnlyLiveItemsAndChecksAgain)
+{
+    TListFixture f("a { colr: red } b { width: red }");
+    f.Tree.BeginUpdate();
+    f.Tree.Delete(f.At({0}));
+    TCSSReader(f.Tree).ReadFile(f.Sheet, "c { colr: 1 }");
+    f.Tree.EndUpdate();
+    std::vector<const TCSSNode *> live;
+    TProjectTree::Walk(f.Tree.Root(), [&](TCSSNode *node) {
+        live.push_back(node);
+        return true;
+    });
+    for (const TProblemRow &row : f.List.Rows())
+        EXPECT_NE(std::ranges::find(live, row.Problem->Item), live.end());
+    EXPECT_TRUE(f.List.Busy());
+    while (f.List.CheckFor(std::chrono::milliseconds(50))) { }
+    EXPECT_EQ(f.List.Count(), 2u);
+    EXPECT_EQ(f.List.CountsPerFile().size(), 1u);
+    EXPECT_EQ(f.List.CountsPerFile()[0].Errors, 2u);
+}
+
+// The whole-project check runs in slices; rows that come and go between them neither skip
+// an item nor leave a removed one behind.
+TEST(ProblemList, SlicedCheckKeepsItsPlaceWhileTheTreeChanges)
+{
+    std::string css;
+    for (int i = 0; i < 300; ++i)
+        css += "r" + std::to_string(i) + " { colr: red }\n";
+    TListFixture f(css);
+    f.List.CheckProject();
+    EXPECT_TRUE(f.List.CheckFor(std::chrono::steady_clock::duration::zero()));
+    const std::size_t first = f.List.Count();
+    ASSERT_GT(first, 0u);
+    ASSERT_LT(first, 200u);
+    // Behind the walk, under its place, and ahead of it.
+    f.Tree.Delete(f.At({0}));
+    f.Tree.Delete(f.At({static_cast<std::uint32_t>(first - 1)}));
+    f.Tree.Delete(f.At({250}));
+    TCSSData rule;
+    rule.Kind = nkSelector;
+    rule.Name = "new";
+    TCSSNode *added = f.Tree.Insert(f.Sheet, 1, rule);
+    TCSSData declaration;
+    declaration.Name = "colr";
+    f.Tree.AddChild(added, declaration);
+    while (f.List.CheckFor(std::chrono::steady_clock::duration::zero())) { }
+    EXPECT_EQ(f.List.Count(), 298u);
+    EXPECT_EQ(f.List.Rows().size(), 298u);
+}
+
+TEST(ProblemList, LoadsFilesNotReadYetWhenCheckingTheProject)
+{
+    TListFixture f("a { width: red }");
+    TCSSData other;
+    other.Kind = nkCSSFile;
+    other.Name = "b.css";
+    TCSSNode *unread = f.Tree.AddChild(f.Folder, other);
+    unread->SetMark(nmHasChildren, true);
+    int loads = 0;
+    f.List.SetLoader([&](TCSSNode *file) {
+        ++loads;
+        TCSSReader(f.Tree).ReadFile(file, "b { colr: 1 }\nc { colr: 2 }");
+    });
+    f.CheckAll();
+    EXPECT_EQ(loads, 1);
+    const std::vector<TFileProblemCount> counts = f.List.CountsPerFile();
+    ASSERT_EQ(counts.size(), 2u);
+    EXPECT_EQ(counts[0].Path, "/site/a.css");
+    EXPECT_EQ(counts[1].Path, "/site/b.css");
+    EXPECT_EQ(counts[1].Errors, 2u);
+    EXPECT_EQ(f.List.Rows().back().Line, 2u);
+}
+
+} // namespace
+} // namespace vemora
