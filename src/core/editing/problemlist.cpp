@@ -1,6 +1,7 @@
 #include "core/editing/problemlist.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 
 namespace vemora {
@@ -11,12 +12,10 @@ constexpr TKindSet kCheckedKinds = KindSet({nkProperty, nkSelector, nkMedia, nkA
 constexpr TKindSet kLoadedKinds = KindSet({nkCSSFile, nkXMLFile, nkXHTMLFile, nkHTMLFile, nkSVGFile});
 constexpr TKindSet kRuleKinds = KindSet({nkSelector, nkMedia, nkAtRule});
 
-bool SameProblems(const std::vector<TProblem> &a, const std::vector<TProblem> &b)
+bool SameProblem(const TProblem &x, const TProblem &y)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TProblem &x, const TProblem &y) {
-        return x.Begin == y.Begin && x.End == y.End && x.Severity == y.Severity && x.Rule == y.Rule
-               && x.Message == y.Message;
-    });
+    return x.Begin == y.Begin && x.End == y.End && x.Severity == y.Severity && x.Rule == y.Rule
+           && x.Message == y.Message;
 }
 
 bool IsCustomProperty(const TCSSNode &item)
@@ -68,54 +67,132 @@ bool TProblemList::Dropped(const TCSSNode *item) const
     return std::ranges::any_of(Of(item), [](const TProblem &problem) { return BrowserDrops(problem.Rule); });
 }
 
-bool TProblemList::CheckOne(const TCSSNode *item)
+void TProblemList::NoteCustom(const TCSSNode *item)
 {
-    if (IsCustomProperty(*item)) {
-        auto [at, added] = m_customs.try_emplace(item, item->Data.Name.View());
-        if (added || at->second != item->Data.Name.View()) {
-            at->second = std::string(item->Data.Name.View());
-            m_customsChanged = true;
-        }
-    } else if (m_customs.erase(item)) {
-        m_customsChanged = true;
+    if (!IsCustomProperty(*item)) {
+        DropCustom(item);
+        return;
     }
-    m_scratch.clear();
-    m_check(*item, m_scratch);
+    const std::string_view name = item->Data.Name.View();
+    auto [at, added] = m_customs.try_emplace(item);
+    if (!added && at->second == name)
+        return;
+    if (!added)
+        if (const auto old = m_customNames.find(at->second); old != m_customNames.end() && --old->second == 0)
+            m_customNames.erase(old);
+    at->second = std::string(name);
+    ++m_customNames[at->second];
+    m_customsChanged = true;
+}
+
+void TProblemList::DropCustom(const TCSSNode *item)
+{
+    const auto found = m_customs.find(item);
+    if (found == m_customs.end())
+        return;
+    if (const auto name = m_customNames.find(found->second); name != m_customNames.end() && --name->second == 0)
+        m_customNames.erase(name);
+    m_customs.erase(found);
+    m_customsChanged = true;
+}
+
+bool TProblemList::DeclaredVariable(const TProblem &problem) const
+{
+    const auto nameIn = [](std::string_view text) {
+        const std::size_t at = text.find("--");
+        if (at == std::string_view::npos)
+            return std::string_view();
+        std::size_t end = at + 2;
+        while (end < text.size()
+               && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-' || text[end] == '_'
+                   || static_cast<unsigned char>(text[end]) >= 0x80))
+            ++end;
+        return text.substr(at, end - at);
+    };
+    std::string_view name = nameIn(problem.Message);
+    if (name.size() <= 2 && problem.Item)
+        if (const TSourceText *text = WholeText(*problem.Item); text && problem.End <= text->Size())
+            name = nameIn(text->Slice(problem.Begin, problem.End));
+    return name.size() > 2 && m_customNames.contains(std::string(name));
+}
+
+bool TProblemList::Replace(const TCSSNode *item, std::span<const TProblem> problems)
+{
     const auto found = m_problems.find(item);
     if (found == m_problems.end()) {
-        if (m_scratch.empty())
+        if (problems.empty())
             return false;
-        m_count += m_scratch.size();
-        m_problems.emplace(item, m_scratch);
+        m_count += problems.size();
+        m_problems.emplace(item, std::vector<TProblem>(problems.begin(), problems.end()));
         return true;
     }
-    if (SameProblems(found->second, m_scratch))
+    if (std::ranges::equal(found->second, problems, SameProblem))
         return false;
-    m_count = m_count - found->second.size() + m_scratch.size();
-    if (m_scratch.empty())
+    m_count = m_count - found->second.size() + problems.size();
+    if (problems.empty())
         m_problems.erase(found);
     else
-        found->second.swap(m_scratch);
+        found->second.assign(problems.begin(), problems.end());
     return true;
 }
 
-void TProblemList::CheckAround(TCSSNode *item, bool subtree, std::vector<const TCSSNode *> &changed)
+void TProblemList::CheckUnit(const TCSSNode *item, bool below, std::vector<const TCSSNode *> &changed)
 {
-    if (item->Data.Kind == nkProperty && item->Parent() && InSet(kRuleKinds, item->Parent()->Data.Kind)) {
-        // A shorthand after a longhand of its own is a problem of the order: the rule's
-        // declarations go together.
-        for (TCSSNode *sibling : item->Parent()->Children())
-            if (sibling->Data.Kind == nkProperty && CheckOne(sibling))
-                changed.push_back(sibling);
-    } else if (InSet(kCheckedKinds, item->Data.Kind) && CheckOne(item)) {
-        changed.push_back(item);
+    m_scratch.clear();
+    m_check(*item, below, m_scratch);
+    const auto byItem = [](const TProblem &a, const TProblem &b) { return std::less<>()(a.Item, b.Item); };
+    std::ranges::stable_sort(m_scratch, byItem);
+    const auto take = [&](const TCSSNode *node) {
+        NoteCustom(node);
+        TProblem key;
+        key.Item = node;
+        const auto [from, to] = std::equal_range(m_scratch.begin(), m_scratch.end(), key, byItem);
+        m_kept.clear();
+        for (auto at = from; at != to; ++at)
+            if (at->Rule != "unknown-variable" || !DeclaredVariable(*at))
+                m_kept.push_back(*at);
+        if (Replace(node, m_kept))
+            changed.push_back(node);
+        return true;
+    };
+    take(item);
+    if (below)
+        TProjectTree::Walk(const_cast<TCSSNode *>(item), take);
+}
+
+void TProblemList::CheckAround(TCSSNode *item, std::vector<const TCSSNode *> &changed)
+{
+    const std::uint8_t kind = item->Data.Kind;
+    if (kind == nkProperty && item->Parent() && InSet(kRuleKinds, item->Parent()->Data.Kind))
+        CheckUnit(item->Parent(), true, changed); // the order of its declarations is the rule's
+    else if (InSet(kRuleKinds, kind))
+        CheckUnit(item, true, changed);
+    else if (InSet(kCheckedKinds, kind))
+        CheckUnit(item, false, changed);
+}
+
+bool TProblemList::Visit(TCSSNode *node, std::vector<const TCSSNode *> &changed)
+{
+    // A rule is checked with everything in it; a block or a file only leads to its items.
+    if (InSet(kRuleKinds, node->Data.Kind)) {
+        CheckUnit(node, true, changed);
+        m_checked += 1 + node->ChildCount();
+        return false;
     }
-    if (subtree)
-        TProjectTree::Walk(item, [&](TCSSNode *node) {
-            if (InSet(kCheckedKinds, node->Data.Kind) && CheckOne(node))
-                changed.push_back(node);
-            return true;
-        });
+    if (InSet(kCheckedKinds, node->Data.Kind))
+        CheckUnit(node, false, changed);
+    ++m_checked;
+    return true;
+}
+
+void TProblemList::CheckSubtree(TCSSNode *top, std::vector<const TCSSNode *> &changed)
+{
+    if (top->Data.Kind == nkProperty) {
+        CheckAround(top, changed);
+        return;
+    }
+    if (Visit(top, changed))
+        TProjectTree::Walk(top, [&](TCSSNode *node) { return Visit(node, changed); });
 }
 
 void TProblemList::CheckItem(TCSSNode *item)
@@ -123,15 +200,14 @@ void TProblemList::CheckItem(TCSSNode *item)
     if (!item || item->IsRoot())
         return;
     std::vector<const TCSSNode *> changed;
-    CheckAround(item, false, changed);
+    CheckAround(item, changed);
     Tell(changed);
 }
 
 void TProblemList::Forget(TCSSNode *item, std::vector<const TCSSNode *> &changed)
 {
     const auto drop = [&](TCSSNode *node) {
-        if (m_customs.erase(node))
-            m_customsChanged = true;
+        DropCustom(node);
         if (const auto found = m_problems.find(node); found != m_problems.end()) {
             m_count -= found->second.size();
             m_problems.erase(found);
@@ -158,9 +234,17 @@ void TProblemList::CheckProject(bool keep)
 {
     if (!keep) {
         m_problems.clear();
-        m_customs.clear();
         m_count = 0;
     }
+    // Every custom property read so far is known before the first var() is met.
+    m_customs.clear();
+    m_customNames.clear();
+    TProjectTree::Walk(m_tree.Root(), [&](TCSSNode *node) {
+        if (IsCustomProperty(*node))
+            NoteCustom(node);
+        return true;
+    });
+    m_customsChanged = false;
     m_walk.assign(1, TPlace{m_tree.Root(), 0});
     m_walking = true;
     m_checked = 0;
@@ -187,16 +271,22 @@ bool TProblemList::CheckFor(std::chrono::steady_clock::duration budget)
             m_loader(child);
             m_loading = false;
         }
-        if (InSet(kCheckedKinds, child->Data.Kind) && CheckOne(child))
-            changed.push_back(child);
-        ++m_checked;
-        if (child->ChildCount() > 0)
+        if (Visit(child, changed) && child->ChildCount() > 0)
             m_walk.push_back(TPlace{child, 0});
         if ((++steps & 63) == 0 && std::chrono::steady_clock::now() >= deadline)
             break;
     }
     m_walking = !m_walk.empty();
     m_customsChanged = false; // the walk itself has just seen every custom property
+    if (!m_walking) {
+        // Files read during the walk may declare what a var() met before them uses.
+        for (auto at = m_problems.begin(); at != m_problems.end();) {
+            const std::size_t before = at->second.size();
+            std::erase_if(at->second, [&](const TProblem &p) { return p.Rule == "unknown-variable" && DeclaredVariable(p); });
+            m_count -= before - at->second.size();
+            at = at->second.empty() ? m_problems.erase(at) : std::next(at);
+        }
+    }
     if (Changed && (!changed.empty() || !m_walking))
         Changed(changed);
     return m_walking;
@@ -238,7 +328,7 @@ void TProblemList::AfterInsert(TCSSNode *parent, std::uint32_t first, std::uint3
     RowsInserted(parent, first, last);
     std::vector<const TCSSNode *> changed;
     for (std::uint32_t row = first; row <= last && row < parent->ChildCount(); ++row)
-        CheckAround(parent->Child(row), true, changed);
+        CheckSubtree(parent->Child(row), changed);
     Tell(changed);
 }
 
@@ -258,11 +348,7 @@ void TProblemList::AfterRemove(TCSSNode *parent, std::uint32_t, std::uint32_t)
     const bool any = !m_removed.empty();
     m_removed.clear();
     if (InSet(kRuleKinds, parent->Data.Kind))
-        for (TCSSNode *child : parent->Children())
-            if (child->Data.Kind == nkProperty) {
-                CheckAround(child, false, changed);
-                break;
-            }
+        CheckUnit(parent, true, changed);
     Tell(changed, any);
 }
 
@@ -276,13 +362,9 @@ void TProblemList::AfterMove(TCSSNode *node)
 {
     RowsInserted(node->Parent(), node->Row(), node->Row());
     std::vector<const TCSSNode *> changed;
-    CheckAround(node, true, changed);
+    CheckSubtree(node, changed);
     if (m_moveFrom && m_moveFrom != node->Parent() && InSet(kRuleKinds, m_moveFrom->Data.Kind))
-        for (TCSSNode *child : m_moveFrom->Children())
-            if (child->Data.Kind == nkProperty) {
-                CheckAround(child, false, changed);
-                break;
-            }
+        CheckUnit(m_moveFrom, true, changed);
     m_moveFrom = nullptr;
     Tell(changed);
 }
@@ -296,9 +378,8 @@ void TProblemList::AfterReorder(TCSSNode *parent)
             break;
         }
     std::vector<const TCSSNode *> changed;
-    for (TCSSNode *child : parent->Children())
-        if (InSet(kCheckedKinds, child->Data.Kind) && CheckOne(child))
-            changed.push_back(child);
+    if (InSet(kRuleKinds, parent->Data.Kind))
+        CheckUnit(parent, true, changed);
     Tell(changed);
 }
 
@@ -308,7 +389,7 @@ void TProblemList::DataChanged(TCSSNode *node)
     if (!node || node->IsRoot() || !InSet(kCheckedKinds, node->Data.Kind))
         return;
     std::vector<const TCSSNode *> changed;
-    CheckAround(node, false, changed);
+    CheckAround(node, changed);
     Tell(changed);
 }
 
@@ -319,7 +400,6 @@ void TProblemList::EndUpdate(bool changed)
     // Items may have gone inside the batch without a word: only what is still in the tree
     // keeps its problems, until the check that follows comes to it.
     std::unordered_map<const TCSSNode *, std::vector<TProblem>> kept;
-    std::unordered_map<const TCSSNode *, std::string> customs;
     std::size_t count = 0;
     if (!m_problems.empty() || !m_customs.empty())
         TProjectTree::Walk(m_tree.Root(), [&](TCSSNode *node) {
@@ -327,14 +407,10 @@ void TProblemList::EndUpdate(bool changed)
                 count += found->second.size();
                 kept.emplace(node, std::move(found->second));
             }
-            if (const auto found = m_customs.find(node); found != m_customs.end())
-                customs.emplace(node, std::move(found->second));
             return true;
         });
     m_problems = std::move(kept);
-    m_customs = std::move(customs);
     m_count = count;
-    m_customsChanged = false;
     CheckProject(true);
 }
 

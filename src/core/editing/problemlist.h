@@ -39,18 +39,21 @@ struct TFileProblemCount
 };
 
 // The problems of a project, kept per item and kept current while the tree changes: a
-// changed, added or moved item is checked again at once together with the declarations
-// beside it (an order among them can be a problem), a removed one takes its problems with
-// it. A batch of changes (reading a file, pasting, undoing) does not say which items it
-// touched, so after one every problem is forgotten and the whole project is checked again
-// in slices (CheckFor), which a window runs while it is idle and shows as progress. Files
-// whose content is not read yet are read for that check through the loader. The list
-// decides what to check and when; what a problem is, the check function says.
+// changed, added or moved item is checked again at once with the rule it belongs to (an
+// order among declarations can be a problem), a removed one takes its problems with it. A
+// batch of changes (reading a file, pasting, undoing) does not say which items it touched,
+// so after one only items still in the tree keep their problems and the whole project is
+// checked again in slices (CheckFor), which a window runs while it is idle and shows as
+// progress. Files whose content is not read yet are read for that check through the loader.
+// Whether var(--x) names a declared custom property is decided here, against every sheet of
+// the project: the check is asked about one rule at a time and cannot know. The list
+// decides what to check and when; what a problem is, the check says.
 class TProblemList : private ITreeObserver<TCSSData>
 {
 public:
-    // Appends the problems of one item (only its own: a rule's declarations are items too).
-    using TCheck = std::function<void(const TCSSNode &item, std::vector<TProblem> &out)>;
+    // Appends the problems of item and, with below, of every item under it (a rule with
+    // its declarations, whose order the check sees).
+    using TCheck = std::function<void(const TCSSNode &item, bool below, std::vector<TProblem> &out)>;
     // Reads a file's content into the tree; the list checks what it brings afterwards.
     using TLoader = std::function<void(TCSSNode *file)>;
 
@@ -100,10 +103,19 @@ private:
     void DataChanged(TCSSNode *node) override;
     void EndUpdate(bool changed) override;
 
-    // Checks one item alone; true when its problems changed.
-    bool CheckOne(const TCSSNode *item);
-    // Checks item (or, for a declaration, every declaration of its rule) and its subtree.
-    void CheckAround(TCSSNode *item, bool subtree, std::vector<const TCSSNode *> &changed);
+    // Checks item (with below, its subtree too) and takes the problems of exactly those items.
+    void CheckUnit(const TCSSNode *item, bool below, std::vector<const TCSSNode *> &changed);
+    // Checks what an item belongs to: a declaration's rule, a rule with its declarations.
+    void CheckAround(TCSSNode *item, std::vector<const TCSSNode *> &changed);
+    bool Replace(const TCSSNode *item, std::span<const TProblem> problems);
+    void NoteCustom(const TCSSNode *item);
+    void DropCustom(const TCSSNode *item);
+    // The custom property a var() problem names, when it is declared in the project.
+    bool DeclaredVariable(const TProblem &problem) const;
+    // One step of a walk: false when the node's children were checked with it.
+    bool Visit(TCSSNode *node, std::vector<const TCSSNode *> &changed);
+    // An item that came into the tree, with everything in it.
+    void CheckSubtree(TCSSNode *top, std::vector<const TCSSNode *> &changed);
     void Forget(TCSSNode *item, std::vector<const TCSSNode *> &changed);
     void Tell(const std::vector<const TCSSNode *> &changed, bool force = false);
     // The walk of the whole-project check keeps its place when rows come and go.
@@ -122,8 +134,10 @@ private:
     std::unordered_map<const TCSSNode *, std::vector<TProblem>> m_problems;
     std::size_t m_count = 0;
     std::vector<TProblem> m_scratch;
+    std::vector<TProblem> m_kept;
     // The custom properties seen, by item: a change among them is checked project-wide.
     std::unordered_map<const TCSSNode *, std::string> m_customs;
+    std::unordered_map<std::string, std::uint32_t> m_customNames;
     bool m_customsChanged = false;
     std::vector<const TCSSNode *> m_removed; // between BeforeRemove and AfterRemove
     TCSSNode *m_moveFrom = nullptr;

@@ -14,51 +14,61 @@ namespace {
 using testing::TSheetFixture;
 
 // A checker small enough to read: "colr" is unknown, "width: red" invalid, "padding" after
-// "padding-left" overridden, var(--name) unknown while no declaration names it, and "*zoom"
-// a hack. It counts the items it is asked about.
+// "padding-left" overridden, "*zoom" a hack, and var(--name) unknown unless the rule it
+// was asked about declares it (as a check of one rule knows no more). It counts the items
+// it is asked about.
 struct TFakeChecker
 {
-    TProjectTree &Tree;
     int Calls = 0;
 
-    void operator()(const TCSSNode &item, std::vector<TProblem> &out)
+    void Check(const TCSSNode &item, const TCSSNode &unit, std::vector<TProblem> &out)
     {
         ++Calls;
         const std::string_view name = item.Data.Name.View();
         const std::string_view value = item.Data.Value.View();
-        const auto add = [&](TSeverity severity, const char *rule) {
-            out.push_back(TProblem{&item, item.Data.Span.Own, item.Data.Span.Own + 1, severity, rule,
-                                   std::string(name)});
+        const auto add = [&](TSeverity severity, const char *rule, std::string message) {
+            out.push_back(TProblem{&item, item.Data.Span.Own, item.Data.Span.Own + 1, severity, rule, message});
         };
         if (item.Data.Kind != nkProperty)
             return;
         if (name == "colr")
-            add(TSeverity::svError, "unknown-property");
+            add(TSeverity::svError, "unknown-property", "colr");
         if (name == "width" && value == "red")
-            add(TSeverity::svError, "invalid-value");
+            add(TSeverity::svError, "invalid-value", "red");
         if (name == "*zoom")
-            add(TSeverity::svInfo, "hack");
+            add(TSeverity::svInfo, "hack", "zoom");
         if (name == "padding")
             for (const TCSSNode *before = item.PrevSibling(); before; before = before->PrevSibling())
                 if (before->Data.Name.View() == "padding-left")
-                    add(TSeverity::svWarning, "overridden");
+                    add(TSeverity::svWarning, "overridden", "padding");
         if (const std::size_t at = value.find("var("); at != std::string_view::npos) {
             const std::string_view used = value.substr(at + 4, value.find(')', at) - at - 4);
             bool declared = false;
-            TProjectTree::Walk(Tree.Root(), [&](TCSSNode *node) {
+            TProjectTree::Walk(const_cast<TCSSNode *>(&unit), [&](TCSSNode *node) {
                 declared = declared || node->Data.Name.View() == used;
                 return true;
             });
             if (!declared)
-                add(TSeverity::svWarning, "unknown-variable");
+                add(TSeverity::svWarning, "unknown-variable", "`" + std::string(used) + "` is declared nowhere");
         }
+    }
+    void operator()(const TCSSNode &item, bool below, std::vector<TProblem> &out)
+    {
+        Check(item, item, out);
+        if (below)
+            TProjectTree::Walk(const_cast<TCSSNode *>(&item), [&](TCSSNode *node) {
+                Check(*node, item, out);
+                return true;
+            });
     }
 };
 
 struct TListFixture : TSheetFixture
 {
-    TFakeChecker Checker{Tree};
-    TProblemList List{Tree, [this](const TCSSNode &item, std::vector<TProblem> &out) { Checker(item, out); }};
+    TFakeChecker Checker;
+    TProblemList List{Tree, [this](const TCSSNode &item, bool below, std::vector<TProblem> &out) {
+                          Checker(item, below, out);
+                      }};
 
     explicit TListFixture(std::string_view css) : TSheetFixture(css) { CheckAll(); }
 
@@ -132,7 +142,7 @@ TEST(ProblemList, EditsCheckOnlyTheTouchedRule)
         f.Checker.Calls = 0;
         row.edit(f);
         EXPECT_EQ(f.Rules(), row.rules);
-        EXPECT_LE(f.Checker.Calls, 4);
+        EXPECT_LE(f.Checker.Calls, 5); // one rule with its declarations, not the sheet
         EXPECT_FALSE(f.List.Busy());
     }
 }
