@@ -230,8 +230,9 @@ void TProblemList::Tell(const std::vector<const TCSSNode *> &changed, bool force
         Changed(changed);
 }
 
-void TProblemList::CheckProject(bool keep)
+void TProblemList::CheckProject(bool keep, bool load)
 {
+    m_loadFiles = load || (m_walking && m_loadFiles);
     if (!keep) {
         m_problems.clear();
         m_count = 0;
@@ -266,7 +267,7 @@ bool TProblemList::CheckFor(std::chrono::steady_clock::duration budget)
             continue;
         }
         TCSSNode *child = top.Node->Child(top.Next++);
-        if (InSet(kLoadedKinds, child->Data.Kind) && !child->ContentLoaded() && m_loader) {
+        if (InSet(kLoadedKinds, child->Data.Kind) && !child->ContentLoaded() && m_loader && m_loadFiles) {
             m_loading = true;
             m_loader(child);
             m_loading = false;

@@ -78,8 +78,10 @@ public:
     void CheckItem(TCSSNode *item);
     // Forgets every problem and queues the whole project. keep leaves the problems found
     // so far in place until their items come again (nothing was removed, only what a
-    // problem depends on elsewhere changed, such as the custom properties declared).
-    void CheckProject(bool keep = false);
+    // problem depends on elsewhere changed, such as the custom properties declared). load
+    // reads the files not read yet on the way; a check that follows a batch reads nothing
+    // by itself, as reading changes the tree under the user's eyes.
+    void CheckProject(bool keep = false, bool load = false);
     // Checks queued items until the budget is spent; true while some are left.
     bool CheckFor(std::chrono::steady_clock::duration budget);
     bool Busy() const noexcept { return m_walking; }
@@ -144,6 +146,7 @@ private:
     std::vector<TPlace> m_walk; // the whole-project check's place
     bool m_walking = false;
     bool m_loading = false;
+    bool m_loadFiles = false;
     std::size_t m_checked = 0;
 };
 

@@ -226,6 +226,9 @@ TEST(ProblemList, LoadsFilesNotReadYetWhenCheckingTheProject)
         TCSSReader(f.Tree).ReadFile(file, "b { colr: 1 }\nc { colr: 2 }");
     });
     f.CheckAll();
+    EXPECT_EQ(loads, 0); // only a check asked for reads files
+    f.List.CheckProject(false, true);
+    while (f.List.CheckFor(std::chrono::milliseconds(50))) { }
     EXPECT_EQ(loads, 1);
     const std::vector<TFileProblemCount> counts = f.List.CountsPerFile();
     ASSERT_EQ(counts.size(), 2u);
