@@ -29,6 +29,7 @@
 #include "core/text/markupdocument.h"
 #include "core/text/typedtext.h"
 #include "core/values/shorthandsplitter.h"
+#include "cli/lint.h"
 
 using namespace vemora;
 
@@ -39,6 +40,7 @@ constexpr const char *kUsage =
     "                         [--uppercase-properties] [-o OUT | --in-place] FILE...\n"
     "       vemora-css set FILE SELECTOR PROPERTY VALUE [--add] [-o OUT | --in-place]\n"
     "       vemora-css tree FILE\n"
+    "       vemora-css lint [--json] FILE...\n"
     "A FILE or OUT of \"-\" is standard input or output. Files named .html, .htm, .xhtml,\n"
     "... are read as HTML documents, .xml and .svg as XML documents, all others as CSS.\n"
     "A file with a UTF-16 or UTF-32 byte order mark, or a style sheet whose @charset names\n"
@@ -575,5 +577,7 @@ int main(int argc, char **argv)
         return Tree(args);
     if (command == "set")
         return Set(args);
+    if (command == "lint")
+        return Lint(args);
     return Fail("unknown command \"" + command + "\"\n" + kUsage);
 }
