@@ -18,9 +18,27 @@ bool SameProblem(const TProblem &x, const TProblem &y)
            && x.Message == y.Message;
 }
 
-bool IsCustomProperty(const TCSSNode &item)
+// The custom property an item declares ("--x: 1", or "@property --x { ... }"), or nothing.
+std::string_view DeclaredName(const TCSSNode &item)
 {
-    return item.Data.Kind == nkProperty && item.Data.Name.View().starts_with("--");
+    const std::string_view name = item.Data.Name.View();
+    if (item.Data.Kind == nkProperty)
+        return name.starts_with("--") ? name : std::string_view();
+    if (item.Data.Kind != nkSelector || !name.starts_with("@property"))
+        return {};
+    std::string_view rest = name.substr(9);
+    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front())))
+        rest.remove_prefix(1);
+    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back())))
+        rest.remove_suffix(1);
+    return rest.starts_with("--") ? rest : std::string_view();
+}
+
+bool IsCustomProperty(const TCSSNode &item) { return !DeclaredName(item).empty(); }
+
+bool IsImport(const TCSSNode &item)
+{
+    return item.Data.Kind == nkCSSFile && IsImportStatement(item.Data.Name.View());
 }
 
 // The text a problem's offsets count in: the whole document for a style element.
@@ -73,7 +91,7 @@ void TProblemList::NoteCustom(const TCSSNode *item)
         DropCustom(item);
         return;
     }
-    const std::string_view name = item->Data.Name.View();
+    const std::string_view name = DeclaredName(*item);
     auto [at, added] = m_customs.try_emplace(item);
     if (!added && at->second == name)
         return;
@@ -167,7 +185,7 @@ void TProblemList::CheckAround(TCSSNode *item, std::vector<const TCSSNode *> &ch
         CheckUnit(item->Parent(), true, changed); // the order of its declarations is the rule's
     else if (InSet(kRuleKinds, kind))
         CheckUnit(item, true, changed);
-    else if (InSet(kCheckedKinds, kind))
+    else if (InSet(kCheckedKinds, kind) || IsImport(*item))
         CheckUnit(item, false, changed);
 }
 
@@ -179,7 +197,7 @@ bool TProblemList::Visit(TCSSNode *node, std::vector<const TCSSNode *> &changed)
         m_checked += 1 + node->ChildCount();
         return false;
     }
-    if (InSet(kCheckedKinds, node->Data.Kind))
+    if (InSet(kCheckedKinds, node->Data.Kind) || IsImport(*node))
         CheckUnit(node, false, changed);
     ++m_checked;
     return true;
@@ -386,8 +404,9 @@ void TProblemList::AfterReorder(TCSSNode *parent)
 
 void TProblemList::DataChanged(TCSSNode *node)
 {
-    // A file's or folder's record changes with its status, which no check looks at.
-    if (!node || node->IsRoot() || !InSet(kCheckedKinds, node->Data.Kind))
+    // A file's or folder's record changes with its status, which no check looks at; an
+    // import is a statement of its sheet as well.
+    if (!node || node->IsRoot() || !(InSet(kCheckedKinds, node->Data.Kind) || IsImport(*node)))
         return;
     std::vector<const TCSSNode *> changed;
     CheckAround(node, changed);

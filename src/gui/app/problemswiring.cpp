@@ -96,9 +96,12 @@ void TProblemsWiring::Check(const TCSSNode &item, bool below, std::vector<TProbl
 {
     if (!m_checker)
         return;
-    m_checker->CheckItem(item, out);
+    // A tree's check takes in its root, with what needs more than one item (the order of
+    // a rule's declarations).
     if (below)
         m_checker->CheckTree(item, out);
+    else
+        m_checker->CheckItem(item, out);
 }
 
 void TProblemsWiring::ApplySettings()

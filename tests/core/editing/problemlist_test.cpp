@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
+#include "core/base/paths.h"
 #include "core/editing/itemcommands.h"
+#include "core/values/csschecker.h"
 #include "editingfixture.h"
 
 namespace vemora {
@@ -236,6 +239,92 @@ TEST(ProblemList, LoadsFilesNotReadYetWhenCheckingTheProject)
     EXPECT_EQ(counts[1].Path, "/site/b.css");
     EXPECT_EQ(counts[1].Errors, 2u);
     EXPECT_EQ(f.List.Rows().back().Line, 2u);
+}
+
+} // namespace
+} // namespace vemora
+
+namespace vemora {
+namespace {
+
+// The real checker over a real sheet with a few planted faults: whatever edits come, the
+// list ends where a check from scratch of the same tree ends.
+TEST(ProblemList, FollowingEditsEndsWhereACheckFromScratchDoes)
+{
+    const std::string data = (std::filesystem::path(VEMORA_TEST_DATA).parent_path().parent_path() / "data").string();
+    std::string error;
+    const std::shared_ptr<const TGrammarData> grammar = LoadGrammarData(data, error);
+    if (!grammar)
+        GTEST_SKIP() << error;
+    TCSSChecker checker(grammar);
+    const auto check = [&](const TCSSNode &item, bool below, std::vector<TProblem> &out) {
+        if (below)
+            checker.CheckTree(item, out);
+        else
+            checker.CheckItem(item, out);
+    };
+    const std::string planted = "a { colr: red; width: red; padding-left: 0; padding: 1px }\n"
+                                "b { color: var(--nope) }\nc { --nope: 1 }\n";
+    TSheetFixture f(LoadTextFile((std::filesystem::path(VEMORA_CORPUS) / "normalize-8.0.1.css").string()).Text + planted);
+    TProblemList list(f.Tree, check);
+    const auto snapshot = [](const TProblemList &of) {
+        std::vector<std::string> lines;
+        for (const TProblemRow &row : of.Rows())
+            lines.push_back(std::to_string(reinterpret_cast<std::uintptr_t>(row.Problem->Item)) + " "
+                            + row.Problem->Rule + " " + row.Problem->Message);
+        return lines;
+    };
+    const auto finish = [](TProblemList &of) {
+        while (of.CheckFor(std::chrono::milliseconds(50))) { }
+    };
+    const auto fromScratch = [&] {
+        TProblemList fresh(f.Tree, check);
+        fresh.CheckProject();
+        finish(fresh);
+        return snapshot(fresh);
+    };
+    list.CheckProject();
+    finish(list);
+    const std::uint32_t last = f.Sheet->ChildCount() - 1;
+    TCSSNode *a = f.Sheet->Child(last - 2);
+    ASSERT_EQ(a->Data.Name.View(), "a");
+    EXPECT_EQ(list.Count(), 3u); // colr, width: red, the overridden longhand
+    struct Row
+    {
+        const char *name;
+        std::function<void()> edit;
+    };
+    const Row rows[] = {
+        {"invalid value fixed",
+         [&] {
+             a->Child(1)->Data.Value = "10px";
+             f.Tree.NotifyDataChanged(a->Child(1));
+         }},
+        {"shorthand made invalid",
+         [&] {
+             a->Child(3)->Data.Value = "1px 2px 3px 4px 5px";
+             f.Tree.NotifyDataChanged(a->Child(3));
+         }},
+        {"custom property removed", [&] { f.Tree.Delete(f.Sheet->Child(last)->Child(0)); }},
+        {"longhand moved behind the shorthand", [&] { f.Tree.Move(a->Child(2), a, 4); }},
+        {"rules sorted", [&] { f.Tree.SortChildren(a, [](const TCSSNode &x, const TCSSNode &y) {
+                                   return x.Data.Name.View() < y.Data.Name.View();
+                               }); }},
+        {"rule read again in a batch",
+         [&] {
+             f.Tree.BeginUpdate();
+             f.Tree.DeleteChildren(a);
+             TCSSReader(f.Tree).ReadItem(a, "a { margin: auto auto auto auto auto; --nope: 2 }");
+             f.Tree.EndUpdate();
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.edit();
+        finish(list);
+        EXPECT_EQ(snapshot(list), fromScratch());
+    }
+    EXPECT_GT(list.Count(), 0u);
 }
 
 } // namespace
