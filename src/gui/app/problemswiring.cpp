@@ -164,26 +164,40 @@ void TProblemsWiring::MarkCode()
     TCSSNode *shown = m_codePage.ShownItem();
     std::vector<TCodeEditor::TMark> marks;
     const std::string_view text = editor->TextView();
-    // The editor holds the item's text as it was read, or its offsets mean nothing there.
+    // Offsets count in the text the items were read from. The editor holds that text, or
+    // (once items changed) a text that differs from it in one stretch: what stands before
+    // the stretch keeps its offsets, what follows shifts by the change of length, and a
+    // problem inside the stretch is not shown.
     const TCSSNode *first = shown && InSet(FileKinds, shown->Data.Kind) ? shown->FirstChild() : shown;
     const TSourceText *whole = WholeText(first);
-    std::size_t base = 0;
-    bool inStep = false;
     if (whole && shown) {
-        if (InSet(FileKinds, shown->Data.Kind))
-            inStep = whole->View() == text;
-        else {
-            base = shown->Data.Span.Own;
-            inStep = base + text.size() <= whole->Size() && whole->Slice(base, base + text.size()) == text;
+        std::string_view read = whole->View();
+        std::size_t base = 0;
+        if (!InSet(FileKinds, shown->Data.Kind)) {
+            base = std::min<std::size_t>(shown->Data.Span.Own, read.size());
+            read = read.substr(base, std::min<std::size_t>(shown->Data.Span.End, read.size()) - base);
         }
-    }
-    if (inStep) {
+        std::size_t same = 0;
+        while (same < read.size() && same < text.size() && read[same] == text[same])
+            ++same;
+        std::size_t tail = 0;
+        while (tail < read.size() - same && tail < text.size() - same
+               && read[read.size() - 1 - tail] == text[text.size() - 1 - tail])
+            ++tail;
         const auto add = [&](const TCSSNode *item) {
-            for (const TProblem &problem : m_list->Of(item))
-                if (problem.Begin >= base && problem.End <= base + text.size() && WholeText(item) == whole)
-                    marks.push_back({problem.Begin - base, problem.End - base, static_cast<int>(problem.Severity),
-                                     ToQ(problem.Message) + QStringLiteral(" [") + ToQ(problem.Rule)
-                                         + QLatin1Char(']')});
+            for (const TProblem &problem : m_list->Of(item)) {
+                if (WholeText(item) != whole || problem.Begin < base || problem.End > base + read.size())
+                    continue;
+                std::size_t begin = problem.Begin - base, end = problem.End - base;
+                if (end > same && begin < read.size() - tail)
+                    continue; // in the stretch that changed
+                if (begin >= read.size() - tail) {
+                    begin = begin - read.size() + text.size();
+                    end = end - read.size() + text.size();
+                }
+                marks.push_back({begin, end, static_cast<int>(problem.Severity),
+                                 ToQ(problem.Message) + QStringLiteral(" [") + ToQ(problem.Rule) + QLatin1Char(']')});
+            }
         };
         add(shown);
         TProjectTree::Walk(shown, [&](TCSSNode *node) {

@@ -88,6 +88,8 @@ TProblemsPage::TProblemsPage(const TProblemList &list, QWidget *parent) : QWidge
     layout->addWidget(m_rows, 1);
 
     connect(m_severity, &QComboBox::currentIndexChanged, this, &TProblemsPage::Refresh);
+    // A double-click whatever the style says of activation, and Enter.
+    connect(m_rows, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *row) { Activate(row); });
     connect(m_rows, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *row) { Activate(row); });
     connect(m_check, &QPushButton::clicked, this, &TProblemsPage::CheckProjectWanted);
     connect(m_rules, &QPushButton::clicked, this, &TProblemsPage::RulesWanted);
