@@ -41,33 +41,38 @@ std::string FindDataFolder()
     return (program.parent_path() / "data").string();
 }
 
-// Where each line starts, to turn byte offsets into lines and columns (both from 1; a
-// column counts characters, not the bytes of UTF-8).
-class TLines
+// Turns byte offsets, asked in increasing order, into lines and columns (both from 1; a
+// column counts characters, not the bytes of UTF-8) in one walk over the text, so that no
+// index of the lines is kept beside a big sheet.
+class TLineWalk
 {
 public:
-    explicit TLines(std::string_view text) : m_text(text)
+    explicit TLineWalk(std::string_view text) : m_text(text) {}
+
+    struct TPlace
     {
-        m_starts.push_back(0);
-        for (std::size_t i = 0; i < text.size(); ++i)
-            if (text[i] == '\n')
-                m_starts.push_back(static_cast<std::uint32_t>(i + 1));
-    }
-    void Find(std::uint32_t offset, std::size_t &line, std::size_t &column) const
+        std::uint32_t Offset = 0;
+        std::size_t Line = 1;
+        std::size_t Column = 1;
+    };
+    // The place of offset, walking on from where; where moves only forward.
+    TPlace From(TPlace where, std::uint32_t offset) const
     {
         offset = std::min<std::uint32_t>(offset, static_cast<std::uint32_t>(m_text.size()));
-        const auto after = std::upper_bound(m_starts.begin(), m_starts.end(), offset);
-        const std::uint32_t start = *(after - 1);
-        line = static_cast<std::size_t>(after - m_starts.begin());
-        column = 1;
-        for (std::uint32_t i = start; i < offset; ++i)
-            if ((static_cast<unsigned char>(m_text[i]) & 0xC0) != 0x80)
-                ++column;
+        for (; where.Offset < offset; ++where.Offset) {
+            const char c = m_text[where.Offset];
+            if (c == '\n') {
+                ++where.Line;
+                where.Column = 1;
+            } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+                ++where.Column;
+            }
+        }
+        return where;
     }
 
 private:
     std::string_view m_text;
-    std::vector<std::uint32_t> m_starts;
 };
 
 std::string JsonString(std::string_view text)
@@ -149,9 +154,13 @@ int Lint(const std::vector<std::string> &args)
             data.Kind = nkCSSFile;
         data.Name = path;
         TCSSNode *file = tree.AddChild(nullptr, std::move(data));
+        // A sheet's text goes into the tree without a copy; lines are counted in it there.
+        std::string_view text = input.Text;
         if (file->Data.Kind == nkCSSFile) {
+            const TSourceRef source = TSourceRef::Make(std::move(input.Text));
+            text = source->View();
             TCSSReader reader(tree);
-            reader.ReadSource(file, TSourceRef::Make(input.Text));
+            reader.ReadSource(file, source);
         } else {
             const TMarkupHooks hooks; // no linked sheets, no shorthand split
             const bool xml = InSet(KindSet({nkXMLFile, nkSVGFile}), file->Data.Kind);
@@ -163,11 +172,12 @@ int Lint(const std::vector<std::string> &args)
         checker.CheckTree(*file, problems);
         std::stable_sort(problems.begin(), problems.end(),
                          [](const TProblem &a, const TProblem &b) { return a.Begin < b.Begin; });
-        const TLines lines(input.Text);
+        const TLineWalk walk(text);
+        TLineWalk::TPlace at;
         for (const TProblem &problem : problems) {
-            std::size_t line = 1, column = 1, endLine = 1, endColumn = 1;
-            lines.Find(problem.Begin, line, column);
-            lines.Find(problem.End, endLine, endColumn);
+            at = walk.From(at, problem.Begin);
+            const TLineWalk::TPlace to = walk.From(at, problem.End);
+            const std::size_t line = at.Line, column = at.Column, endLine = to.Line, endColumn = to.Column;
             if (json) {
                 out += firstJson ? "\n" : ",\n";
                 firstJson = false;
@@ -180,13 +190,13 @@ int Lint(const std::vector<std::string> &args)
                        + std::string(SeverityText(problem.Severity)) + ": " + problem.Message + " [" + problem.Rule
                        + "]\n";
             }
+            if (out.size() > (1u << 16)) {
+                std::cout << out;
+                out.clear();
+            }
         }
         if (!problems.empty() && status == 0)
             status = 1;
-        if (out.size() > (1u << 20)) {
-            std::cout << out;
-            out.clear();
-        }
     }
     if (json)
         out += firstJson ? "]\n" : "\n]\n";

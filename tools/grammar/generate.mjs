@@ -24,6 +24,21 @@ const mdnVersion = JSON.parse(fs.readFileSync(path.join(tools, 'mdn-data', 'pack
 const clean = (s) => s.replace(/\s+/g, ' ').trim();
 const sorted = (map) => [...map].sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));
 
+// Where webref gives a draft's form that no browser reads yet, the form browsers read today.
+const PREFER_MDN_TYPES = ['paint'];
+
+// Properties that browsers read but neither source lists: old prefixed forms still used in
+// published sheets (Chromium's -webkit-margin-start family, the font smoothing switches).
+const EXTRA_PROPERTIES = {
+    '-webkit-font-smoothing': 'auto | none | antialiased | subpixel-antialiased',
+    '-moz-osx-font-smoothing': 'auto | grayscale',
+    '-webkit-user-drag': 'auto | element | none',
+    '-webkit-margin-start': "<'margin-left'>", '-webkit-margin-end': "<'margin-left'>",
+    '-webkit-margin-before': "<'margin-left'>", '-webkit-margin-after': "<'margin-left'>",
+    '-webkit-padding-start': "<'padding-left'>", '-webkit-padding-end': "<'padding-left'>",
+    '-webkit-padding-before': "<'padding-left'>", '-webkit-padding-after': "<'padding-left'>",
+};
+
 // Properties: name -> [syntax, longhands]
 const properties = new Map();
 for (const p of webref.properties) {
@@ -37,6 +52,7 @@ for (const [name, p] of Object.entries(mdnProperties)) {
     if (name === '--*' || properties.has(name) || !p.syntax) continue;
     properties.set(name, [clean(p.syntax), Array.isArray(p.computed) ? p.computed : []]);
 }
+for (const [name, syntax] of Object.entries(EXTRA_PROPERTIES)) if (!properties.has(name)) properties.set(name, [syntax, []]);
 // Longhands webref does not list for the shorthands both sources know.
 for (const [name, p] of Object.entries(mdnProperties)) {
     const entry = properties.get(name);
@@ -48,7 +64,9 @@ for (const [name, p] of Object.entries(mdnProperties)) {
 // Types and functions: name (functions with "()") -> syntax
 const types = new Map();
 for (const t of [...webref.types, ...webref.functions]) if (t.syntax) types.set(t.name, clean(t.syntax));
-for (const [name, t] of Object.entries(mdn('syntaxes'))) if (!types.has(name) && t.syntax) types.set(name, clean(t.syntax));
+const mdnSyntaxes = mdn('syntaxes');
+for (const name of PREFER_MDN_TYPES) if (mdnSyntaxes[name]?.syntax) types.set(name, clean(mdnSyntaxes[name].syntax));
+for (const [name, t] of Object.entries(mdnSyntaxes)) if (!types.has(name) && t.syntax) types.set(name, clean(t.syntax));
 
 // At-rules: "@name" -> prelude syntax; "@name descriptor" -> descriptor syntax.
 const atrules = new Map();

@@ -54,8 +54,6 @@ public:
     // document's text and their place in it.
     const void *Owner = nullptr;
     std::uint32_t Index = 0;
-    // Where the text (its raw text, when decoded) starts in the owner's text.
-    std::uint32_t OwnerStart = 0;
     // Where the blanks after the last item read from it begin.
     std::uint32_t TailStart = 0;
     // The texts read from parts of this one: a document's style elements, in order.

@@ -50,7 +50,6 @@ void ReadStyleElement(TProjectTree &tree, IShorthandSplitter *shorthands, TCSSNo
         source = TSourceRef::Make(std::string(raw));
     }
     source->Owner = owner.Get();
-    source->OwnerStart = static_cast<std::uint32_t>(part.ContentStart);
     source->Index = static_cast<std::uint32_t>(owner->Parts.size());
     owner->Parts.push_back(source);
     TCSSReader reader(tree);

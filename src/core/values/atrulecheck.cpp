@@ -52,6 +52,18 @@ public:
         return m_text.substr(m_t[i].Begin, m_t[i].NameEnd - m_t[i].Begin);
     }
 
+    // The text on one line, its runs of blanks as one space.
+    static std::string Collapse(std::string_view text)
+    {
+        std::string out;
+        for (const char c : text)
+            if (!IsBlank(c))
+                out += c;
+            else if (!out.empty() && out.back() != ' ')
+                out += ' ';
+        return out;
+    }
+
     bool No(std::string message, std::uint32_t at)
     {
         if (Problem.empty()) {
@@ -69,8 +81,10 @@ public:
             if (i == end || m_t[i].Kind == K::vtComma) {
                 if (start == i && end > pos)
                     return No("an empty media query in the list", i);
-                if (start < i && !MediaQuery(start, i))
+                if (start < i && !MediaQuery(start, i)) {
+                    Problem = "`" + Collapse(m_text.substr(m_t[start].Begin, m_t[i - 1].End - m_t[start].Begin)) + "`: " + Problem;
                     return false;
+                }
                 if (i == end)
                     break;
                 start = ++i;
@@ -264,7 +278,7 @@ TAtRuleFault CheckAtRulePrelude(std::string_view text, bool block, const TGramma
         return TAtRuleFault{"invalid-prelude", std::move(message), preludeAt + offset};
     };
     const auto readerFault = [&](std::string_view what) {
-        return fault("`@" + std::string(keyword) + std::string(TrimRight(prelude)) + "`: " + reader.Problem + std::string(what),
+        return fault("`@" + std::string(keyword) + TPreludeReader::Collapse(TrimRight(prelude)) + "`: " + reader.Problem + std::string(what),
                      reader.At);
     };
     const auto oneName = [&](bool dashed, bool string) -> TAtRuleFault {
@@ -280,7 +294,7 @@ TAtRuleFault CheckAtRulePrelude(std::string_view text, bool block, const TGramma
 
     if (base == "media") {
         if (n > 0 && !reader.MediaQueryList(0, n))
-            return readerFault(": this query never matches");
+            return fault(reader.Problem + ": this query never matches", reader.At);
     } else if (base == "supports") {
         if (n == 0 || !reader.Condition(0, n, true, false))
             return n == 0 ? fault("`@supports` needs a condition: a browser drops the rule", 0)
@@ -302,7 +316,7 @@ TAtRuleFault CheckAtRulePrelude(std::string_view text, bool block, const TGramma
         if (pos < n && tokens[pos].Kind == K::vtFunction && EqualsNoCase(reader.FunctionName(pos), "supports"))
             pos = tokens[pos].Skip;
         if (pos < n && !reader.MediaQueryList(pos, n))
-            return readerFault(": the sheet is never imported");
+            return fault(reader.Problem + ": this query never matches", reader.At);
     } else if (base == "layer") {
         bool expectName = true;
         for (std::uint32_t i = 0; i < n; ++i) {

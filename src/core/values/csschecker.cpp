@@ -134,6 +134,28 @@ std::string Shorten(std::string_view text, std::size_t most = 80)
     return out;
 }
 
+// Where a style element's text starts in its document: the elements' raw texts stand in the
+// document in their order, so each is looked for after the one before.
+std::uint32_t OwnerStart(const TSourceText &source)
+{
+    const auto *owner = static_cast<const TSourceText *>(source.Owner);
+    if (!owner || source.Index >= owner->Parts.size())
+        return 0;
+    const std::string_view document = owner->View();
+    std::size_t from = 0;
+    for (std::uint32_t i = 0; i <= source.Index; ++i) {
+        const TSourceText &part = *owner->Parts[i].Get();
+        const std::string_view raw = part.Decoded() ? std::string_view(part.RawText()) : part.View();
+        const std::size_t at = document.find(raw, from);
+        if (at == std::string_view::npos)
+            return 0;
+        if (i == source.Index)
+            return static_cast<std::uint32_t>(at);
+        from = at + raw.size();
+    }
+    return 0;
+}
+
 // The item's own text as a byte range of the file it was read from: a style element's
 // items count from the start of the document.
 void ItemRange(const TCSSNode &item, TProblem &problem)
@@ -156,8 +178,9 @@ void ItemRange(const TCSSNode &item, TProblem &problem)
         begin = raw(begin);
         end = std::max(begin, raw(end));
     }
-    problem.Begin = source.OwnerStart + begin;
-    problem.End = source.OwnerStart + end;
+    const std::uint32_t start = OwnerStart(source);
+    problem.Begin = start + begin;
+    problem.End = start + end;
 }
 
 bool IsStyleRule(const TCSSNode *node)
@@ -364,10 +387,10 @@ void TCSSChecker::TImpl::CheckOverridden(const TCSSNode &rule, std::vector<TProb
         const TCSSNode &later = *children[j];
         if (later.Data.Kind != nkProperty || !later.Visible())
             continue;
-        const std::string &shorthand = LowerKey(later.Data.Name.View());
-        if (!Grammar->Longhands.contains(shorthand))
+        const auto shorthand = Grammar->Longhands.find(LowerKey(later.Data.Name.View()));
+        if (shorthand == Grammar->Longhands.end())
             continue;
-        const std::string key = shorthand;
+        const std::string &key = shorthand->first;
         std::string message;
         TRule ignored;
         bool checkedValid = false, valid = true;

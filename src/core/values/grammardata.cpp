@@ -297,6 +297,23 @@ private:
         inside = Trim(inside);
         if (inside == "boolean-expr") // its argument is a grammar of its own: left unchecked
             return Anything();
+        if (inside == "function-token") {
+            // "<function-token> <any-value>? )": a whole function, its arguments unchecked.
+            for (int depth = 0; m_pos < m_text.size(); ++m_pos) {
+                const char c = m_text[m_pos];
+                if (c == '\'' || c == '"') {
+                    const std::size_t close = m_text.find(c, m_pos + 1);
+                    m_pos = close == std::string_view::npos ? m_text.size() - 1 : close;
+                } else if (c == '(' || c == '[') {
+                    ++depth;
+                } else if ((c == ']' || c == ')') && depth-- == 0) {
+                    if (c == ')')
+                        ++m_pos;
+                    break;
+                }
+            }
+            return BuiltinNode(TBuiltin::btFunction, lowest);
+        }
         if (inside == "length-percentage" && lowest > -1e29f) {
             std::vector<std::uint32_t> kids = {BuiltinNode(TBuiltin::btLength, lowest),
                                                BuiltinNode(TBuiltin::btPercentage, lowest)};

@@ -27,7 +27,7 @@ enum class TGrammarOp : std::uint8_t {
 enum class TBuiltin : std::uint8_t {
     btLength, btPercentage, btNumber, btInteger, btAngle, btTime, btFrequency, btResolution,
     btFlex, btDimension, btString, btUrl, btIdent, btCustomIdent, btDashedIdent, btHexColor,
-    btAnyValue, btZero, btUnicodeRange, btMath,
+    btAnyValue, btZero, btUnicodeRange, btMath, btFunction,
 };
 
 // One node of a compiled grammar: 28 bytes, children in one shared index array.

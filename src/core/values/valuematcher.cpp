@@ -256,6 +256,9 @@ struct TValueMatcher::TFrame
     std::uint32_t Start; // where this step began
     std::uint32_t End;   // the end of the range the node lives in
     const TFrame *Next;
+    // A sequence whose comma was left out before parts that must then match nothing: where.
+    std::uint32_t Omitted = kNowhere;
+    static constexpr std::uint32_t kNowhere = 0xFFFFFFFF;
 };
 
 namespace {
@@ -285,9 +288,21 @@ bool TValueMatcher::Resume(const TFrame *frame, std::uint32_t pos)
     case TFrame::fkSequence: {
         const TGrammarNode &node = m_grammar.Nodes[frame->Node];
         if (frame->Index >= node.Count)
-            return Resume(frame->Next, pos);
-        const TFrame next{TFrame::fkSequence, frame->Node, frame->Index + 1, pos, frame->End, frame->Next};
-        return Match(m_grammar.Children(node)[frame->Index], pos, frame->End, &next);
+            return (frame->Omitted == TFrame::kNowhere || pos == frame->Omitted) && Resume(frame->Next, pos);
+        const std::uint32_t kid = m_grammar.Children(node)[frame->Index];
+        const TFrame next{TFrame::fkSequence, frame->Node, frame->Index + 1, pos, frame->End, frame->Next, frame->Omitted};
+        // A comma beside a part that is left out goes with it: after an empty part, or
+        // before parts that all match nothing ("rgb(1, 2, 3)" for "rgb(<number>#{3} , <alpha-value>?)").
+        const TGrammarNode &literal = m_grammar.Nodes[kid];
+        const bool comma = literal.Op == TGrammarOp::goLiteral && m_grammar.Text(literal) == ",";
+        if (comma && frame->Index > 0 && pos == frame->Start)
+            return Resume(&next, pos);
+        if (Match(kid, pos, frame->End, &next))
+            return true;
+        if (m_gaveUp || !comma)
+            return false;
+        const TFrame before{TFrame::fkSequence, frame->Node, frame->Index + 1, pos, frame->End, frame->Next, pos};
+        return Resume(&before, pos);
     }
     case TFrame::fkRepeat:
         if (pos == frame->Start) // an empty repetition: more of them would be empty too
@@ -441,6 +456,8 @@ bool TValueMatcher::Builtin(const TGrammarNode &node, std::uint32_t pos, std::ui
     if (pos >= end)
         return false;
     const TValueToken &token = m_tokens[pos];
+    if (node.Builtin == TBuiltin::btFunction)
+        return token.Kind == K::vtFunction && Resume(next, token.Skip);
     const std::string_view text = TokenText(m_text, token);
     const auto numeric = [&] {
         switch (node.Builtin) {
@@ -492,7 +509,7 @@ bool TValueMatcher::Builtin(const TGrammarNode &node, std::uint32_t pos, std::ui
     }
     case TBuiltin::btZero: ok = zero; break;
     case TBuiltin::btUnicodeRange: ok = token.Kind == K::vtUnicodeRange; break;
-    case TBuiltin::btMath: case TBuiltin::btAnyValue: ok = false; break;
+    case TBuiltin::btMath: case TBuiltin::btAnyValue: case TBuiltin::btFunction: ok = false; break;
     }
     return ok && Resume(next, pos + 1);
 }
