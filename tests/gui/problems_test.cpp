@@ -94,6 +94,8 @@ private Q_SLOTS:
         m_window->AskSaveChanges = [](const QString &) { return int(QMessageBox::No); };
         m_window->close();
         m_window.reset();
+        // The options file the rules dialog saved is no other test's.
+        QFile::remove(QString::fromStdString(ChooseOptionsFile(DesktopOptionsPlaces(QStringLiteral(VEMORA_DATA_FOLDER)))));
     }
 
     void PageListsSortedRowsWithCountsAndFilters()
