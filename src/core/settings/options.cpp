@@ -244,6 +244,30 @@ std::size_t FindOptionProperty(std::string_view name)
     return index;
 }
 
+bool operator==(const TProblemRuleSetting &a, const TProblemRuleSetting &b)
+{
+    return a.Rule == b.Rule && a.Enabled == b.Enabled && a.Severity == b.Severity;
+}
+
+const TProblemRuleSetting *FindProblemSetting(const TProblemSettings &settings, std::string_view rule)
+{
+    const auto found = std::ranges::find(settings, rule, &TProblemRuleSetting::Rule);
+    return found == settings.end() ? nullptr : &*found;
+}
+
+void SetProblemSetting(TProblemSettings &settings, const TProblemRuleSetting &setting, TSeverity ruleSeverity)
+{
+    const auto found = std::ranges::find(settings, setting.Rule, &TProblemRuleSetting::Rule);
+    if (setting.Enabled && setting.Severity == ruleSeverity) {
+        if (found != settings.end())
+            settings.erase(found);
+    } else if (found != settings.end()) {
+        *found = setting;
+    } else {
+        settings.push_back(setting);
+    }
+}
+
 std::string SpacedPropertyName(std::string_view name)
 {
     std::string out;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/values/csscolors.h"
+#include "core/values/problems.h"
 
 #include <array>
 #include <cstddef>
@@ -128,12 +129,16 @@ struct TVemoraTrees
     bool operator==(const TVemoraTrees &) const = default;
 };
 
+bool operator==(const TProblemRuleSetting &a, const TProblemRuleSetting &b);
+
 // A default-made object holds the defaults, with the fallback face as the default font.
 struct TOptions
 {
     TVemoraColors Colors;
     TVemoraFonts Fonts;
     TVemoraTrees Trees;
+    // Only the rules the user turned off or gave another severity; the rest check as made.
+    TProblemSettings Problems;
 
     bool operator==(const TOptions &) const = default;
 };
@@ -176,6 +181,12 @@ bool SetOptionValue(TOptions &options, std::size_t property, std::uint32_t value
 // Null for every property that is not a font.
 TFontOption *OptionFont(TOptions &options, std::size_t property);
 const TFontOption *OptionFont(const TOptions &options, std::size_t property);
+
+// The user's choice for a rule, or null when the rule checks as made.
+const TProblemRuleSetting *FindProblemSetting(const TProblemSettings &settings, std::string_view rule);
+// Records a choice; a choice equal to the rule's own (enabled, at its own severity) is
+// removed instead, so the file keeps only what differs.
+void SetProblemSetting(TProblemSettings &settings, const TProblemRuleSetting &setting, TSeverity ruleSeverity);
 
 // "CheckImageKind" is shown as "Check Image Kind": a space before every capital that
 // follows a small letter.

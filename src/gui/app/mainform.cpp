@@ -15,6 +15,7 @@
 #include "core/editing/undohistory.h"
 #include "gui/app/datafolder.h"
 #include "gui/app/optionswiring.h"
+#include "gui/app/problemswiring.h"
 #include "gui/app/windowbars.h"
 #include "gui/app/windowactions.h"
 #include "gui/app/windowstate.h"
@@ -25,6 +26,7 @@
 #include "gui/editing/csstreedrops.h"
 #include "gui/editing/editbar.h"
 #include "gui/editing/editingwiring.h"
+#include "gui/editing/problemspage.h"
 #include "gui/editing/quicktoolbar.h"
 #include "gui/editing/undowiring.h"
 #include "gui/files/fileswiring.h"
@@ -122,6 +124,18 @@ TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, 
     m_optionsWiring = new TOptionsWiring(m_options, m_dataFolder, *m_cssTree, {m_selectorPage, m_propertyPage, m_setsPage},
                                          *m_quick, m_dialogs->CommentDialog(), *m_codePage, *m_colorPage, m_actions,
                                          kAppTitle, this);
+    // The problems come last: they mark what the other areas show.
+    m_problemsWiring = new TProblemsWiring(
+        m_tree, *m_cssTree, *m_codePage, *m_pages, *m_status[2], m_options, m_dataFolder,
+        [this](TCSSNode *file) {
+            if (m_iconsLoaded)
+                (void)m_files.LoadFileContent(file); // a file that cannot be read stays unread, unchecked
+        },
+        this);
+    m_problemsWiring->SetOptionsWiring(m_optionsWiring);
+    m_pages->addTab(m_problemsWiring->Page(), QStringLiteral("Problems"));
+    connect(this, &TMainForm::FocusContextChanged, m_problemsWiring, &TProblemsWiring::FollowFocus);
+    connect(m_cssTree, &TCSSTree::FocusedChanged, m_problemsWiring, &TProblemsWiring::FollowFocus);
     ApplyToolImages();
 
     AskSaveChanges = [this](const QString &path) {
@@ -131,6 +145,7 @@ TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, 
     resize(1100, 720);
     LoadWindowState(*this, m_actions, *m_codePage);
     m_optionsWiring->LoadOptionsFile();
+    m_problemsWiring->ApplySettings();
     UpdateStatusBar();
 }
 
@@ -163,6 +178,7 @@ TMainForm::~TMainForm()
 {
     // The wirings go first, and their connections with them: widgets the base class deletes
     // move the focus and the pages, and the tree and the actions are gone by then.
+    delete std::exchange(m_problemsWiring, nullptr); // before the code page and the tree it marks
     delete std::exchange(m_optionsWiring, nullptr);
     delete std::exchange(m_previewWiring, nullptr);
     delete std::exchange(m_spacesWiring, nullptr);

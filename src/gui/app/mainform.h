@@ -44,6 +44,7 @@ class TValueSetsPage;
 class TValuesCommands;
 class TPreviewPage;
 class TPreviewWiring;
+class TProblemsWiring;
 class TQuickToolbars;
 class TSelectorPreviewPanel;
 class TUndoHistory;
@@ -83,6 +84,7 @@ public:
     TUndoHistory *History() const { return m_history.get(); }
     QAction *Action(const QString &name) const { return m_actions.Get(name); }
     TFilesWiring *FilesWiring() const { return m_filesWiring; }
+    TProblemsWiring *ProblemsWiring() const { return m_problemsWiring; }
     const TFocusContext &Context() const { return m_context; }
     TIconList &Icons() { return m_icons; }
     TThemeTree &SelectorThemes() { return m_selectorThemes; }
@@ -204,6 +206,7 @@ private:
     TSpacesWiring *m_spacesWiring = nullptr;
     TPreviewWiring *m_previewWiring = nullptr;
     TOptionsWiring *m_optionsWiring = nullptr;
+    TProblemsWiring *m_problemsWiring = nullptr;
 };
 
 // Creates the window, opens the first argument and runs the event loop.

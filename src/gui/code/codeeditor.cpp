@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMimeData>
+#include <QToolTip>
 #include <QUrl>
 #include <algorithm>
 #include <vector>
@@ -15,6 +16,11 @@
 #include "gui/code/codelexer.h"
 
 namespace vemora {
+
+namespace {
+// Indicators 8 to 31 are the container's; the first three hold the problem marks.
+constexpr int kFirstMarkIndicator = 8;
+} // namespace
 
 using Base = QsciScintillaBase;
 
@@ -28,6 +34,37 @@ constexpr long kLargeTextEvents = Base::SC_MOD_BEFOREINSERT | Base::SC_MOD_BEFOR
                                   | Base::SC_MOD_CHANGEFOLD | Base::SC_MOD_CHANGEMARKER | Base::SC_MOD_CHANGELINESTATE;
 
 } // namespace
+
+void TCodeEditor::SetMarks(std::vector<TMark> marks)
+{
+    const long length = Send(Base::SCI_GETLENGTH);
+    for (int i = 0; i < 3; ++i) {
+        Send(Base::SCI_SETINDICATORCURRENT, kFirstMarkIndicator + i);
+        Send(Base::SCI_INDICATORCLEARRANGE, 0, length);
+    }
+    std::ranges::sort(marks, {}, &TMark::Begin);
+    for (const TMark &mark : marks) {
+        const long begin = static_cast<long>(std::min<std::size_t>(mark.Begin, length));
+        const long end = static_cast<long>(std::min<std::size_t>(std::max(mark.End, mark.Begin + 1), length));
+        if (end <= begin)
+            continue;
+        Send(Base::SCI_SETINDICATORCURRENT, kFirstMarkIndicator + std::clamp(mark.Severity, 0, 2));
+        Send(Base::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(begin), end - begin);
+    }
+    m_marks = std::move(marks);
+}
+
+QString TCodeEditor::MarkMessage(std::size_t position) const
+{
+    QStringList lines;
+    for (const TMark &mark : m_marks) {
+        if (mark.Begin > position)
+            break;
+        if (position < std::max(mark.End, mark.Begin + 1))
+            lines << mark.Message;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 TCodeEditor::TCodeEditor(QWidget *parent) : QsciScintilla(parent), m_lexer(new TCodeLexer(this))
 {
@@ -52,6 +89,23 @@ TCodeEditor::TCodeEditor(QWidget *parent) : QsciScintilla(parent), m_lexer(new T
     setEdgeMode(EdgeLine);
     setEdgeColumn(80);
     setAcceptDrops(true);
+
+    // Problems: a squiggle in red, amber or blue, and the message while the pointer rests.
+    const QColor markColors[3] = {QColor(0x30, 0x70, 0xD0), QColor(0xE0, 0x90, 0x00), QColor(0xE0, 0x00, 0x00)};
+    for (int i = 0; i < 3; ++i) {
+        Send(Base::SCI_INDICSETSTYLE, kFirstMarkIndicator + i, i == 0 ? Base::INDIC_DOTS : Base::INDIC_SQUIGGLE);
+        Send(Base::SCI_INDICSETFORE, kFirstMarkIndicator + i,
+             markColors[i].red() | markColors[i].green() << 8 | markColors[i].blue() << 16);
+    }
+    Send(Base::SCI_SETMOUSEDWELLTIME, 400);
+    connect(this, &QsciScintillaBase::SCN_DWELLSTART, this, [this](int position, int x, int y) {
+        if (position < 0)
+            return;
+        const QString message = MarkMessage(static_cast<std::size_t>(position));
+        if (!message.isEmpty())
+            QToolTip::showText(viewport()->mapToGlobal(QPoint(x, y)), message, viewport());
+    });
+    connect(this, &QsciScintillaBase::SCN_DWELLEND, this, [] { QToolTip::hideText(); });
 
     connect(this, &QsciScintilla::textChanged, this, &TCodeEditor::PostEdit);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
@@ -149,6 +203,7 @@ bool TCodeEditor::FlushEdit()
 
 void TCodeEditor::SetBytes(std::string_view text)
 {
+    m_marks.clear(); // they belonged to the old text
     m_settingText = true;
     m_editPosted = false;
     Send(Base::SCI_SETUNDOCOLLECTION, 0);

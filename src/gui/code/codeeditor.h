@@ -3,6 +3,7 @@
 #include "gui/code/qscintilla.h"
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/code/codeview.h"
 
@@ -66,6 +67,20 @@ public:
     void SetWordWrap(bool on);
     void SetRightMargin(int column);
     void SetContextMenu(QMenu *menu) { m_menu = menu; }
+    // Ranges of the text underlined for the problems found there (severity 0 info, 1
+    // warning, 2 error); resting the pointer on one shows its message.
+    struct TMark
+    {
+        std::size_t Begin = 0;
+        std::size_t End = 0;
+        int Severity = 2;
+        QString Message;
+    };
+    void SetMarks(std::vector<TMark> marks);
+    const std::vector<TMark> &Marks() const { return m_marks; }
+    // The messages of the marks over a byte of the text, one a line.
+    QString MarkMessage(std::size_t position) const;
+
     // The whole text as an HTML document, coloured as shown.
     QString ToHTML() const;
     QString ToQString(std::string_view bytes) const;
@@ -109,6 +124,7 @@ private:
     std::size_t m_editTail = 0;
     std::size_t m_editBaseLength = 0;
     bool m_edited = false;
+    std::vector<TMark> m_marks; // by Begin
 };
 
 } // namespace vemora

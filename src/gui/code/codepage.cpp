@@ -348,6 +348,7 @@ void TCodePage::Refresh()
     m_inStep = ItemsInStepWith(focused, m_editor->TextView());
     if (!content.Error.empty())
         ShowMessage(QString::fromStdString(content.Error));
+    Q_EMIT Shown();
 }
 
 void TCodePage::ReReadShown()

@@ -87,3 +87,23 @@ TEST(OptionText, NamesFontSizesAndSwatchOutlines)
 
 } // namespace
 } // namespace vemora
+
+namespace vemora {
+namespace {
+
+// The settings keep only what differs from how a rule checks as made.
+TEST(ProblemSettings, KeepOnlyChoicesThatDiffer)
+{
+    TProblemSettings settings;
+    SetProblemSetting(settings, {"hack", false, TSeverity::svInfo}, TSeverity::svInfo);
+    SetProblemSetting(settings, {"overridden", true, TSeverity::svError}, TSeverity::svWarning);
+    ASSERT_EQ(settings.size(), 2u);
+    SetProblemSetting(settings, {"overridden", true, TSeverity::svInfo}, TSeverity::svWarning);
+    EXPECT_EQ(FindProblemSetting(settings, "overridden")->Severity, TSeverity::svInfo);
+    SetProblemSetting(settings, {"hack", true, TSeverity::svInfo}, TSeverity::svInfo);
+    EXPECT_EQ(FindProblemSetting(settings, "hack"), nullptr);
+    EXPECT_EQ(settings.size(), 1u);
+}
+
+} // namespace
+} // namespace vemora
