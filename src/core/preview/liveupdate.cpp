@@ -224,7 +224,7 @@ TPreviewScope TLiveFiles::Scope(const std::vector<std::string> &documentPaths) c
 
 std::optional<TDocumentStyles> TLiveFiles::DocumentStyles(TCSSNode *document) const
 {
-    if (!document || !InSet(DocumentKinds, document->Data.Kind))
+    if (!document || !InSet(DocumentKinds, document->Data.Kind) || !document->ContentLoaded())
         return std::nullopt;
     std::string error;
     const std::optional<std::string> text = m_files.DocumentText(document, error);

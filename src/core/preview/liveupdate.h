@@ -68,7 +68,8 @@ public:
     std::optional<std::string> CurrentText(const std::string &path) const;
     // The folders of the documents and every file of the project.
     TPreviewScope Scope(const std::vector<std::string> &documentPaths) const;
-    // The styles of a document item as its page sees them, from its current text.
+    // The styles of a document item as its page sees them, from its current text; none
+    // before its content is read.
     std::optional<TDocumentStyles> DocumentStyles(TCSSNode *document) const;
 
 private:
