@@ -260,7 +260,7 @@ private Q_SLOTS:
         QTest::keyClick(m_window->CSSTree(), Qt::Key_F12);
         QVERIFY(m_window->Action(QStringLiteral("BeforeAndAfterBlock"))->isChecked());
         QVERIFY(m_window->Action(QStringLiteral("HTMLStylePreview"))->isChecked());
-        // F11 is "Intext" inside the panel and "Clear Options" of the code page elsewhere.
+        // F11 is "Intext" while the panel shows, inside it and elsewhere alike.
         QAction *clearOptions = m_window->findChild<QAction *>(QStringLiteral("ShowClearOptions"));
         QVERIFY(clearOptions);
         QSignalSpy options(clearOptions, &QAction::triggered);
@@ -270,15 +270,54 @@ private Q_SLOTS:
         QVERIFY(m_window->Action(QStringLiteral("BeforeAndAfterText"))->isChecked());
         QCOMPARE(options.count(), 0);
         QCOMPARE(sample->currentText(), QStringLiteral("Sample text"));
-        m_window->CSSTree()->setFocus();
-        QTest::keyClick(m_window->CSSTree(), Qt::Key_F11);
-        QCOMPARE(options.count(), 1);
-        QVERIFY(m_window->Action(QStringLiteral("BeforeAndAfterText"))->isChecked());
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (top != m_window.get() && top->isVisible())
-                top->close();
         QVERIFY(panel->LastBody().contains(QStringLiteral("Before text")));
         QVERIFY(panel->LastBody().contains(QStringLiteral("Before block")));
+        m_window->CSSTree()->setFocus();
+        QTest::keyClick(m_window->CSSTree(), Qt::Key_F11);
+        QCOMPARE(options.count(), 0);
+        QVERIFY(!m_window->Action(QStringLiteral("BeforeAndAfterText"))->isChecked());
+    }
+
+    // A key means one thing wherever the focus is: F11 opens "Clear Options" from the
+    // tree and every field of the edit bar, and is "Intext" in all of them while the
+    // selector preview shows.
+    void F11MeansOneThingWhereverTheFocusIs()
+    {
+        TCSSNode *sheet = Open(QStringLiteral("f11/a.css"), "p { color: red }\n");
+        Focus(Child(Child(sheet, "p"), "color"));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        auto *pages = m_window->findChild<QTabWidget *>(QStringLiteral("MainPageControl"));
+        pages->setCurrentWidget(m_window->findChild<QWidget *>(QStringLiteral("ValuesPage")));
+        QSignalSpy options(m_window->findChild<QAction *>(QStringLiteral("ShowClearOptions")), &QAction::triggered);
+        QAction *intext = m_window->Action(QStringLiteral("BeforeAndAfterText"));
+        QSignalSpy intextSpy(intext, &QAction::triggered);
+        TEditBar *bar = m_window->EditBar();
+        const std::pair<const char *, QWidget *> places[] = {{"tree", m_window->CSSTree()},
+                                                             {"selector field", bar->SelectorEdit()},
+                                                             {"property field", bar->PropertyEdit()},
+                                                             {"value field", bar->ValueEdit()->Line()}};
+        for (const bool panelShown : {false, true}) {
+            if (panelShown) {
+                m_window->Action(QStringLiteral("ActionPreview"))->trigger();
+                QTRY_VERIFY(m_window->isActiveWindow());
+            }
+            for (const auto &[name, widget] : places) {
+                const QString row = QStringLiteral("%1, panel %2").arg(QLatin1String(name), panelShown ? "shown" : "hidden");
+                const qsizetype optionsBefore = options.count();
+                const qsizetype intextBefore = intextSpy.count();
+                widget->setFocus();
+                QTest::keyClick(widget, Qt::Key_F11);
+                QVERIFY2(options.count() == optionsBefore + (panelShown ? 0 : 1), qPrintable(row));
+                QVERIFY2(intextSpy.count() == intextBefore + (panelShown ? 1 : 0), qPrintable(row));
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (top != m_window.get() && top->isVisible())
+                        top->close();
+                m_window->activateWindow();
+                QTRY_VERIFY(m_window->isActiveWindow());
+            }
+        }
+        QCOMPARE(Child(Child(sheet, "p"), "color")->Data.Value.View(), std::string_view("red"));
     }
 
     void StyleTemplateTakesTheProjectStyleInPlace()
