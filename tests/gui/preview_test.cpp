@@ -120,7 +120,7 @@ private:
     TSubBrowser *ShowLiveSite(TCSSNode *&document)
     {
         WriteFile(m_dir.filePath(QStringLiteral("site/css/main.css")), "h1 { color: rgb(1, 1, 1); background: red }\n");
-        WriteFile(m_dir.filePath(QStringLiteral("site/pages/near.css")), "p { color: rgb(5, 5, 5) }\n");
+        WriteFile(m_dir.filePath(QStringLiteral("site/pages/near.css")), "p { color: rgb(5, 5, 5); list-style-image: url(img/in.png) }\n");
         QByteArray body;
         for (int i = 0; i < 200; ++i)
             body += "<p>line " + QByteArray::number(i) + "</p>\n";
@@ -427,9 +427,13 @@ private Q_SLOTS:
         Evaluate(browser, QStringLiteral("document.documentElement.dataset.mark = 'kept'"));
         const QString mark = QStringLiteral("document.documentElement.dataset.mark + ' ' + window.scrollY");
         const QVariant kept(QStringLiteral("kept 900"));
+        const QString sheets = QStringLiteral("document.styleSheets.length + ' ' + document.querySelectorAll('link').length");
+        QCOMPARE(Evaluate(browser, sheets), QVariant(QStringLiteral("3 2")));
 
         // The linked sheet outside the page's folder, the one beside it and the style element,
         // each edited in the tree and nothing saved: the page takes every change in place.
+        // The first sheet reads nothing against its address and comes to stand in style
+        // elements; the second, with its url(), is loaded again through its link.
         TCSSNode *main = Child(document, "../css/main.css");
         TCSSNode *near = Child(document, "near.css");
         QVERIFY(main && near && main->ContentLoaded() && near->ContentLoaded());
@@ -451,7 +455,7 @@ private Q_SLOTS:
             QVERIFY(step.property);
             EditValue(step.property, step.value);
             QVERIFY2(WaitForPage(browser, step.computed, QString::fromLatin1(step.expected)), step.value);
-            QCOMPARE(Evaluate(browser, mark), kept);
+            QVERIFY2(Evaluate(browser, mark) == kept, step.value);
         }
         // A declaration deleted in the tree is gone from the page too.
         QCOMPARE(Evaluate(browser, h1 + QStringLiteral(".backgroundColor")), QVariant(QStringLiteral("rgb(255, 0, 0)")));
@@ -460,7 +464,7 @@ private Q_SLOTS:
         m_window->Tree().Delete(background);
         QVERIFY(WaitForPage(browser, h1 + QStringLiteral(".backgroundColor"), QStringLiteral("rgba(0, 0, 0, 0)")));
         QCOMPARE(Evaluate(browser, mark), kept);
-        QCOMPARE(Evaluate(browser, QStringLiteral("document.querySelectorAll('link').length")), QVariant(2));
+        QCOMPARE(Evaluate(browser, sheets), QVariant(QStringLiteral("3 1")));
         QCOMPARE(ReadFile(m_dir.filePath(QStringLiteral("site/css/main.css"))),
                  QByteArray("h1 { color: rgb(1, 1, 1); background: red }\n"));
 

@@ -1,5 +1,7 @@
 #include "core/preview/liveupdate.h"
 
+#include <algorithm>
+
 #include "core/base/paths.h"
 #include "core/base/textutils.h"
 #include "core/files/textencoding.h"
@@ -52,9 +54,9 @@ void AppendEscape(std::string &out, std::uint32_t unit)
 
 // The function the update script calls. Our expando properties live in the isolated world
 // our scripts run in, apart from the page's own scripts, and last as long as the page.
-constexpr std::string_view kApplyChanges = R"JS(function (styleCount, styles, sheets, serial) {
+constexpr std::string_view kApplyChanges = R"JS(function (styleCount, styles, sheets, serial, inlines) {
  if (styles.length) {
-  var all = document.querySelectorAll('style');
+  var all = document.querySelectorAll('style:not([data-vemora-sheet])');
   if (all.length !== styleCount) return false;
   for (var i = 0; i < styles.length; i++)
    if (all[styles[i][0]].textContent !== styles[i][1]) all[styles[i][0]].textContent = styles[i][1];
@@ -72,6 +74,40 @@ constexpr std::string_view kApplyChanges = R"JS(function (styleCount, styles, sh
    copy.__vemoraFor = null;
    if (loaded) link.remove(); else copy.remove();
   };
+ }
+ function linksOf(wanted) {
+  return Array.prototype.filter.call(document.querySelectorAll('link'), function (link) {
+   return !link.__vemoraFor && link.isConnected && /(^|\s)stylesheet(\s|$)/i.test(link.rel || '')
+    && key(link.href) === wanted;
+  });
+ }
+ for (var n = 0; n < inlines.length; n++) {
+  var url = key(inlines[n][0]), fresh = inlines[n][1], count = inlines[n][2], parts = inlines[n][3];
+  var groups = Array.prototype.filter.call(document.querySelectorAll('style[data-vemora-sheet]'),
+   function (style) { return style.getAttribute('data-vemora-sheet') === url; });
+  if (!fresh) {
+   if (groups.length !== count) return false;
+   for (var p = 0; p < parts.length; p++) groups[parts[p][0]].textContent = parts[p][1];
+   continue;
+  }
+  var anchor = groups[0];
+  if (!anchor) {
+   var found = linksOf(url);
+   if (found.length !== 1 || found[0].title || /alternate/i.test(found[0].rel)) return false;
+   anchor = found[0];
+   if (anchor.__vemoraCopy) anchor.__vemoraCopy.remove();
+   groups = [anchor];
+  }
+  var made = [];
+  for (var c = 0; c < count; c++) {
+   var style = document.createElementNS(anchor.namespaceURI || 'http://www.w3.org/1999/xhtml', 'style');
+   style.setAttribute('data-vemora-sheet', url);
+   if (anchor.getAttribute('media')) style.setAttribute('media', anchor.getAttribute('media'));
+   made.push(style);
+  }
+  for (var q = 0; q < parts.length; q++) made[parts[q][0]].textContent = parts[q][1];
+  for (var m = 0; m < made.length; m++) anchor.before(made[m]);
+  for (var g = 0; g < groups.length; g++) groups[g].remove();
  }
  var ok = true;
  var links = Array.prototype.slice.call(document.querySelectorAll('link'));
@@ -148,8 +184,130 @@ TDocumentStyles SplitDocumentStyles(std::string_view text, bool xmlDocument, boo
     return result;
 }
 
+namespace {
+
+constexpr bool IsNameByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
+        || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Steps over what a CSS scanner takes as one piece starting at i: a comment, a string or an
+// escape; any other byte is one piece. Returns the position after it.
+std::size_t SkipPiece(std::string_view css, std::size_t i)
+{
+    const char c = css[i];
+    if (c == '/' && i + 1 < css.size() && css[i + 1] == '*') {
+        const std::size_t end = css.find("*/", i + 2);
+        return end == std::string_view::npos ? css.size() : end + 2;
+    }
+    if (c == '"' || c == '\'') {
+        std::size_t j = i + 1;
+        while (j < css.size() && css[j] != c && css[j] != '\n')
+            j += css[j] == '\\' ? 2 : 1;
+        return std::min(j + 1, css.size());
+    }
+    if (c == '\\')
+        return std::min(i + 2, css.size());
+    return i + 1;
+}
+
+// The first word of a statement, comments and blanks before it skipped, in lower case.
+std::string LeadingWord(std::string_view statement)
+{
+    std::size_t i = 0;
+    while (i < statement.size()) {
+        if (IsBlank(statement[i]))
+            ++i;
+        else if (statement.substr(i).starts_with("/*"))
+            i = SkipPiece(statement, i);
+        else
+            break;
+    }
+    std::size_t end = i + (i < statement.size() && statement[i] == '@' ? 1 : 0);
+    while (end < statement.size() && IsNameByte(statement[end]))
+        ++end;
+    return ToLowerAscii(statement.substr(i, end - i));
+}
+
+} // namespace
+
+std::vector<std::string> SheetParts(std::string_view css, std::size_t rulesPerPart)
+{
+    std::vector<std::string> parts;
+    rulesPerPart = std::max<std::size_t>(rulesPerPart, 1);
+    std::size_t partStart = 0;
+    std::size_t statementStart = 0;
+    std::size_t inPart = 0;
+    bool leading = true;
+    int depth = 0;
+    for (std::size_t i = 0; i < css.size();) {
+        const char c = css[i];
+        const std::size_t next = SkipPiece(css, i);
+        bool ended = false;
+        if (next == i + 1) {
+            if (c == '{' || c == '(' || c == '[')
+                ++depth;
+            else if (c == '}' || c == ')' || c == ']') {
+                ended = c == '}' && depth == 1;
+                depth = std::max(depth - 1, 0);
+            } else if (c == ';' && depth == 0)
+                ended = true;
+        }
+        i = next;
+        if (!ended)
+            continue;
+        const std::string word = LeadingWord(css.substr(statementStart, i - statementStart));
+        statementStart = i;
+        if (leading && c == ';' && (word == "@charset" || word == "@import" || word == "@namespace" || word == "@layer"))
+            continue;
+        leading = false;
+        if (++inPart == rulesPerPart) {
+            parts.emplace_back(css.substr(partStart, i - partStart));
+            partStart = i;
+            inPart = 0;
+        }
+    }
+    if (partStart < css.size() || parts.empty())
+        parts.emplace_back(css.substr(partStart));
+    return parts;
+}
+
+bool SheetCanStandInline(std::string_view css)
+{
+    bool valid = true;
+    (void)JavaScriptString(css, &valid);
+    if (!valid)
+        return false;
+    for (std::size_t i = 0; i < css.size();) {
+        const std::size_t next = SkipPiece(css, i);
+        if (next != i + 1 || (i > 0 && (IsNameByte(css[i - 1]) || css[i - 1] == '@'))) {
+            i = next;
+            continue;
+        }
+        const std::string_view rest = css.substr(i);
+        if (StartsWithNoCase(rest, "@import") || StartsWithNoCase(rest, "@namespace")
+            || StartsWithNoCase(rest, "image-set(") || StartsWithNoCase(rest, "src("))
+            return false;
+        if (StartsWithNoCase(rest, "url(")) {
+            std::size_t j = 4;
+            while (j < rest.size() && IsBlank(rest[j]))
+                ++j;
+            if (j < rest.size() && (rest[j] == '"' || rest[j] == '\''))
+                ++j;
+            const std::string_view target = rest.substr(j);
+            if (!StartsWithNoCase(target, "data:") && !StartsWithNoCase(target, "http:")
+                && !StartsWithNoCase(target, "https:") && !target.starts_with("#"))
+                return false;
+        }
+        ++i;
+    }
+    return true;
+}
+
 std::string LiveUpdateScript(std::size_t styleCount, const std::vector<TStyleChange> &styles,
-                             const std::vector<std::string> &sheetURLs, std::uint64_t serial)
+                             const std::vector<std::string> &sheetURLs, std::uint64_t serial,
+                             const std::vector<TInlineSheet> &inlineSheets)
 {
     std::string script = "(";
     script += kApplyChanges;
@@ -163,7 +321,19 @@ std::string LiveUpdateScript(std::size_t styleCount, const std::vector<TStyleCha
         script += i ? ", " : "";
         script += JavaScriptString(sheetURLs[i]);
     }
-    script += "], " + std::to_string(serial) + ");";
+    script += "], " + std::to_string(serial) + ", [";
+    for (std::size_t i = 0; i < inlineSheets.size(); ++i) {
+        const TInlineSheet &sheet = inlineSheets[i];
+        script += i ? ", [" : "[";
+        script += JavaScriptString(sheet.URL) + (sheet.Fresh ? ", true, " : ", false, ") + std::to_string(sheet.PartCount)
+                  + ", [";
+        for (std::size_t k = 0; k < sheet.Parts.size(); ++k) {
+            script += k ? ", [" : "[";
+            script += std::to_string(sheet.Parts[k].Index) + ", " + JavaScriptString(sheet.Parts[k].Text) + "]";
+        }
+        script += "]]";
+    }
+    script += "]);";
     return script;
 }
 

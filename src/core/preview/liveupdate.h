@@ -38,8 +38,32 @@ TDocumentStyles SplitDocumentStyles(std::string_view text, bool xmlDocument, boo
 // One change the page takes in place.
 struct TStyleChange
 {
-    std::size_t Index = 0; // among the document's style elements
+    std::size_t Index = 0; // among the document's style elements, or the parts of a sheet
     std::string Text;
+};
+
+// A linked sheet's text cut into parts of rulesPerPart top-level statements (rules,
+// blocks, at-rules; comments and blanks go with what follows them), each ending where a
+// statement ends, outside strings, comments and brackets; joined they are the text. The
+// statements that must lead a sheet (@charset, @import, @namespace and @layer lists) stay
+// in the first part with at least rulesPerPart statements after them.
+std::vector<std::string> SheetParts(std::string_view css, std::size_t rulesPerPart);
+
+// Whether a sheet means the same when its text stands in style elements of the page
+// instead of its own file: it is valid UTF-8, and nothing in it is read against the sheet's
+// own address (url(), image-set(), src() or @import with a relative reference); an @import
+// or @namespace at all keeps it in its file too.
+bool SheetCanStandInline(std::string_view css);
+
+// A linked sheet put into the page in parts: the page's style elements of its parts get
+// the changed parts' texts; with Fresh they are made anew (all parts given), in the place
+// of the sheet's link or of the parts it had.
+struct TInlineSheet
+{
+    std::string URL; // its preview URL
+    bool Fresh = false;
+    std::size_t PartCount = 0;
+    std::vector<TStyleChange> Parts;
 };
 
 // The script that applies changes to a live page and evaluates to true when every one
@@ -51,8 +75,11 @@ struct TStyleChange
 // newer one. serial makes each copy's address new. False (nothing of it is lost) means
 // the page must be loaded again: a sheet it reached otherwise (an import), a style element
 // made or removed by its scripts.
+// Linked sheets that can stand inline (see SheetCanStandInline) are set as style elements
+// of parts instead, so that an edit parses one part and nothing is fetched.
 std::string LiveUpdateScript(std::size_t styleCount, const std::vector<TStyleChange> &styles,
-                             const std::vector<std::string> &sheetURLs, std::uint64_t serial);
+                             const std::vector<std::string> &sheetURLs, std::uint64_t serial,
+                             const std::vector<TInlineSheet> &inlineSheets = {});
 
 // The project as the live preview serves it: the current text of each file the project
 // holds, as saving would write it, and which files a page may read.

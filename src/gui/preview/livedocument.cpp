@@ -29,6 +29,9 @@ const QString kAddresses = QStringLiteral(
     "})()");
 
 constexpr std::size_t kNotInMemory = 0;
+// Top-level statements in one style element of a sheet set in parts: an edit parses one
+// part, and a sheet of thousands of rules needs few elements.
+constexpr std::size_t kRulesPerPart = 40;
 
 } // namespace
 
@@ -134,6 +137,7 @@ void TLiveDocument::TakeStock(const QVariant &addresses)
 {
     m_pagePaths.clear();
     m_known.clear();
+    m_inlineParts.clear();
     const TPreviewScope scope = m_files.Scope({m_documentPath});
     for (const QVariant &address : addresses.toList()) {
         const TPreviewTarget target = PreviewTargetOf(address.toString().toStdString(), scope);
@@ -183,6 +187,7 @@ void TLiveDocument::Update()
     m_allTouched = false;
     std::vector<TStyleChange> styles;
     std::vector<std::string> sheets;
+    std::vector<TInlineSheet> inlines;
     bool reload = false;
     for (const std::string &path : touched) {
         if (path == m_documentPath) {
@@ -204,10 +209,32 @@ void TLiveDocument::Update()
             m_styles = *now;
             continue;
         }
-        const std::size_t hash = TextHash(path);
+        const std::optional<std::string> text = m_files.CurrentText(path);
+        const std::size_t hash = text ? std::hash<std::string>{}(*text) | 1 : kNotInMemory;
         if (hash == m_known[path] || hash == kNotInMemory)
             continue;
         m_known[path] = hash;
+        std::vector<std::size_t> &sent = m_inlineParts[path];
+        const TCSSNode *item = m_files.LoadedFile(path);
+        if (item && item->Data.Kind == nkCSSFile && item->Data.Encoding == TTextEncoding::teBytes
+            && SheetCanStandInline(*text)) {
+            std::vector<std::string> parts = SheetParts(*text, kRulesPerPart);
+            TInlineSheet sheet;
+            sheet.URL = PreviewFileURL(path);
+            sheet.PartCount = parts.size();
+            sheet.Fresh = sent.size() != parts.size();
+            std::vector<std::size_t> hashes;
+            for (std::size_t k = 0; k < parts.size(); ++k) {
+                hashes.push_back(std::hash<std::string>{}(parts[k]));
+                if (sheet.Fresh || sent[k] != hashes.back())
+                    sheet.Parts.push_back({k, std::move(parts[k])});
+            }
+            sent = std::move(hashes);
+            inlines.push_back(std::move(sheet));
+            continue;
+        }
+        // A sheet the page holds in parts has no link left to load it again.
+        reload = reload || !sent.empty();
         sheets.push_back(PreviewFileURL(path));
     }
     if (reload) {
@@ -215,10 +242,10 @@ void TLiveDocument::Update()
         Q_EMIT EditSent(false);
         return;
     }
-    if (styles.empty() && sheets.empty())
+    if (styles.empty() && sheets.empty() && inlines.empty())
         return;
     m_inFlight = true;
-    const std::string script = LiveUpdateScript(m_styles.Styles.size(), styles, sheets, ++m_serial);
+    const std::string script = LiveUpdateScript(m_styles.Styles.size(), styles, sheets, ++m_serial, inlines);
     QPointer<TLiveDocument> self(this);
     m_browser->Evaluate(QString::fromStdString(script), [self](const QVariant &result) {
         if (!self)

@@ -82,6 +82,8 @@ private:
     QTimer m_timer;
     std::set<std::string> m_pagePaths;       // the files the page loaded, the document among them
     std::map<std::string, std::size_t> m_known; // what the page holds of each
+    // The parts of sheets the page holds in style elements instead of their links.
+    std::map<std::string, std::vector<std::size_t>> m_inlineParts;
     TDocumentStyles m_styles;
     std::set<std::string> m_touched;
     bool m_allTouched = false;

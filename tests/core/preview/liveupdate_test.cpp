@@ -39,10 +39,65 @@ TEST(JavaScriptString, OneSafeLineThatReadsBackAsTheText)
 TEST(LiveUpdateScript, TextsGoInAsLiteralsOnly)
 {
     const std::string script = LiveUpdateScript(2, {{1, "p { color: red }</style>"}}, {"vemora-preview://local/a%20b.css"}, 7);
-    EXPECT_NE(script.find(R"(, [[1, "p { color: red }\u003c/style\u003e"]], ["vemora-preview://local/a%20b.css"], 7);)"),
+    EXPECT_NE(script.find(R"(, [[1, "p { color: red }\u003c/style\u003e"]], ["vemora-preview://local/a%20b.css"], 7, []);)"),
               std::string::npos)
         << script;
     EXPECT_EQ(script.find("</style>"), std::string::npos);
+}
+
+// Parts end where statements end, never inside a string, comment or block, and the
+// statements that must lead a sheet stay in front of the first part's rules.
+TEST(SheetParts, CutAtStatementEndsAndJoinBackToTheText)
+{
+    struct Row
+    {
+        const char *name;
+        std::string css;
+        std::size_t perPart;
+        std::vector<std::string> parts;
+    };
+    const Row rows[] = {
+        {"Rules", "a{}b{}c{}", 2, {"a{}b{}", "c{}"}},
+        {"Blanks", "a {}\n b {}\n", 1, {"a {}", "\n b {}", "\n"}},
+        {"BracesInStrings", "a{content:\"}\"}b{x:'{'}c{}", 2, {"a{content:\"}\"}b{x:'{'}", "c{}"}},
+        {"Comments", "/* } */a{}/*;*/b{}", 1, {"/* } */a{}", "/*;*/b{}"}},
+        {"Blocks", "@media print{a{}b{}}c{}", 1, {"@media print{a{}b{}}", "c{}"}},
+        {"Leading", "@charset \"utf-8\";@import 'x.css';@layer a, b;a{}b{}", 1,
+         {"@charset \"utf-8\";@import 'x.css';@layer a, b;a{}", "b{}"}},
+        {"Statements", "a{}@font-feature-values x;b{}", 1, {"a{}", "@font-feature-values x;", "b{}"}},
+        {"Escapes", "a\\{}{}b{}", 1, {"a\\{}{}", "b{}"}},
+        {"Unclosed", "a{}b{c:d", 1, {"a{}", "b{c:d"}},
+        {"Empty", "", 3, {""}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(SheetParts(row.css, row.perPart), row.parts);
+    }
+}
+
+// A sheet can stand in the page's style elements only where nothing in it is read against
+// its own address.
+TEST(SheetCanStandInline, OnlyWithoutRelativeReferences)
+{
+    const std::pair<const char *, bool> rows[] = {
+        {"a { color: red }", true},
+        {"a { background: url(\"data:image/png;base64,AA\") }", true},
+        {"a { background: URL( https://example.com/a.png ) }", true},
+        {"a { filter: url(#shadow) }", true},
+        {"a { background: url(img/a.png) }", false},
+        {"a { background: url( '../a.png' ) }", false},
+        {"@font-face { src: url(f.woff2) format('woff2') }", false},
+        {"a { background: image-set('a.png' 1x) }", false},
+        {"@import 'b.css';", false},
+        {"@namespace svg url(http://www.w3.org/2000/svg);", false},
+        {"a { content: 'url(x.png)' } /* url(y.png) */", true},
+        {"a { x-url(b): 1 }", true},
+        {"a { content: '\xFF' }", false},
+    };
+    for (const auto &[css, inlineOk] : rows) {
+        SCOPED_TRACE(css);
+        EXPECT_EQ(SheetCanStandInline(css), inlineOk);
+    }
 }
 
 // The page's style elements hold CSS as a browser reads it: raw text in HTML, decoded text
