@@ -36,6 +36,7 @@
 #include "gui/pickers/filepage.h"
 #include "gui/pickers/fontpage.h"
 #include "gui/pickers/pickerswiring.h"
+#include "gui/preview/previewdock.h"
 #include "gui/preview/previewpage.h"
 #include "gui/preview/previewwiring.h"
 #include "gui/preview/selectorpreviewpanel.h"
@@ -117,6 +118,15 @@ TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, 
     connect(this, &TMainForm::FocusContextChanged, m_previewWiring, &TPreviewWiring::FollowFocus);
     connect(m_previewWiring, &TPreviewWiring::StatusChanged, this, &TMainForm::UpdateStatusBar);
     connect(m_previewWiring, &TPreviewWiring::ErrorReported, this, &TMainForm::ReportError);
+    // The live document beside the pages, hidden until the user shows it.
+    m_previewDock = new TPreviewDock(m_tree, m_files, this);
+    addDockWidget(Qt::RightDockWidgetArea, m_previewDock);
+    m_previewDock->hide();
+    m_previewDock->toggleViewAction()->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    if (auto *view = findChild<QMenu *>(QStringLiteral("ViewMenu")))
+        view->addAction(m_previewDock->toggleViewAction());
+    connect(this, &TMainForm::FocusContextChanged, m_previewDock,
+            [this] { m_previewDock->SetDocument(m_context.Document); });
     connect(m_actions[QStringLiteral("AboutAction")], &QAction::triggered, this, &TMainForm::ShowAbout);
     connect(m_actions[QStringLiteral("Exit")], &QAction::triggered, this, &TMainForm::close);
 
@@ -198,6 +208,7 @@ TMainForm::~TMainForm()
     delete std::exchange(m_setsPage, nullptr);
     delete std::exchange(m_selectorPreview, nullptr);
     delete std::exchange(m_previewPage, nullptr);
+    delete std::exchange(m_previewDock, nullptr);
     m_history.reset();
     delete m_cssTree;
     delete m_model;

@@ -42,6 +42,7 @@ class TSpaceHost;
 class TSpacesWiring;
 class TValueSetsPage;
 class TValuesCommands;
+class TPreviewDock;
 class TPreviewPage;
 class TPreviewWiring;
 class TProblemsWiring;
@@ -73,6 +74,8 @@ public:
     TCSSTreeDrops *TreeDrops() const { return m_treeDrops; }
     TSelectorPreviewPanel *SelectorPreview() const { return m_selectorPreview; }
     TPreviewPage *PreviewPage() const { return m_previewPage; }
+    // The live document beside the pages.
+    TPreviewDock *PreviewDock() const { return m_previewDock; }
     TColorPage *ColorPage() const { return m_colorPage; }
     TFontPage *FontPage() const { return m_fontPage; }
     TFilePage *FilePage() const { return m_filePage; }
@@ -185,6 +188,7 @@ private:
     TCSSTreeDrops *m_treeDrops = nullptr;
     TSelectorPreviewPanel *m_selectorPreview = nullptr;
     TPreviewPage *m_previewPage = nullptr;
+    TPreviewDock *m_previewDock = nullptr;
     TEditBar *m_editBar = nullptr;
     TQuickToolbars *m_quick = nullptr;
     std::unique_ptr<TUndoHistory> m_history;

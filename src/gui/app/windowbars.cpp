@@ -51,6 +51,7 @@ TWindowBars CreateWindowBars(QMainWindow &window, TActionList &actions)
                              "QuicklyAddItem", "", "CSSMoveUp", "CSSMoveDown", "CSSSort", "", "CSSFindFirst", "CSSFindItem"})
         *name ? (void)edit->addAction(actions[QString::fromLatin1(name)]) : (void)edit->addSeparator();
     QMenu *view = window.menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("ViewMenu"));
     view->addAction(actions[QStringLiteral("FullExpand")]);
     view->addAction(actions[QStringLiteral("FullCollapse")]);
     view->addSeparator();
