@@ -14,6 +14,7 @@
 #include "core/base/textutils.h"
 #include "core/editing/undohistory.h"
 #include "gui/app/datafolder.h"
+#include "gui/app/namesearch.h"
 #include "gui/app/optionswiring.h"
 #include "gui/app/windowbars.h"
 #include "gui/app/windowactions.h"
@@ -317,6 +318,11 @@ void TMainForm::CreateWirings()
     connect(m_spacesWiring, &TSpacesWiring::FocusContextWanted, this, &TMainForm::RebuildFocusContext);
     connect(m_spacesWiring, &TSpacesWiring::StatusChanged, this, &TMainForm::UpdateStatusBar);
     connect(m_spacesWiring, &TSpacesWiring::ErrorReported, this, &TMainForm::ReportError);
+    // The search box finds names on the catalogue and picker pages too.
+    new TNameSearch(*m_bars.SearchEdit,
+                    {m_pages, m_valuePages, m_codePage, m_selectorPage, m_propertyPage, m_setsPage, m_colorPage,
+                     m_fontPage, m_filePage},
+                    m_actions, this);
 }
 
 void TMainForm::Apply(const TCommandOutcome &outcome)
