@@ -258,8 +258,8 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         const long line = m_editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(margin));
         const long column = margin - m_editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-        QCOMPARE(m_window->StatusText(2), QStringLiteral("(%1-%2):%3  %4-%5 [4]")
-                                              .arg(column + 1).arg(column + 5).arg(line + 1).arg(margin).arg(margin + 4));
+        QCOMPARE(m_window->StatusText(2), QStringLiteral("Ln %1, Col %2-%3, Offset %4-%5, 4 selected")
+                                              .arg(line + 1).arg(column + 1).arg(column + 5).arg(margin).arg(margin + 4));
 
         auto *box = m_window->findChild<QComboBox *>(QStringLiteral("SearchEdit"));
         QVERIFY(box->isEnabled());

@@ -240,9 +240,12 @@ void TMainForm::CreatePages()
 void TMainForm::CreateStatusBar()
 {
     const int widths[3] = {290, 100, 100};
+    const QString tips[3] = {QStringLiteral("The current file"), QStringLiteral("The state of the current file"),
+                             QStringLiteral("Hints, and the caret's line and column in the code view")};
     for (int i = 0; i < 3; ++i) {
         m_status[i] = new QLabel(this);
         m_status[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        m_status[i]->setToolTip(tips[i]);
         m_status[i]->setMinimumWidth(widths[i]);
         m_status[i]->setFrameShape(QFrame::StyledPanel);
         if (i < 2)

@@ -30,7 +30,8 @@ bool FindInSpace(TSpacePage *page, bool next, const std::string &text, bool with
     return found;
 }
 
-// Hidden rows (fonts a filter leaves out) are not found.
+// Hidden rows (fonts a filter leaves out) are not found. Only what the tree has read is
+// searched: the files page lists a folder when it is opened.
 template <typename TData>
 bool FindInPicker(QTreeView *view, TTree<TData> &tree, bool next, const std::string &text)
 {
@@ -38,8 +39,10 @@ bool FindInPicker(QTreeView *view, TTree<TData> &tree, bool next, const std::str
     if (!model)
         return false;
     TTreeNode<TData> *focused = view->currentIndex().isValid() ? model->Node(view->currentIndex()) : nullptr;
+    // The name as the row shows it ("/home/me" for a top folder of the files).
     TTreeNode<TData> *found = FindNameContaining(
-        tree, focused, next, text, [](const TTreeNode<TData> *n) { return std::string_view(n->Data.Name); },
+        tree, focused, next, text,
+        [model](const TTreeNode<TData> *n) { return model->data(model->IndexOf(n)).toString().toStdString(); },
         [](const TTreeNode<TData> *n) {
             for (; n && !n->IsRoot(); n = n->Parent())
                 if (!n->Visible())

@@ -1,6 +1,7 @@
 #include "gui/editing/clipboardwiring.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include "gui/editing/clipboardtransfer.h"
 #include "gui/editing/undowiring.h"
