@@ -228,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(EditorBytes(m_editor), expected);
         // Offsets count bytes here, and the line end as the two characters it is.
         const int secondLine = static_cast<int>(page.indexOf("\r\n")) + 2;
-        QCOMPARE(m_window->StatusText(2), QStringLiteral("%1:2 %2").arg(at + 1 - secondLine + 1).arg(at + 1));
+        QCOMPARE(m_window->StatusText(2), QStringLiteral("Ln 2, Col %1, Offset %2").arg(at + 1 - secondLine + 1).arg(at + 1));
 
         // Back to UTF-8: offsets and columns count characters again.
         TCSSNode *sheet = Open(QStringLiteral("u.css"), "a { content: \"\xC3\xA9\xE6\x97\xA5\" }\n");
@@ -240,9 +240,9 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         const QString before = QString::fromUtf8(text.left(quote));
         const int lineStart = static_cast<int>(before.lastIndexOf(u'\n')) + 1;
-        QCOMPARE(m_window->StatusText(2), QStringLiteral("%1:%2 %3")
-                                              .arg(before.size() - lineStart + 1)
+        QCOMPARE(m_window->StatusText(2), QStringLiteral("Ln %1, Col %2, Offset %3")
                                               .arg(before.count(u'\n') + 1)
+                                              .arg(before.size() - lineStart + 1)
                                               .arg(before.size()));
     }
 
