@@ -180,7 +180,7 @@ private Q_SLOTS:
 
         PickColour("Keyword", "Blue");
         QCOMPARE(ValueOf(rule, "border"), std::string("1px solid blue"));
-        PickColour("Verbal", "Darkblue");
+        PickColour("Named colours", "Darkblue");
         QCOMPARE(ValueOf(rule, "border"), std::string("1px solid darkblue"));
         ChooseNotation(1);
         QCOMPARE(ValueOf(rule, "border"), std::string("1px solid #00008B"));

@@ -164,7 +164,8 @@ struct TOptionProperty
     std::string_view Part; // "Colors"
     std::string_view Name; // "TextColor"
     TOptionKind Kind;
-    std::span<const std::string_view> Identifiers; // an enumeration's values, by ordinal
+    std::span<const std::string_view> Identifiers; // an enumeration's values, by ordinal, as stored
+    std::span<const std::string_view> Captions;    // the same as the dialog shows them ("Light tick")
 };
 
 extern const std::array<TOptionProperty, 16> OptionProperties;
@@ -204,6 +205,9 @@ std::string SetOptionText(TOptions &options, std::size_t property, std::string_v
 extern const std::array<TColorName, 45> ColorEditChoices;
 // The first choice with exactly this value, else the decimal "rgb(" notation or a keyword.
 std::string ColorEditText(TColor color);
+// A colour choice's name as the dialog shows it: "ButtonFace" is "Button face", "ThreeDShadow"
+// "3D shadow".
+std::string ReadableColorName(std::string_view name);
 // A choice's name (without case) or any colour text; a text that is no colour is black.
 TColor ColorFromEditText(std::string_view text);
 constexpr bool IsLightColor(TColor color)

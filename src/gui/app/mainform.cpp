@@ -14,6 +14,7 @@
 #include "core/base/textutils.h"
 #include "core/editing/undohistory.h"
 #include "gui/app/datafolder.h"
+#include "gui/app/namesearch.h"
 #include "gui/app/optionswiring.h"
 #include "gui/app/problemswiring.h"
 #include "gui/app/windowbars.h"
@@ -266,9 +267,12 @@ void TMainForm::CreatePages()
 void TMainForm::CreateStatusBar()
 {
     const int widths[3] = {290, 100, 100};
+    const QString tips[3] = {QStringLiteral("The current file"), QStringLiteral("The state of the current file"),
+                             QStringLiteral("Hints, and the caret's line and column in the code view")};
     for (int i = 0; i < 3; ++i) {
         m_status[i] = new QLabel(this);
         m_status[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        m_status[i]->setToolTip(tips[i]);
         m_status[i]->setMinimumWidth(widths[i]);
         m_status[i]->setFrameShape(QFrame::StyledPanel);
         if (i < 2)
@@ -344,6 +348,11 @@ void TMainForm::CreateWirings()
     connect(m_spacesWiring, &TSpacesWiring::FocusContextWanted, this, &TMainForm::RebuildFocusContext);
     connect(m_spacesWiring, &TSpacesWiring::StatusChanged, this, &TMainForm::UpdateStatusBar);
     connect(m_spacesWiring, &TSpacesWiring::ErrorReported, this, &TMainForm::ReportError);
+    // The search box finds names on the catalogue and picker pages too.
+    new TNameSearch(*m_bars.SearchEdit,
+                    {m_pages, m_valuePages, m_codePage, m_selectorPage, m_propertyPage, m_setsPage, m_colorPage,
+                     m_fontPage, m_filePage},
+                    m_actions, this);
 }
 
 void TMainForm::Apply(const TCommandOutcome &outcome)

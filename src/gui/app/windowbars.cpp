@@ -90,7 +90,7 @@ TWindowBars CreateWindowBars(QMainWindow &window, TActionList &actions)
     bars.SearchEdit->setEditable(true);
     bars.SearchEdit->setInsertPolicy(QComboBox::NoInsert);
     bars.SearchEdit->setMinimumWidth(160);
-    bars.SearchEdit->setEnabled(false); // the search box works on the code page
+    bars.SearchEdit->setEnabled(false); // enabled on the pages it searches
     bars.MainToolBar->addWidget(bars.SearchEdit);
     bars.MainToolBar->addAction(actions[QStringLiteral("CSSFindFirst")]);
     bars.SearchMenu = new QMenu(&window);

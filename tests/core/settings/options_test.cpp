@@ -18,9 +18,11 @@ TEST(OptionText, ShowsAndTakesTypedValues)
     };
     const Row rows[] = {
         { "TextColor", "red", "", "Red" },
-        { "TextColor", "ButtonFace", "", "ButtonFace" },
-        { "TextColor", "buttonface", "", "ButtonFace" },
-        { "TextColor", "ThreeDFace", "", "ButtonFace" }, // the same reference, listed first
+        { "TextColor", "ButtonFace", "", "Button face" },
+        { "TextColor", "buttonface", "", "Button face" },
+        { "TextColor", " button FACE ", "", "Button face" }, // as shown, too
+        { "TextColor", "ThreeDFace", "", "Button face" }, // the same reference, listed first
+        { "TextColor", "3d dark shadow", "", "3D dark shadow" },
         { "TextColor", "rgb(1,2,3)", "", "rgb(1,2,3)" },
         { "TextColor", "#00f", "", "Blue" },
         { "TextColor", "rgb(100%,0%,0%)", "", "Red" },
@@ -31,8 +33,11 @@ TEST(OptionText, ShowsAndTakesTypedValues)
         { "NodeHeight", "abc", "not a valid integer value", "18" },
         { "NodeHeight", "-1", "not a valid integer value", "18" },
         { "NodeHeight", "4294967296", "out of range", "18" },
-        { "ButtonStyle", "bstriangle", "", "bsTriangle" },
-        { "ButtonStyle", "bsCircle", "not a valid value", "bsRectangle" },
+        { "ButtonStyle", "bstriangle", "", "Triangle" }, // as stored
+        { "ButtonStyle", "triangle", "", "Triangle" },
+        { "ButtonStyle", "bsCircle", "not a valid value", "Rectangle" },
+        { "CheckImageKind", "Light tick", "", "Light tick" },
+        { "LineStyle", "lsDotted", "", "Dotted" },
         { "LineShow", "false", "", "False" },
         { "LineShow", "maybe", "not a valid boolean value", "True" },
         { "DefaultFont", "Courier", "font dialog", "[Sans Serif, 10]" },
