@@ -313,6 +313,42 @@ std::vector<TSpecificity> RuleSpecificities(const TCSSNode *rule)
     return SelectorSpecificities(rule->Data.Name.View());
 }
 
+std::string ResolvedSelector(const TCSSNode *rule)
+{
+    if (!rule)
+        return {};
+    const std::string own(rule->Data.Name.View());
+    const TCSSNode *up = rule->Parent();
+    while (up && !up->IsRoot() && up->Data.Kind == nkMedia)
+        up = up->Parent();
+    if (!up || up->IsRoot() || up->Data.Kind != nkSelector || rule->Data.Kind != nkSelector)
+        return own;
+    const std::string parent = ":is(" + ResolvedSelector(up) + ")";
+    std::string out;
+    for (std::string_view part : SplitList(own)) {
+        while (!part.empty() && IsBlank(part.front()))
+            part.remove_prefix(1);
+        while (!part.empty() && IsBlank(part.back()))
+            part.remove_suffix(1);
+        if (part.empty())
+            continue;
+        if (!out.empty())
+            out += ", ";
+        if (part.find('&') == std::string_view::npos) {
+            out += parent + ' ';
+            out += part;
+            continue;
+        }
+        for (char c : part) {
+            if (c == '&')
+                out += parent;
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
 std::string SpecificityText(const TSpecificity &specificity)
 {
     return '(' + std::to_string(specificity.A) + ',' + std::to_string(specificity.B) + ','

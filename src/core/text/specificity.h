@@ -42,6 +42,10 @@ TSpecificity MostSpecific(const std::vector<TSpecificity> &list);
 // the nesting selector says.
 std::vector<TSpecificity> RuleSpecificities(const TCSSNode *rule);
 
+// The selector a browser matches for a rule item: a rule nested in another has its "&"
+// (or, without one, its start) taken as :is() of the enclosing rule's selector.
+std::string ResolvedSelector(const TCSSNode *rule);
+
 // "(1,2,0)", and a list as "(0,0,1) (1,1,0)".
 std::string SpecificityText(const TSpecificity &specificity);
 std::string SpecificitiesText(const std::vector<TSpecificity> &list);

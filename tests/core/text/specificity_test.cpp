@@ -69,7 +69,7 @@ TEST(SelectorSpecificities, CountsAsTheCascadeDoes)
 }
 
 // Nested rules count their parent as :is() of its list: "&" where it stands, or once in
-// front of a relative selector.
+// front of a relative selector; the selector a browser matches says the same.
 TEST(RuleSpecificities, NestedRulesCountTheirParent)
 {
     struct Row
@@ -77,18 +77,19 @@ TEST(RuleSpecificities, NestedRulesCountTheirParent)
         const char *Sheet;
         const char *Rule; // the selector of the rule asked about
         const char *Expected;
+        const char *Resolved; // the selector a browser matches
     };
     const Row rows[] = {
-        {"#a, b { & c {} }", "& c", "(1,0,1)"},
-        {"#a, b { c {} }", "c", "(1,0,1)"},
-        {".a { > .b, .c & {} }", "> .b, .c &", "(0,2,0) (0,2,0)"},
-        {".a { & & {} }", "& &", "(0,2,0)"},
-        {".a { :is(&) .b {} }", ":is(&) .b", "(0,2,0)"},
-        {".a { :where(&) .b {} }", ":where(&) .b", "(0,1,0)"},
-        {".a { .b { .c {} } }", ".c", "(0,3,0)"},
-        {".a { @media print { .b {} } }", ".b", "(0,2,0)"},
-        {"@media print { .a { color: red } }", ".a", "(0,1,0)"},
-        {"@keyframes k { from { opacity: 0 } }", "from", ""},
+        {"#a, b { & c {} }", "& c", "(1,0,1)", ":is(#a, b) c"},
+        {"#a, b { c {} }", "c", "(1,0,1)", ":is(#a, b) c"},
+        {".a { > .b, .c & {} }", "> .b, .c &", "(0,2,0) (0,2,0)", ":is(.a) > .b, .c :is(.a)"},
+        {".a { & & {} }", "& &", "(0,2,0)", ":is(.a) :is(.a)"},
+        {".a { :is(&) .b {} }", ":is(&) .b", "(0,2,0)", ":is(:is(.a)) .b"},
+        {".a { :where(&) .b {} }", ":where(&) .b", "(0,1,0)", ":where(:is(.a)) .b"},
+        {".a { .b { .c {} } }", ".c", "(0,3,0)", ":is(:is(.a) .b) .c"},
+        {".a { @media print { .b {} } }", ".b", "(0,2,0)", ":is(.a) .b"},
+        {"@media print { .a { color: red } }", ".a", "(0,1,0)", ".a"},
+        {"@keyframes k { from { opacity: 0 } }", "from", "", "from"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.Sheet);
@@ -102,6 +103,7 @@ TEST(RuleSpecificities, NestedRulesCountTheirParent)
         });
         ASSERT_NE(rule, nullptr);
         EXPECT_EQ(SpecificitiesText(RuleSpecificities(rule)), row.Expected);
+        EXPECT_EQ(ResolvedSelector(rule), row.Resolved);
     }
 }
 
