@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -208,15 +209,19 @@ private Q_SLOTS:
         QCOMPARE(Evaluate(m_browser, QStringLiteral("getComputedStyle(document.querySelector('p.note')).color")),
                  QVariant(QStringLiteral("rgb(0, 2, 0)")));
         // The page strikes what loses.
-        QTreeWidgetItem *first = page->Tree()->topLevelItem(1)->child(0);
-        QVERIFY(first->text(0).startsWith(QStringLiteral("color: rgb(0, 0, 3)")));
-        QVERIFY(first->font(0).strikeOut());
+        for (int i = 0; i < page->Tree()->topLevelItem(1)->childCount(); ++i) {
+            QTreeWidgetItem *entry = page->Tree()->topLevelItem(1)->child(i);
+            QCOMPARE(entry->font(0).strikeOut(), entry->text(0).startsWith(QStringLiteral("color: rgb(0, 0, 3)")));
+        }
         QTreeWidgetItem *group = page->Tree()->topLevelItem(page->Tree()->topLevelItemCount() - 1);
         QCOMPARE(group->text(0), QStringLiteral("Inherited from body"));
 
         // A click on a declaration focuses its item: the !important colour of theme.css.
-        QTreeWidgetItem *important = page->Tree()->topLevelItem(2)->child(0);
-        QVERIFY(important->text(0).endsWith(QStringLiteral("!important")));
+        QTreeWidgetItem *important = nullptr;
+        for (int i = 0; i < page->Tree()->topLevelItem(2)->childCount(); ++i)
+            if (page->Tree()->topLevelItem(2)->child(i)->text(0).startsWith(QStringLiteral("color:")))
+                important = page->Tree()->topLevelItem(2)->child(i);
+        QVERIFY(important && important->text(0).endsWith(QStringLiteral("!important")));
         const QRect rect = page->Tree()->visualItemRect(important);
         QTest::mouseClick(page->Tree()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
         TCSSNode *focused = m_window->CSSTree()->FocusedNode();
@@ -310,7 +315,9 @@ private Q_SLOTS:
         // A cancelled run changes no mark.
         m_window->Action(QStringLiteral("FindUnusedRules"))->trigger();
         QVERIFY(finder->Running());
-        finder->Progress()->cancel();
+        QPushButton *cancel = finder->Progress()->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        cancel->click();
         QCOMPARE(finished.count(), 2);
         QCOMPARE(finished.at(1).at(0).toBool(), false);
         QVERIFY(!finder->Running());

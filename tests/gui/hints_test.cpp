@@ -201,26 +201,38 @@ private Q_SLOTS:
         TCodeEditor *editor = m_window->CodePage()->Editor();
         editor->setFocus();
         auto active = [editor] { return editor->SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE) != 0; };
+        // Each row adds a rule that stays whole (the view reads every keystroke back into
+        // the tree), steps the caret back into it and types the start of a word there.
         struct Row
         {
-            const char *Typed;  // at the end of the text
+            const char *Added;  // at the end of the text
+            int Back;           // characters the caret steps back
+            const char *Typed;  // then typed there
             Qt::Key Take;       // the key that takes the choice
             const char *Result; // what the text before the caret ends with then
         };
         const Row rows[] = {
-            {"\n.card-x { col", Qt::Key_Tab, ".card-x { color"},       // a property name after "{"
-            {": var(--b", Qt::Key_Return, ": var(--brand"},            // the project's custom property
-            {"; display: inline-fl", Qt::Key_Tab, "display: inline-flex"}, // a keyword of the property
-            {" }\n.ca", Qt::Key_Return, "}\n.card"},                    // the project's class names
+            {"\n.card-x {  }", 2, "col", Qt::Key_Tab, ".card-x { color"},             // a property after "{"
+            {"\n.c2 { color: var() }", 3, "--b", Qt::Key_Return, ": var(--brand"},    // a custom property
+            {"\n.c3 { display: }", 2, " inline-fl", Qt::Key_Tab, "display: inline-flex"}, // a keyword of it
+            {"\n. { }", 4, "ca", Qt::Key_Return, "\n.card"},                          // a class name
         };
-        for (const Row &row : rows) {
-            editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-            const QStringList lines = QString::fromLatin1(row.Typed).split(QLatin1Char('\n'));
+        auto type = [editor](const QString &text) {
+            const QStringList lines = text.split(QLatin1Char('\n'));
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 if (i > 0)
                     QTest::keyClick(editor, Qt::Key_Return);
                 QTest::keyClicks(editor, lines[i]);
             }
+        };
+        for (const Row &row : rows) {
+            editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+            type(QString::fromLatin1(row.Added));
+            if (active())
+                QTest::keyClick(editor, Qt::Key_Escape);
+            for (int i = 0; i < row.Back; ++i)
+                QTest::keyClick(editor, Qt::Key_Left);
+            type(QString::fromLatin1(row.Typed));
             QTRY_VERIFY2(active(), row.Typed);
             QTest::keyClick(editor, row.Take);
             QVERIFY(!active());
@@ -228,9 +240,8 @@ private Q_SLOTS:
             const std::string text(editor->TextView().substr(0, static_cast<std::size_t>(caret)));
             QVERIFY2(text.ends_with(row.Result), (std::string(editor->TextView()) + "|caret " + std::to_string(caret)).c_str());
         }
-        // Enter took the choice and made no new line.
-        QVERIFY(!std::string(editor->TextView()).ends_with("\n"));
         // Inside a comment nothing is offered.
+        editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
         QTest::keyClicks(editor, QStringLiteral(" /* col"));
         QTest::qWait(50);
         QVERIFY(!active());

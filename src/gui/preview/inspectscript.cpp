@@ -58,6 +58,8 @@ QString InspectInstallScript()
     return [':root', ...steps].join(' > ');
   };
   const matches = (el, sel) => { try { return el.matches(sel); } catch (e) { return false; } };
+  // A list the engine cannot read whole may still hold selectors it reads.
+  const mayMatch = (el, sel) => { try { return el.matches(sel); } catch (e) { return true; } };
   const declarations = style => {
     const out = [];
     for (let i = 0; i < style.length; i++) {
@@ -128,8 +130,11 @@ QString InspectInstallScript()
     let order = 0;
     for (const x of rules) {
       order++;
-      const parts = splitList(x.full);
+      let parts = null;
       for (const [e, d] of chain) {
+        // One call for the whole list first: most rules match nothing here.
+        if (!mayMatch(e, x.full)) continue;
+        parts = parts || splitList(x.full);
         const matched = parts.map(p => matches(e, p));
         if (!matched.some(Boolean)) continue;
         out.push({ sheet: sheetName(x.sheet), path: sheetPath(x.sheet), selector: x.own, full: x.full,
