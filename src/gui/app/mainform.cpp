@@ -22,6 +22,10 @@
 #include "gui/app/windowstate.h"
 #include "gui/code/codepage.h"
 #include "gui/code/codewiring.h"
+#include "gui/editing/definitionwiring.h"
+#include "gui/preview/inspectwiring.h"
+#include "gui/code/codecompletion.h"
+#include "gui/preview/unusedrulesfinder.h"
 #include "gui/editing/clipboardwiring.h"
 #include "gui/editing/commanddialogs.h"
 #include "gui/editing/csstreedrops.h"
@@ -128,6 +132,14 @@ TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, 
         view->addAction(m_previewDock->toggleViewAction());
     connect(this, &TMainForm::FocusContextChanged, m_previewDock,
             [this] { m_previewDock->SetDocument(m_context.Document); });
+    m_inspectWiring = new TInspectWiring(m_tree, *m_cssTree, *m_editBar, *m_previewPage, m_actions, *this);
+    connect(m_inspectWiring, &TInspectWiring::StatusMessage, this,
+            [this](const QString &text) { statusBar()->showMessage(text, 15000); });
+    connect(m_inspectWiring, &TInspectWiring::ContentWanted, this, &TMainForm::LoadContent);
+    InstallCompletion(*m_codePage->Editor(), m_propertyThemes, m_tree);
+    m_unusedRules = new TUnusedRulesFinder(m_tree, *m_cssTree, m_actions, m_previewPage, this);
+    connect(m_unusedRules, &TUnusedRulesFinder::StatusMessage, this,
+            [this](const QString &text) { statusBar()->showMessage(text, 15000); });
     connect(m_actions[QStringLiteral("AboutAction")], &QAction::triggered, this, &TMainForm::ShowAbout);
     connect(m_actions[QStringLiteral("Exit")], &QAction::triggered, this, &TMainForm::close);
 
@@ -191,6 +203,9 @@ TMainForm::~TMainForm()
     // move the focus and the pages, and the tree and the actions are gone by then.
     delete std::exchange(m_problemsWiring, nullptr); // before the code page and the tree it marks
     delete std::exchange(m_optionsWiring, nullptr);
+    delete std::exchange(m_inspectWiring, nullptr);
+    delete std::exchange(m_unusedRules, nullptr);
+    delete std::exchange(m_definitionWiring, nullptr);
     delete std::exchange(m_previewWiring, nullptr);
     delete std::exchange(m_spacesWiring, nullptr);
     delete std::exchange(m_pickersWiring, nullptr);
@@ -328,6 +343,10 @@ void TMainForm::CreateWirings()
     connect(m_editingWiring, &TEditingWiring::CommandDone, this, &TMainForm::Apply);
     connect(m_editingWiring, &TEditingWiring::FocusContextWanted, this, &TMainForm::RebuildFocusContext);
     connect(m_editingWiring, &TEditingWiring::StatusChanged, this, &TMainForm::UpdateStatusBar);
+    m_definitionWiring =
+        new TDefinitionWiring(m_tree, *m_cssTree, *m_codePage->Editor(), *m_bars.ContextMenu, m_actions, this);
+    connect(m_definitionWiring, &TDefinitionWiring::StatusMessage, this,
+            [this](const QString &text) { statusBar()->showMessage(text, 15000); });
 
     m_clipboardWiring = new TClipboardWiring(m_tree, m_files, *this, *m_cssTree, *m_undoWiring, m_actions, this);
     connect(m_clipboardWiring, &TClipboardWiring::CommandDone, this, &TMainForm::Apply);

@@ -33,6 +33,9 @@ class TFilesWiring;
 class TFontPage;
 class TEditBar;
 class TEditingWiring;
+class TDefinitionWiring;
+class TInspectWiring;
+class TUnusedRulesFinder;
 class TOptionsWiring;
 class TPickersWiring;
 class TCSSTreeDrops;
@@ -82,6 +85,9 @@ public:
     // The fields at the top of the "Values" page; pickers hand their values to its PutValue.
     TEditBar *EditBar() const { return m_editBar; }
     TQuickToolbars *QuickToolbars() const { return m_quick; }
+    TDefinitionWiring *DefinitionWiring() const { return m_definitionWiring; }
+    TInspectWiring *InspectWiring() const { return m_inspectWiring; }
+    TUnusedRulesFinder *UnusedRulesFinder() const { return m_unusedRules; }
     // Undo of the tree's files; what changes a file from outside the item commands
     // brackets its change with a TUndoStep on it.
     TUndoHistory *History() const { return m_history.get(); }
@@ -205,6 +211,9 @@ private:
     TCodeWiring *m_codeWiring = nullptr;
     TUndoWiring *m_undoWiring = nullptr;
     TEditingWiring *m_editingWiring = nullptr;
+    TDefinitionWiring *m_definitionWiring = nullptr;
+    TInspectWiring *m_inspectWiring = nullptr;
+    TUnusedRulesFinder *m_unusedRules = nullptr;
     TClipboardWiring *m_clipboardWiring = nullptr;
     TPickersWiring *m_pickersWiring = nullptr;
     TSpacesWiring *m_spacesWiring = nullptr;

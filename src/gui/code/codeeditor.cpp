@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMouseEvent>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMimeData>
@@ -13,6 +14,7 @@
 
 #include "core/code/htmlexport.h"
 #include "core/code/tidydocument.h"
+#include "core/values/customproperties.h"
 #include "gui/code/codelexer.h"
 
 namespace vemora {
@@ -400,10 +402,20 @@ void TCodeEditor::keyPressEvent(QKeyEvent *event)
         event->matches(QKeySequence::Undo) ? undo() : redo();
         return;
     }
+    // Enter or Tab on an open completion list takes the choice; nothing else happens.
+    if (Send(Base::SCI_AUTOCACTIVE)) {
+        QsciScintilla::keyPressEvent(event);
+        return;
+    }
     const bool lineEnd = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !isReadOnly()
                       && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (!lineEnd) {
         QsciScintilla::keyPressEvent(event);
+        // A word character or what starts a value or a name asks for choices.
+        const QString typed = event->text();
+        if (m_completer && !isReadOnly() && typed.size() == 1 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            && (typed[0].isLetterOrNumber() || QStringLiteral("-_.:({;( ").contains(typed[0])))
+            ShowCompletion();
         return;
     }
     // Blanks left at the end of the line the user leaves go, in the same undo step.
@@ -415,6 +427,32 @@ void TCodeEditor::keyPressEvent(QKeyEvent *event)
     Send(Base::SCI_ENDUNDOACTION);
 }
 
+bool TCodeEditor::ShowCompletion()
+{
+    if (!m_completer)
+        return false;
+    const long caret = Send(Base::SCI_GETCURRENTPOS);
+    std::size_t typed = 0;
+    const std::vector<std::string> choices = m_completer(TextView(), static_cast<std::size_t>(caret), typed);
+    if (choices.empty()) {
+        if (Send(Base::SCI_AUTOCACTIVE))
+            Send(Base::SCI_AUTOCCANCEL);
+        return false;
+    }
+    std::string list;
+    for (const std::string &choice : choices) {
+        if (!list.empty())
+            list += '\n';
+        list += choice;
+    }
+    Send(Base::SCI_AUTOCSETSEPARATOR, '\n');
+    Send(Base::SCI_AUTOCSETIGNORECASE, 1);
+    Send(Base::SCI_AUTOCSETORDER, 1); // SC_ORDER_PERFORMSORT: as the component compares
+    Send(Base::SCI_AUTOCSETAUTOHIDE, 1);
+    SendScintilla(Base::SCI_AUTOCSHOW, static_cast<unsigned long>(typed), list.c_str());
+    return true;
+}
+
 void TCodeEditor::contextMenuEvent(QContextMenuEvent *event)
 {
     if (!m_menu) {
@@ -422,6 +460,20 @@ void TCodeEditor::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     m_menu->exec(event->globalPos());
+}
+
+void TCodeEditor::mouseReleaseEvent(QMouseEvent *event)
+{
+    QsciScintilla::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !(event->modifiers() & Qt::ControlModifier))
+        return;
+    const long at = SendScintilla(SCI_POSITIONFROMPOINTCLOSE, static_cast<unsigned long>(event->position().x()),
+                                  static_cast<long>(event->position().y()));
+    if (at < 0)
+        return;
+    const std::string name = CustomPropertyNameAt(TextView(), static_cast<std::size_t>(at));
+    if (!name.empty())
+        Q_EMIT DefinitionWanted(QString::fromStdString(name));
 }
 
 void TCodeEditor::focusInEvent(QFocusEvent *event)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "gui/code/qscintilla.h"
 #include <string>
 #include <string_view>
@@ -81,6 +85,14 @@ public:
     // The messages of the marks over a byte of the text, one a line.
     QString MarkMessage(std::size_t position) const;
 
+    // Completion while typing: the completer gets the text and the caret (bytes) and
+    // gives the choices and how many bytes of the word before the caret they replace. The
+    // list follows what is typed next; Tab or Enter takes the choice.
+    using TCompleter = std::function<std::vector<std::string>(std::string_view text, std::size_t caret,
+                                                              std::size_t &typed)>;
+    void SetCompleter(TCompleter completer) { m_completer = std::move(completer); }
+    // Asks the completer now and shows its list; false when it has nothing.
+    bool ShowCompletion();
     // The whole text as an HTML document, coloured as shown.
     QString ToHTML() const;
     QString ToQString(std::string_view bytes) const;
@@ -92,10 +104,13 @@ Q_SIGNALS:
     void Entered();
     void FilesDropped(const QStringList &paths);
     void HistoryWanted(bool redo);
+    // Ctrl+click on a custom property name ("--x"): its definition is wanted.
+    void DefinitionWanted(const QString &name);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -111,6 +126,7 @@ private:
     void PostEdit();
     void ForgetEdits();
     void TrimLineEnd(long line);
+    TCompleter m_completer;
 
     TCodeLexer *m_lexer;
     QMenu *m_menu = nullptr;

@@ -7,6 +7,7 @@
 
 #include "core/themes/iconcache.h"
 #include "gui/model/csstreemodel.h"
+#include "gui/model/itemhints.h"
 #include "gui/themes/iconlist.h"
 
 namespace vemora {
@@ -16,6 +17,7 @@ namespace {
 constexpr int kIconSize = 16;
 constexpr int kTextLeft = 4; // right of the content corner
 const QString kImportant = QStringLiteral(" ! important");
+const QString kUnused = QStringLiteral("(unused)");
 
 QColor RoleColor(TLineRole role, const TTreeLook &look)
 {
@@ -101,6 +103,11 @@ void TCSSTreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         drawRect.setLeft(drawRect.left() + metrics.horizontalAdvance(text));
         painter->drawText(drawRect, flags, kImportant);
     }
+    if (MarkedUnused(node)) {
+        painter->setPen(Qt::gray);
+        painter->drawText(QRect(textRect.right() + 4, rect.top() + 1, rect.right() - textRect.right(), rect.height() - 1),
+                          flags, kUnused);
+    }
     painter->restore();
 }
 
@@ -126,7 +133,7 @@ bool TCSSTreeDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, con
     if (event->type() != QEvent::ToolTip || !index.isValid())
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const TCSSNode *node = m_model.Node(index);
-    QString hint = ItemHintHtml(node->Data, m_look);
+    QString hint = ItemHintHtml(node->Data, m_look) + ItemHintExtrasHtml(m_model.Tree().Root(), node);
     if (const TItemMark mark = m_marks ? m_marks(node) : TItemMark(); !mark.Message.isEmpty())
         hint += QStringLiteral("<hr><div style=\"white-space:pre\">%1</div>").arg(mark.Message.toHtmlEscaped());
     QToolTip::showText(event->globalPos(), hint, view, option.rect, 10000);
