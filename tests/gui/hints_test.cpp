@@ -38,15 +38,7 @@ private:
     TCSSNode *m_base = nullptr;
     TCSSNode *m_page = nullptr;
 
-    TCSSNode *OpenSheet(const QString &name, const QByteArray &css)
-    {
-        const QString path = m_dir.filePath(name);
-        WriteFile(path, css);
-        m_window->OpenArgument(path);
-        QCoreApplication::processEvents();
-        TCSSNode *folder = m_window->Tree().Root()->LastChild();
-        return folder ? folder->LastChild() : nullptr;
-    }
+    TCSSNode *OpenSheet(const QString &name, const QByteArray &css) { return OpenSheetIn(*m_window, m_dir, name, css); }
     // The declaration named name in the rule whose selector is rule.
     TCSSNode *Declaration(TCSSNode *sheet, std::string_view rule, std::string_view name)
     {
