@@ -32,40 +32,11 @@
 #include "gui/preview/webenginebrowser.h"
 
 #include "guitesting.h"
+#include "pagetesting.h"
 
 using namespace vemora;
 
 namespace {
-
-QVariant Evaluate(TSubBrowser *browser, const QString &script)
-{
-    auto *web = qobject_cast<TWebEngineSubBrowser *>(browser);
-    if (!web)
-        return {};
-    QVariant result;
-    bool done = false;
-    web->Evaluate(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    QElapsedTimer clock;
-    clock.start();
-    while (!done && clock.elapsed() < 10000)
-        QTest::qWait(10);
-    return result;
-}
-
-bool WaitForPage(TSubBrowser *browser, const QString &script, const QVariant &expected)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 15000) {
-        if (!browser->Loading() && Evaluate(browser, script) == expected)
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
-}
 
 // "selector: name name~" per rule, "~" after a declaration that loses.
 QString Listed(const std::vector<TCascadeRule> &rules)

@@ -3,7 +3,7 @@
 // with their preludes and descriptors, and the pseudo-classes and pseudo-elements, as lines
 // of "name<TAB>syntax" that the checker compiles when it starts.
 //
-// The source is @webref/css (the definitions extracted from today's specifications) with
+// The source is @webref/css (the definitions extracted from the CSS standards' own texts) with
 // mdn-data (tools/mdn-data) filling what webref leaves out: the vendor-prefixed and
 // non-standard properties that browsers still read, and types webref names without a syntax.
 

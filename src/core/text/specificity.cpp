@@ -178,53 +178,53 @@ std::string_view AfterOf(std::string_view arg)
 }
 
 // One pseudo-class or pseudo-element, name without colons, arg its brackets' text.
-void AddPseudo(TSpecificity &spec, bool element, std::string_view rawName, bool hasArg, std::string_view arg,
+void AddPseudo(TSpecificity &weight, bool element, std::string_view rawName, bool hasArg, std::string_view arg,
                TScan &scan)
 {
     const std::string name = Lower(rawName);
     // The four pseudo-elements of CSS 2 are still written with one colon.
     if (element || OneOf(name, {"before", "after", "first-line", "first-letter"})) {
-        ++spec.C;
+        ++weight.C;
         if (name == "slotted" && hasArg)
-            spec += ListMax(arg, scan);
+            weight += ListMax(arg, scan);
         return;
     }
     if (OneOf(name, {"is", "matches", "not", "has"})) {
         if (hasArg)
-            spec += ListMax(arg, scan);
+            weight += ListMax(arg, scan);
         return;
     }
     if (name == "where") {
         ListMax(arg, scan); // an "&" in it still makes the nested selector non-relative
         return;
     }
-    ++spec.B;
+    ++weight.B;
     if (hasArg && OneOf(name, {"nth-child", "nth-last-child"}))
-        spec += ListMax(AfterOf(arg), scan);
+        weight += ListMax(AfterOf(arg), scan);
     else if (hasArg && OneOf(name, {"host", "host-context"}))
-        spec += ListMax(arg, scan);
+        weight += ListMax(arg, scan);
 }
 
 TSpecificity Complex(std::string_view s, TScan &scan)
 {
-    TSpecificity spec;
+    TSpecificity weight;
     std::size_t i = 0;
     while (i < s.size()) {
         const char c = s[i];
         if (OpensComment(s, i)) {
             i = SkipComment(s, i);
         } else if (c == '#') {
-            ++spec.A;
+            ++weight.A;
             i = SkipName(s, i + 1);
         } else if (c == '.') {
-            ++spec.B;
+            ++weight.B;
             i = SkipName(s, i + 1);
         } else if (c == '[') {
-            ++spec.B;
+            ++weight.B;
             i = Closing(s, i) + 1;
         } else if (c == '&') {
             // Outside any rule "&" stands for :scope, a pseudo-class.
-            spec += scan.Nesting ? *scan.Nesting : TSpecificity{0, 1, 0};
+            weight += scan.Nesting ? *scan.Nesting : TSpecificity{0, 1, 0};
             scan.UsedNesting = true;
             ++i;
         } else if (c == ':') {
@@ -240,12 +240,12 @@ TSpecificity Complex(std::string_view s, TScan &scan)
             } else {
                 i = end;
             }
-            AddPseudo(spec, element, s.substr(start, end - start), hasArg, arg, scan);
+            AddPseudo(weight, element, s.substr(start, end - start), hasArg, arg, scan);
         } else if (c == '\\' || (IsNameByte(c) && !(c >= '0' && c <= '9'))) {
             const std::size_t end = SkipName(s, i);
             // "ns|a": the namespace prefix counts nothing, the type after it does.
             if (!(end < s.size() && s[end] == '|' && (end + 1 >= s.size() || s[end + 1] != '|')))
-                ++spec.C;
+                ++weight.C;
             i = std::max(end, i + 1);
         } else if (c == '"' || c == '\'') {
             i = SkipString(s, i);
@@ -253,7 +253,7 @@ TSpecificity Complex(std::string_view s, TScan &scan)
             ++i; // blanks, combinators, "*" and "|"
         }
     }
-    return spec;
+    return weight;
 }
 
 // The at-rules whose blocks hold something other than style rules.
@@ -277,10 +277,10 @@ std::vector<TSpecificity> SelectorSpecificities(std::string_view list, const TSp
         if (IsEmptyPart(part))
             continue;
         TScan scan{nesting};
-        TSpecificity spec = Complex(part, scan);
+        TSpecificity weight = Complex(part, scan);
         if (nesting && !scan.UsedNesting)
-            spec += *nesting;
-        out.push_back(spec);
+            weight += *nesting;
+        out.push_back(weight);
     }
     return out;
 }
@@ -288,8 +288,8 @@ std::vector<TSpecificity> SelectorSpecificities(std::string_view list, const TSp
 TSpecificity MostSpecific(const std::vector<TSpecificity> &list)
 {
     TSpecificity most;
-    for (const TSpecificity &spec : list)
-        most = std::max(most, spec);
+    for (const TSpecificity &weight : list)
+        most = std::max(most, weight);
     return most;
 }
 
@@ -358,10 +358,10 @@ std::string SpecificityText(const TSpecificity &specificity)
 std::string SpecificitiesText(const std::vector<TSpecificity> &list)
 {
     std::string out;
-    for (const TSpecificity &spec : list) {
+    for (const TSpecificity &weight : list) {
         if (!out.empty())
             out += ' ';
-        out += SpecificityText(spec);
+        out += SpecificityText(weight);
     }
     return out;
 }

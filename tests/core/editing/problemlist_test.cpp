@@ -254,8 +254,8 @@ TEST(ProblemList, FollowingEditsEndsWhereACheckFromScratchDoes)
     const std::string data = (std::filesystem::path(VEMORA_TEST_DATA).parent_path().parent_path() / "data").string();
     std::string error;
     const std::shared_ptr<const TGrammarData> grammar = LoadGrammarData(data, error);
-    if (!grammar)
-        GTEST_SKIP() << error;
+    // The data folder is part of the repository: missing grammar is a fault, not a reason to skip.
+    ASSERT_TRUE(grammar) << error;
     TCSSChecker checker(grammar);
     const auto check = [&](const TCSSNode &item, bool below, std::vector<TProblem> &out) {
         if (below)
