@@ -14,21 +14,11 @@
 #include "core/values/csschecker.h"
 #include "core/values/shorthandsplitter.h"
 
+#include "benchhosts.h"
+
 using namespace vemora;
 
 namespace {
-
-class TNoQuestions : public ICommandHost
-{
-public:
-    std::optional<std::string> AskComment(std::string_view, std::string_view) override { return std::nullopt; }
-    std::optional<std::string> AskMedia(std::string_view, std::string_view) override { return std::nullopt; }
-    std::optional<std::string> AskText(std::string_view, std::string_view, std::string_view) override { return std::nullopt; }
-    std::optional<int> AskChoice(TChoiceForm, bool, bool) override { return std::nullopt; }
-    TCSSNode *EnsureCurrentStyle(TCSSNode *focused) override { return FindOwner(focused, StyleContainerKinds); }
-    TCSSNode *AddFolderItem(std::string_view) override { return nullptr; }
-    TCSSNode *AddStyleSheet(TCSSNode *) override { return nullptr; }
-};
 
 struct TCheckedProject
 {
