@@ -7,6 +7,7 @@
 // ::file-selector-button) is compared too.
 //
 //   vemora-meaning-browser [--page PAGE.html] ORIGINAL OUTPUT [ORIGINAL OUTPUT ...]
+//   vemora-meaning-browser [--page PAGE.html] --dump FILE     (the lines compared, for diff)
 //
 // Exit 0 when every pair means the same, 1 when one differs, 2 on a usage or read error.
 // Sheets are read as UTF-8. What the engine does not know (a newer at-rule, an unknown one)
@@ -91,8 +92,14 @@ int main(int argc, char **argv)
         pagePath = args[1];
         args = args.mid(2);
     }
-    if (args.isEmpty() || args.size() % 2 != 0) {
-        std::fprintf(stderr, "usage: vemora-meaning-browser [--page PAGE.html] ORIGINAL OUTPUT [ORIGINAL OUTPUT ...]\n");
+    bool dump = false;
+    if (!args.isEmpty() && args[0] == QLatin1String("--dump")) {
+        dump = true;
+        args = args.mid(1);
+    }
+    if (args.isEmpty() || (!dump && args.size() % 2 != 0)) {
+        std::fprintf(stderr, "usage: vemora-meaning-browser [--page PAGE.html] ORIGINAL OUTPUT [ORIGINAL OUTPUT ...]\n"
+                             "       vemora-meaning-browser [--page PAGE.html] --dump FILE\n");
         return 2;
     }
 
@@ -112,6 +119,18 @@ int main(int argc, char **argv)
     Run(page, QStringLiteral("(function(s){eval(s);globalThis.vemoraRules=vemoraRules;"
                              "globalThis.vemoraComputed=vemoraComputed;return[];})"),
         script);
+
+    if (dump) {
+        const std::optional<QString> text = ReadText(args[0]);
+        if (!text)
+            return 2;
+        QStringList lines = Run(page, QStringLiteral("vemoraRules"), *text);
+        if (!pagePath.isEmpty())
+            lines += Run(page, QStringLiteral("vemoraComputed"), *text);
+        for (const QString &line : lines)
+            std::printf("%s\n", qPrintable(line));
+        return 0;
+    }
 
     bool allSame = true;
     for (qsizetype i = 0; i < args.size(); i += 2) {
