@@ -15,6 +15,7 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -114,7 +115,7 @@ int main(int argc, char **argv)
         page.setHtml(QStringLiteral("<!doctype html><html><head></head><body></body></html>"),
                      QUrl(QStringLiteral("http://meaning.invalid/")));
     else
-        page.load(QUrl::fromLocalFile(pagePath));
+        page.load(QUrl::fromLocalFile(QFileInfo(pagePath).absoluteFilePath()));
     loading.exec();
     Run(page, QStringLiteral("(function(s){eval(s);globalThis.vemoraRules=vemoraRules;"
                              "globalThis.vemoraComputed=vemoraComputed;return[];})"),
