@@ -223,7 +223,7 @@ private:
             if (WritesColon(d)) {
                 Put(":");
                 // A custom property's value is its text, blank included; an empty one
-                // gets none.
+                // gets none, unless it was read with one.
                 if (!EmptyCustomProperty(d))
                     Put(d.Name.View().starts_with("--") ? std::string_view(" ") : std::string_view(m_space));
             }

@@ -552,6 +552,8 @@ private:
             out += Closers(name);
             if (EmptyCustomProperty(d))
                 between.erase(between.size() - BlankSuffix(between).size()); // "--x:;", not "--x: ;"
+            else if (BlankCustomProperty(d) && BlankSuffix(between).empty())
+                between += ' '; // and "--x: ;" read stays so
             if (WritesColon(d))
                 out += between;
             out += d.Value.View();

@@ -1,8 +1,10 @@
 #include "core/text/writershared.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/base/textutils.h"
+#include "core/text/sourcelayout.h"
 
 namespace vemora {
 
@@ -69,7 +71,22 @@ bool WritesColon(const TCSSData &d)
 
 bool EmptyCustomProperty(const TCSSData &d)
 {
-    return d.Kind == nkProperty && d.Value.empty() && !d.Important && TrimLeft(d.Name.View()).starts_with("--");
+    return d.Kind == nkProperty && d.Value.empty() && !d.Important && TrimLeft(d.Name.View()).starts_with("--")
+           && !BlankCustomProperty(d);
+}
+
+bool BlankCustomProperty(const TCSSData &d)
+{
+    if (d.Kind != nkProperty || !d.Value.empty() || d.Important || !TrimLeft(d.Name.View()).starts_with("--"))
+        return false;
+    std::string_view text = Raw(d, d.Span.Own, d.Span.Head);
+    if (text.ends_with(';'))
+        text.remove_suffix(1);
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon + 1 == text.size())
+        return false;
+    const std::string_view value = text.substr(colon + 1);
+    return std::all_of(value.begin(), value.end(), [](char c) { return IsBlank(c); });
 }
 
 bool KeepsPropertyCase(const TCSSNode *node)

@@ -27,8 +27,10 @@ bool CaseSensitiveElements(const TCSSNode *node);
 // colon would grow it at every save.
 bool WritesColon(const TCSSData &d);
 // A custom property with an empty value: written "--x:;", since a blank after the colon is a
-// value of its own to some engines.
+// value of its own to some engines. One read as "--x: ;" is no such one: it keeps its blank,
+// which those engines take as its value (and older ones as the token that makes it valid).
 bool EmptyCustomProperty(const TCSSData &d);
+bool BlankCustomProperty(const TCSSData &d);
 // A declaration whose name keeps its case whatever the case options say.
 bool KeepsPropertyCase(const TCSSNode *node);
 

@@ -54,7 +54,11 @@ TEST(CSSWriter, LayoutsOfEachKind)
         // A lone colon is a declaration with its colon; written without one it would become
         // an empty statement that the next format drops.
         {"a lone colon keeps its colon", "/* c */:/* d */", true, "/* c */\n{/* d */\n:;}"},
-        {"an empty custom property has no blank", "a{--x:;--y: ;--z: 1}", true, "a{--x:;--y:;--z: 1;}"},
+        // "--y: ;" is a blank value to engines that keep blanks, and the only empty one
+        // that engines wanting a token take: each keeps the form it was read in.
+        {"an empty custom property keeps whether it had a blank", "a{--x:;--y: ;--z: 1}", true,
+         "a{--x:;--y: ;--z: 1;}"},
+        {"a blank custom property in the layout", "a{--y:\t;--x:}", false, "a \n{\n  --y: ;\n  --x:;\n}"},
         {"feature names of a font keep their case", "@font-feature-values F{@styleset{Nice-Style:1}font-display:swap}",
          true, "@font-feature-values F{@styleset{Nice-Style:1;}FONT-DISPLAY:swap;}", true},
     };
@@ -280,6 +284,11 @@ TEST(CSSWriter, SavingChangesOnlyWhatWasChanged)
         {"a later longhand of a split shorthand", "a {\n  margin: 1px 2px;\n}\n",
          [](TProjectTree &, TCSSNode *f) { f->Child(0)->Child(1)->Data.Value = "3px"; },
          "a {\n  margin-top: 1px;\n  margin-right: 3px;\n  margin-bottom: 1px;\n  margin-left: 2px;\n}\n"},
+        // Written out in the shorthand's place: moved after the logical property, the
+        // physical margin would win on that side.
+        {"a split shorthand before a logical property", "a{margin:1px 2px;margin-inline-end:3px}",
+         [](TProjectTree &, TCSSNode *f) { f->Child(0)->Child(0)->Data.Value = "5px"; },
+         "a{margin-top:5px;margin-right:2px;margin-bottom:1px;margin-left:2px;margin-inline-end:3px}"},
         {"a string the end closed, then more", "a{content:\"x",
          [](TProjectTree &t, TCSSNode *f) { t.AddChild(f->Child(0), Property("color", "red")); },
          "a{content:\"x\";color:red;"},
@@ -295,6 +304,8 @@ TEST(CSSWriter, SavingChangesOnlyWhatWasChanged)
          [](TProjectTree &, TCSSNode *f) { f->Child(0)->Child(0)->Data.Value = "1"; }, "a{--x:1;--y:0}"},
         {"a declaration without a colon renamed stays without", "a{--x;}",
          [](TProjectTree &, TCSSNode *f) { f->Child(0)->Child(0)->Data.Name = "--y"; }, "a{--y;}"},
+        {"a blank custom property renamed", "a{--x:  ;}",
+         [](TProjectTree &, TCSSNode *f) { f->Child(0)->Child(0)->Data.Name = "--y"; }, "a{--y: ;}"},
         {"an emptied custom property", "a{ --x: red; }",
          [](TProjectTree &, TCSSNode *f) { f->Child(0)->Child(0)->Data.Value = ""; }, "a{ --x:; }"},
         {"a feature name added keeps its case", "@font-feature-values F{@styleset{a:1}}",
