@@ -80,13 +80,19 @@ bool BlankCustomProperty(const TCSSData &d)
     if (d.Kind != nkProperty || !d.Value.empty() || d.Important || !TrimLeft(d.Name.View()).starts_with("--"))
         return false;
     std::string_view text = Raw(d, d.Span.Own, d.Span.Head);
-    if (text.ends_with(';'))
+    const bool ended = text.ends_with(';');
+    if (ended)
         text.remove_suffix(1);
     const std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos || colon + 1 == text.size())
+    if (colon == std::string_view::npos)
         return false;
     const std::string_view value = text.substr(colon + 1);
-    return std::all_of(value.begin(), value.end(), [](char c) { return IsBlank(c); });
+    if (!value.empty())
+        return std::all_of(value.begin(), value.end(), [](char c) { return IsBlank(c); });
+    // The last declaration of a block, read without its ";": the blanks before the "}" are
+    // no part of its own text.
+    const std::string_view next = ended ? std::string_view() : Raw(d, d.Span.Head, d.Span.Head + 1);
+    return !next.empty() && IsBlank(next.front());
 }
 
 bool KeepsPropertyCase(const TCSSNode *node)

@@ -59,6 +59,7 @@ TEST(CSSWriter, LayoutsOfEachKind)
         {"an empty custom property keeps whether it had a blank", "a{--x:;--y: ;--z: 1}", true,
          "a{--x:;--y: ;--z: 1;}"},
         {"a blank custom property in the layout", "a{--y:\t;--x:}", false, "a \n{\n  --y: ;\n  --x:;\n}"},
+        {"a blank custom property last in its block", "a{--x: }b{--y:}", true, "a{--x: ;}\nb{--y:;}"},
         {"feature names of a font keep their case", "@font-feature-values F{@styleset{Nice-Style:1}font-display:swap}",
          true, "@font-feature-values F{@styleset{Nice-Style:1;}FONT-DISPLAY:swap;}", true},
     };
