@@ -31,7 +31,7 @@ function Blanks(value) {
     return out.trim();
 }
 
-function vemoraRules(text) {
+function DumpRules(rules) {
     const out = [];
     // The order of a block's declarations matters only between a logical property and a
     // physical one that may map to the same box side (margin-inline-end and margin-right):
@@ -93,11 +93,32 @@ function vemoraRules(text) {
             out.push(pad + '}');
         }
     };
+    walk(rules, '');
+    return out;
+}
+
+function vemoraRules(text) {
     const element = document.createElement('style');
     element.textContent = text;
     document.head.appendChild(element);
-    walk(element.sheet.cssRules, '');
+    const out = DumpRules(element.sheet.cssRules);
     element.remove();
+    return out;
+}
+
+// The rules of every style element of the loaded document, in document order (HTML, SVG
+// and XML alike, as the engine parsed the markup); a linked sheet is named by its address.
+function vemoraDocumentRules() {
+    const out = [];
+    for (const sheet of document.styleSheets) {
+        const owner = sheet.ownerNode;
+        if (owner && owner.localName === 'style') {
+            out.push(`<style${sheet.media.length ? ' media="' + sheet.media.mediaText + '"' : ''}>`);
+            out.push(...DumpRules(sheet.cssRules).map((line) => '  ' + line));
+        } else {
+            out.push(`linked ${owner ? owner.getAttribute('href') : sheet.href}`);
+        }
+    }
     return out;
 }
 

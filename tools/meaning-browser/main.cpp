@@ -8,6 +8,7 @@
 //
 //   vemora-meaning-browser [--page PAGE.html] ORIGINAL OUTPUT [ORIGINAL OUTPUT ...]
 //   vemora-meaning-browser [--page PAGE.html] --dump FILE     (the lines compared, for diff)
+//   vemora-meaning-browser --documents ORIGINAL OUTPUT ...   (markup: its style elements)
 //
 // Exit 0 when every pair means the same, 1 when one differs, 2 on a usage or read error.
 // Sheets are read as UTF-8. What the engine does not know (a newer at-rule, an unknown one)
@@ -94,13 +95,18 @@ int main(int argc, char **argv)
         args = args.mid(2);
     }
     bool dump = false;
+    bool documents = false;
     if (!args.isEmpty() && args[0] == QLatin1String("--dump")) {
         dump = true;
+        args = args.mid(1);
+    } else if (!args.isEmpty() && args[0] == QLatin1String("--documents")) {
+        documents = true;
         args = args.mid(1);
     }
     if (args.isEmpty() || (!dump && args.size() % 2 != 0)) {
         std::fprintf(stderr, "usage: vemora-meaning-browser [--page PAGE.html] ORIGINAL OUTPUT [ORIGINAL OUTPUT ...]\n"
-                             "       vemora-meaning-browser [--page PAGE.html] --dump FILE\n");
+                             "       vemora-meaning-browser [--page PAGE.html] --dump FILE\n"
+                             "       vemora-meaning-browser --documents ORIGINAL OUTPUT [ORIGINAL OUTPUT ...]\n");
         return 2;
     }
 
@@ -109,17 +115,38 @@ int main(int argc, char **argv)
     const QString script = QString::fromUtf8(scriptFile.readAll());
 
     QWebEnginePage page;
-    QEventLoop loading;
-    QObject::connect(&page, &QWebEnginePage::loadFinished, &loading, &QEventLoop::quit);
-    if (pagePath.isEmpty())
-        page.setHtml(QStringLiteral("<!doctype html><html><head></head><body></body></html>"),
-                     QUrl(QStringLiteral("http://meaning.invalid/")));
-    else
-        page.load(QUrl::fromLocalFile(QFileInfo(pagePath).absoluteFilePath()));
-    loading.exec();
-    Run(page, QStringLiteral("(function(s){eval(s);globalThis.vemoraRules=vemoraRules;"
-                             "globalThis.vemoraComputed=vemoraComputed;return[];})"),
-        script);
+    // Loads a page (a blank one for an empty path) and gives it the functions of dump.js.
+    const auto load = [&](const QString &path) {
+        QEventLoop loading;
+        QObject::connect(&page, &QWebEnginePage::loadFinished, &loading, &QEventLoop::quit);
+        if (path.isEmpty())
+            page.setHtml(QStringLiteral("<!doctype html><html><head></head><body></body></html>"),
+                         QUrl(QStringLiteral("http://meaning.invalid/")));
+        else
+            page.load(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+        loading.exec();
+        Run(page, QStringLiteral("(function(s){eval(s);globalThis.vemoraRules=vemoraRules;"
+                                 "globalThis.vemoraComputed=vemoraComputed;"
+                                 "globalThis.vemoraDocumentRules=vemoraDocumentRules;return[];})"),
+            script);
+    };
+
+    if (documents) {
+        bool allSame = true;
+        for (qsizetype i = 0; i < args.size(); i += 2) {
+            load(args[i]);
+            const QStringList original = Run(page, QStringLiteral("vemoraDocumentRules"), QString());
+            load(args[i + 1]);
+            const QStringList output = Run(page, QStringLiteral("vemoraDocumentRules"), QString());
+            const QString label = args[i] + QLatin1String(" / ") + args[i + 1];
+            const bool same = Same(original, output, label + QLatin1String(" style elements"));
+            if (same)
+                std::printf("%s: same meaning\n", qPrintable(label));
+            allSame = allSame && same;
+        }
+        return allSame ? 0 : 1;
+    }
+    load(pagePath);
 
     if (dump) {
         const std::optional<QString> text = ReadText(args[0]);
