@@ -1,6 +1,7 @@
 #!/bin/sh
-# Formats every style sheet of tests/corpus with each layout and case option of vemora-css
-# and asks vemora-meaning-browser whether each result means what the sheet meant.
+# Formats every style sheet and page of tests/corpus with each layout and case option of
+# vemora-css and asks vemora-meaning-browser whether each result means what the original
+# meant (for a page: the rules of its style elements).
 #   tools/meaning-browser/check-corpus.sh [VEMORA_BUILD_DIR] [CHECKER_BUILD_DIR]
 # Exit 0 when every result means the same.
 set -u
@@ -11,17 +12,25 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 status=0
 n=0
+# Writes each FILE formatted with $options into $out and runs the checker ($mode) on the pairs.
+check() {
+    mode=$1
+    shift
+    files="$*"
+    set --
+    for file in $files; do
+        written="$out/$n-$(basename "$file")"
+        # shellcheck disable=SC2086 # the options are words
+        "$cli" format $options -o "$written" "$file" || status=1
+        set -- "$@" "$file" "$written"
+    done
+    "$checker" $mode "$@" 2>/dev/null || status=1
+}
 for options in "" "--compact" "--indent 4" "--uppercase-selectors" "--uppercase-properties" \
                "--compact --uppercase-selectors --uppercase-properties"; do
     n=$((n + 1))
-    set --
-    for sheet in "$root"/tests/corpus/*.css; do
-        written="$out/$n-$(basename "$sheet")"
-        # shellcheck disable=SC2086 # the options are words
-        "$cli" format $options -o "$written" "$sheet" || status=1
-        set -- "$@" "$sheet" "$written"
-    done
     echo "format ${options:-(default)}"
-    "$checker" "$@" 2>/dev/null || status=1
+    check "" "$root"/tests/corpus/*.css
+    check --documents "$root"/tests/corpus/html/*.html "$root"/tests/corpus/markup/*.*
 done
 exit $status
