@@ -28,6 +28,7 @@
 #include "gui/preview/cascadepage.h"
 #include "gui/preview/inspectwiring.h"
 #include "gui/preview/previewpage.h"
+#include "gui/preview/previewscheme.h"
 #include "gui/preview/unusedrulesfinder.h"
 #include "gui/preview/webenginebrowser.h"
 
@@ -171,6 +172,9 @@ private Q_SLOTS:
                                                "body: color~ font-size\n"));
         QCOMPARE(rules[4].Layer, std::string("base"));
         QCOMPARE(rules[5].Ancestor, std::string("body"));
+        // The live page's sheets are named by their files.
+        QCOMPARE(rules[2].Sheet, std::string("theme.css"));
+        QVERIFY(rules[2].Path.ends_with("/site/theme.css"));
         QCOMPARE(rules[1].Specificity, (TSpecificity{1, 1, 1}));
         // What wins is what the engine computed, for every property shown.
         for (const TCascadeRule &rule : rules)
@@ -204,6 +208,46 @@ private Q_SLOTS:
         inspect->trigger();
         QVERIFY(!inspect->isChecked());
         QCOMPARE(Evaluate(m_browser, QStringLiteral("window.__vemoraInspect.on")), QVariant(false));
+    }
+
+    void EditsReachTheCascadeAndAHiddenDockCatchesUp()
+    {
+        TInspectWiring *wiring = m_window->InspectWiring();
+        QSignalSpy shown(wiring, &TInspectWiring::CascadeShown);
+        wiring->Pick(QStringLiteral("p.note"));
+        QVERIFY(shown.wait(5000));
+        // The margin of "#main p.note", the rule that wins it.
+        auto margin = [wiring]() -> QString {
+            for (const TCascadeRule &rule : wiring->CascadePage()->Rules())
+                for (const TCascadeDeclaration &d : rule.Declarations)
+                    if (d.Name == "margin-top" && !d.Overridden)
+                        return QString::fromStdString(rule.Selector + " " + d.Value + " " + d.Computed);
+            return QString();
+        };
+        QCOMPARE(margin(), QStringLiteral("#main p.note 3px 3px"));
+        TCSSNode *property = nullptr;
+        for (TCSSNode *child : FindRule("page.css", "#main p.note")->Children())
+            if (child->Data.Kind == nkProperty && child->Data.Name.View() == "margin")
+                property = child;
+        QVERIFY(property);
+        auto edit = [&](const char *value) {
+            property->Data.Value = value;
+            m_window->Tree().MarkModified(property);
+            m_window->Tree().NotifyDataChanged(property);
+        };
+
+        // An edit restyles the page and the same element is asked about again.
+        edit("5px");
+        QTRY_COMPARE_WITH_TIMEOUT(margin(), QStringLiteral("#main p.note 5px 5px"), 5000);
+
+        // The dock hidden, edits wait; shown again, the page catches up.
+        wiring->Dock()->hide();
+        shown.clear();
+        edit("6px");
+        QTest::qWait(500);
+        QCOMPARE(shown.count(), 0);
+        wiring->Dock()->show();
+        QTRY_COMPARE_WITH_TIMEOUT(margin(), QStringLiteral("#main p.note 6px 6px"), 5000);
     }
 
     void HoveredSelectorsOutlineAndCountTheirElements()
@@ -303,6 +347,7 @@ int main(int argc, char **argv)
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    RegisterPreviewScheme(); // documents are shown live, as in the editor
     QApplication app(argc, argv);
     TCascadeTest test;
     return QTest::qExec(&test, argc, argv);

@@ -5,6 +5,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
+#include "core/preview/previewscope.h"
+
 namespace vemora {
 
 namespace {
@@ -40,7 +42,7 @@ void TInspectBridge::Attach(QWebEnginePage *page)
 
 QString InspectInstallScript()
 {
-    return ChannelScript() + QStringLiteral(R"JS((function () {
+    static const QString script = ChannelScript() + QStringLiteral(R"JS((function () {
   if (window.__vemoraInspect) { window.__vemoraInspect.connect(); return true; }
   const mark = 'data-vemora-inspect';
   const own = el => el && el.nodeType === 1 && el.hasAttribute(mark);
@@ -105,9 +107,21 @@ QString InspectInstallScript()
     }
     return out;
   };
+  // The file of a sheet: a local file's, or one the live preview serves, through a link or
+  // in the style elements that stand for a linked sheet.
+  const live = '@LIVE@';
+  const fileOf = href => {
+    if (!href) return '';
+    if (href.startsWith('file://')) return decodeURIComponent(new URL(href).pathname);
+    if (href.startsWith(live + '/')) return decodeURIComponent(href.slice(live.length).replace(/[?#].*$/, ''));
+    return '';
+  };
   const sheetPath = sheet => {
-    for (let s = sheet; s; s = s.parentStyleSheet)
-      if (s.href && s.href.startsWith('file://')) return decodeURIComponent(new URL(s.href).pathname);
+    for (let s = sheet; s; s = s.parentStyleSheet) {
+      const owner = s.ownerNode;
+      const path = fileOf(s.href || (owner && owner.getAttribute ? owner.getAttribute('data-vemora-sheet') : ''));
+      if (path) return path;
+    }
     return '';
   };
   const sheetName = sheet => {
@@ -315,7 +329,9 @@ QString InspectInstallScript()
   window.__vemoraInspect = state;
   state.connect();
   return true;
-})())JS");
+})())JS").replace(QStringLiteral("@LIVE@"), QString::fromStdString(std::string(kPreviewScheme) + "://"
+                                                                         + std::string(kPreviewHost)));
+    return script;
 }
 
 } // namespace vemora

@@ -159,8 +159,12 @@ void TInspectWiring::Install(std::function<void()> then)
 
 void TInspectWiring::PageLoaded()
 {
-    if (!m_action->isChecked())
+    if (!m_action->isChecked()) {
+        // A page loaded again after an edit: the picked element's cascade follows it.
+        if (!m_pickedPath.isEmpty())
+            m_refresh->start();
         return;
+    }
     Install([this] {
         SwitchPage(true);
         m_refresh->start();
