@@ -283,11 +283,15 @@ QString InspectInstallScript()
       // The sheets are indexed while the user looks for an element, not after the click.
       else setTimeout(() => { try { collect(); } catch (e) {} }, 0);
     },
-    bridge: null, connecting: false,
+    bridge: null, connecting: false, tries: 0,
     // The editor's side of the page's web channel, asked for once it is there.
     connect() {
-      if (state.bridge || state.connecting || typeof QWebChannel !== 'function' || !window.qt || !qt.webChannelTransport)
+      if (state.bridge || state.connecting || typeof QWebChannel !== 'function') return;
+      if (!window.qt || !qt.webChannelTransport) {
+        // The transport of a page's first load can come after the page.
+        if (state.tries++ < 100) setTimeout(state.connect, 20);
         return;
+      }
       state.connecting = true;
       new QWebChannel(qt.webChannelTransport, channel => {
         state.connecting = false;
