@@ -9,6 +9,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -204,10 +206,69 @@ private Q_SLOTS:
         QCOMPARE(focused->Data.Name.Str(), std::string("color"));
         QCOMPARE(focused->Parent(), FindRule("theme.css", ".note"));
 
-        // A second pick of another element replaces the page; switched off, clicks are clicks.
+        // A second pick of another element replaces the page: the colour it has no rule of
+        // its own for comes from the body, as the engine computes it.
+        shown.clear();
+        wiring->Pick(QStringLiteral("#main"));
+        QVERIFY(shown.wait(5000));
+        QCOMPARE(Listed(page->Rules()), QStringLiteral("body: color font-size\n"));
+        QCOMPARE(page->Tree()->topLevelItem(0)->text(0), QStringLiteral("Inherited from body"));
+        const QVariant inherited = Evaluate(m_browser, QStringLiteral("getComputedStyle(document.getElementById('main')).color"));
+        QCOMPARE(inherited, QVariant(QStringLiteral("rgb(0, 0, 9)")));
+        for (const TCascadeDeclaration &d : page->Rules()[0].Declarations)
+            if (d.Name == "color")
+                QCOMPARE(QString::fromStdString(d.Computed), inherited.toString());
+
+        // Switched off, clicks are clicks.
         inspect->trigger();
         QVERIFY(!inspect->isChecked());
         QCOMPARE(Evaluate(m_browser, QStringLiteral("window.__vemoraInspect.on")), QVariant(false));
+    }
+
+    void EveryMatchingRuleIsFoundWhateverItsSelector()
+    {
+        // Rules a quick look at their last part could wrongly pass over, each with whether
+        // it applies to the picked element (span#Target.One.a:b inside div.Box).
+        struct Row
+        {
+            const char *Selector;
+            bool Applies;
+        };
+        const Row rows[] = {
+            {"span", true},          {"SPAN", true},           {"#Target", true},        {".One", true},
+            {".a\\:b", true},      {"div.Box > span", true}, {":is(.Box) span", true}, {"[data-x=\"a.b #c\"]", true},
+            {"span:not(.Two)", true}, {"*", true},             {".Box *", true},         {":where(span, em)", true},
+            {".Two", false},         {"em", false},            {"#Other", false},        {"span.Two", false},
+            {".One:hover", false},   {".Box", false},
+        };
+        QString css;
+        for (const Row &row : rows)
+            css += QString::fromUtf8(row.Selector) + QStringLiteral(" { --hit: 1 }\n");
+        Evaluate(m_browser, QStringLiteral("(() => { const s = document.createElement('style'); s.textContent = %1;"
+                                           " document.head.appendChild(s); document.body.insertAdjacentHTML('beforeend',"
+                                           " '<div class=\"Box\"><span id=\"Target\" class=\"One a:b\" data-x=\"a.b #c\">t</span></div>');"
+                                           " return true; })()")
+                               .arg(QString::fromUtf8(QJsonDocument(QJsonArray{css}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)));
+        TInspectWiring *wiring = m_window->InspectWiring();
+        QSignalSpy shown(wiring, &TInspectWiring::CascadeShown);
+        wiring->Pick(QStringLiteral("#Target"));
+        QVERIFY(shown.wait(5000));
+        QStringList found;
+        for (const TCascadeRule &rule : wiring->CascadePage()->Rules())
+            if (rule.Distance == 0)
+                found += QString::fromStdString(rule.Selector);
+        for (const Row &row : rows) {
+            // The engine writes a selector in its own way: asked which it reads it as.
+            const QString written = Evaluate(m_browser, QStringLiteral("(() => { const s = new CSSStyleSheet(); s.insertRule(%1 + ' {}');"
+                                                                       " return s.cssRules[0].selectorText; })()")
+                                                            .arg(QString::fromUtf8(QJsonDocument(QJsonArray{QString::fromUtf8(row.Selector)})
+                                                                                       .toJson(QJsonDocument::Compact))
+                                                                     .mid(1)
+                                                                     .chopped(1)))
+                                        .toString();
+            QVERIFY2(!written.isEmpty(), row.Selector);
+            QVERIFY2(found.contains(written) == row.Applies, row.Selector);
+        }
     }
 
     void EditsReachTheCascadeAndAHiddenDockCatchesUp()
