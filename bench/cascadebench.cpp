@@ -172,12 +172,8 @@ void BM_CascadePickToPageWarm(benchmark::State &state)
 {
     BenchApp();
     TPickBench bench;
-    if (!bench.Open()) {
-        state.SkipWithError("corpus missing or the page never came");
-        return;
-    }
-    if (!bench.Pick(kPicked[0])) {
-        state.SkipWithError("the pick never came");
+    if (!bench.Open() || !bench.Pick(kPicked[0])) {
+        state.SkipWithError("corpus missing, or the page or its first pick never came");
         return;
     }
     std::size_t turn = 0;
