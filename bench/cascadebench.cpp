@@ -1,6 +1,6 @@
-// The cascade of an element picked in a page styled by bootstrap.css: the engine's matching
-// and computed values asked through the inspector's script, put in cascade order and shown
-// on the Cascade page (the target is 100 ms from the pick). And "Find Unused Rules" over 20
+// The cascade of an element picked in a page styled by bootstrap.css: from the click in the
+// page to the Cascade page painted, the cascade sent over the page's web channel (the target
+// is 100 ms), the first pick of a page and later ones. And "Find Unused Rules" over 20
 // documents that link bootstrap.css: the time of a run divided by its documents.
 
 #include <benchmark/benchmark.h>
@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <functional>
 
 #include "benchapp.h"
 #include "core/base/paths.h"
@@ -56,6 +57,16 @@ QByteArray SamplePage(int number)
         + body + "</body></html>\n";
 }
 
+// Waits for a condition while the engine works; false when it never came.
+bool WaitFor(const std::function<bool()> &done, int milliseconds = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return done();
+}
+
 QVariant Evaluate(TWebEngineSubBrowser *browser, const QString &script)
 {
     QVariant result;
@@ -64,56 +75,116 @@ QVariant Evaluate(TWebEngineSubBrowser *browser, const QString &script)
         result = value;
         done = true;
     });
-    QElapsedTimer clock;
-    clock.start();
-    while (!done && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    WaitFor([&] { return done; }, 10000);
     return result;
 }
 
-void BM_CascadePickToPage(benchmark::State &state)
+// A browser showing a page of cards styled by bootstrap.css, the inspector's bridge on its
+// page and a Cascade page on screen; Pick clicks an element in the page and waits until the
+// Cascade page shows its cascade, painted.
+class TPickBench
+{
+public:
+    bool Open()
+    {
+        const QByteArray css = CorpusFile("bootstrap-5.3.9.css");
+        QFile sheet(m_dir.filePath(QStringLiteral("bootstrap.css")));
+        QFile page(m_dir.filePath(QStringLiteral("page.html")));
+        if (css.isEmpty() || !sheet.open(QIODevice::WriteOnly) || !page.open(QIODevice::WriteOnly))
+            return false;
+        sheet.write(css);
+        page.write(SamplePage(1));
+        sheet.close();
+        page.close();
+        m_bridge.Attach(m_browser.Page());
+        m_browser.resize(1000, 700);
+        m_browser.show();
+        m_page.resize(600, 700);
+        m_page.show();
+        QObject::connect(&m_bridge, &TInspectBridge::Picked, &m_page, [this](const QString &json) {
+            QString element;
+            std::vector<TCascadeRule> cascade = CascadeRulesFromJson(json, &element);
+            m_rules = cascade.size();
+            m_page.Show(element, std::move(cascade));
+            m_page.repaint();
+            m_shown = true;
+        });
+        QObject::connect(&m_browser, &TSubBrowser::Loaded, &m_browser, [this] { m_loaded = true; });
+        return Load();
+    }
+    // Loads the page afresh, the inspector installed and on.
+    bool Load()
+    {
+        m_loaded = false;
+        m_browser.Open(m_dir.filePath(QStringLiteral("page.html")));
+        return WaitFor([this] { return m_loaded; })
+            && Evaluate(&m_browser, InspectInstallScript() + QStringLiteral(";window.__vemoraInspect.setOn(true); true"))
+                   .isValid();
+    }
+    bool Pick(const QString &selector)
+    {
+        m_shown = false;
+        m_browser.Evaluate(QStringLiteral("document.querySelector('%1').click()").arg(selector), [](const QVariant &) {});
+        return WaitFor([this] { return m_shown; }, 10000);
+    }
+    std::size_t Rules() const { return m_rules; }
+
+private:
+    QTemporaryDir m_dir;
+    TWebEngineSubBrowser m_browser;
+    TCascadePage m_page;
+    TInspectBridge m_bridge;
+    bool m_loaded = false;
+    bool m_shown = false;
+    std::size_t m_rules = 0;
+};
+
+const QString kPicked[] = {QStringLiteral(".card .btn-primary"), QStringLiteral(".navbar-nav .nav-link.active"),
+                           QStringLiteral("input.form-control"), QStringLiteral("tr:last-child td")};
+
+// The first pick in a page just loaded: the sheets are indexed on the way.
+void BM_CascadePickToPageCold(benchmark::State &state)
 {
     BenchApp();
-    QTemporaryDir dir;
-    const QByteArray css = CorpusFile("bootstrap-5.3.9.css");
-    if (css.isEmpty()) {
-        state.SkipWithError("corpus missing");
+    TPickBench bench;
+    if (!bench.Open()) {
+        state.SkipWithError("corpus missing or the page never came");
         return;
     }
-    {
-        QFile sheet(dir.filePath(QStringLiteral("bootstrap.css")));
-        sheet.open(QIODevice::WriteOnly);
-        sheet.write(css);
-        QFile page(dir.filePath(QStringLiteral("page.html")));
-        page.open(QIODevice::WriteOnly);
-        page.write(SamplePage(1));
-    }
-    TWebEngineSubBrowser browser;
-    browser.resize(1000, 700);
-    bool loaded = false;
-    QObject::connect(&browser, &TSubBrowser::Loaded, &browser, [&] { loaded = true; });
-    browser.Open(dir.filePath(QStringLiteral("page.html")));
-    QElapsedTimer clock;
-    clock.start();
-    while (!loaded && clock.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    if (!loaded || Evaluate(&browser, InspectInstallScript()) != QVariant(true)) {
-        state.SkipWithError("the page never came");
-        return;
-    }
-    TCascadePage page;
-    const QString pick = QStringLiteral("window.__vemoraInspect.cascade(document.querySelector('.card .btn-primary'))");
-    std::size_t rules = 0;
     for (auto _ : state) {
-        const QString json = Evaluate(&browser, pick).toString();
-        QString element;
-        std::vector<TCascadeRule> cascade = CascadeRulesFromJson(json, &element);
-        rules = cascade.size();
-        page.Show(element, std::move(cascade));
+        state.PauseTiming();
+        if (!bench.Load()) {
+            state.SkipWithError("the page never came");
+            return;
+        }
+        state.ResumeTiming();
+        if (!bench.Pick(kPicked[0])) {
+            state.SkipWithError("the pick never came");
+            return;
+        }
     }
-    state.counters["rules"] = static_cast<double>(rules);
+    state.counters["rules"] = static_cast<double>(bench.Rules());
 }
-BENCHMARK(BM_CascadePickToPage)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CascadePickToPageCold)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Later picks in the same page, of one element after another.
+void BM_CascadePickToPageWarm(benchmark::State &state)
+{
+    BenchApp();
+    TPickBench bench;
+    if (!bench.Open() || !bench.Pick(kPicked[0])) {
+        state.SkipWithError("corpus missing, or the page or its first pick never came");
+        return;
+    }
+    std::size_t turn = 0;
+    for (auto _ : state)
+        if (!bench.Pick(kPicked[++turn % std::size(kPicked)])) {
+            state.SkipWithError("the pick never came");
+            return;
+        }
+    state.counters["rules"] = static_cast<double>(bench.Rules());
+}
+BENCHMARK(BM_CascadePickToPageWarm)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_FindUnusedRulesPerDocument(benchmark::State &state)
 {

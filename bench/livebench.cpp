@@ -80,6 +80,7 @@ void BM_PreviewLiveDocumentEdit(benchmark::State &state)
                     color = item;
     TWebEngineSubBrowser browser;
     browser.resize(1000, 700);
+    browser.show(); // a page out of sight takes no edits
     TLiveDocument live(tree, files, browser);
     live.Show(document);
     const QString computed = QStringLiteral("getComputedStyle(document.body).color");

@@ -9,6 +9,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -28,6 +30,7 @@
 #include "gui/preview/cascadepage.h"
 #include "gui/preview/inspectwiring.h"
 #include "gui/preview/previewpage.h"
+#include "gui/preview/previewscheme.h"
 #include "gui/preview/unusedrulesfinder.h"
 #include "gui/preview/webenginebrowser.h"
 
@@ -171,6 +174,9 @@ private Q_SLOTS:
                                                "body: color~ font-size\n"));
         QCOMPARE(rules[4].Layer, std::string("base"));
         QCOMPARE(rules[5].Ancestor, std::string("body"));
+        // The live page's sheets are named by their files.
+        QCOMPARE(rules[2].Sheet, std::string("theme.css"));
+        QVERIFY(rules[2].Path.ends_with("/site/theme.css"));
         QCOMPARE(rules[1].Specificity, (TSpecificity{1, 1, 1}));
         // What wins is what the engine computed, for every property shown.
         for (const TCascadeRule &rule : rules)
@@ -200,10 +206,109 @@ private Q_SLOTS:
         QCOMPARE(focused->Data.Name.Str(), std::string("color"));
         QCOMPARE(focused->Parent(), FindRule("theme.css", ".note"));
 
-        // A second pick of another element replaces the page; switched off, clicks are clicks.
+        // A second pick of another element replaces the page: the colour it has no rule of
+        // its own for comes from the body, as the engine computes it.
+        shown.clear();
+        wiring->Pick(QStringLiteral("#main"));
+        QVERIFY(shown.wait(5000));
+        QCOMPARE(Listed(page->Rules()), QStringLiteral("body: color font-size\n"));
+        QCOMPARE(page->Tree()->topLevelItem(0)->text(0), QStringLiteral("Inherited from body"));
+        const QVariant inherited = Evaluate(m_browser, QStringLiteral("getComputedStyle(document.getElementById('main')).color"));
+        QCOMPARE(inherited, QVariant(QStringLiteral("rgb(0, 0, 9)")));
+        for (const TCascadeDeclaration &d : page->Rules()[0].Declarations)
+            if (d.Name == "color")
+                QCOMPARE(QString::fromStdString(d.Computed), inherited.toString());
+
+        // Switched off, clicks are clicks.
         inspect->trigger();
         QVERIFY(!inspect->isChecked());
         QCOMPARE(Evaluate(m_browser, QStringLiteral("window.__vemoraInspect.on")), QVariant(false));
+    }
+
+    void EveryMatchingRuleIsFoundWhateverItsSelector()
+    {
+        // Rules a quick look at their last part could wrongly pass over, each with whether
+        // it applies to the picked element (span#Target.One.a:b inside div.Box).
+        struct Row
+        {
+            const char *Selector;
+            bool Applies;
+        };
+        const Row rows[] = {
+            {"span", true},          {"SPAN", true},           {"#Target", true},        {".One", true},
+            {".a\\:b", true},      {"div.Box > span", true}, {":is(.Box) span", true}, {"[data-x=\"a.b #c\"]", true},
+            {"span:not(.Two)", true}, {"*", true},             {".Box *", true},         {":where(span, em)", true},
+            {".Two", false},         {"em", false},            {"#Other", false},        {"span.Two", false},
+            {".One:hover", false},   {".Box", false},
+        };
+        QString css;
+        for (const Row &row : rows)
+            css += QString::fromUtf8(row.Selector) + QStringLiteral(" { --hit: 1 }\n");
+        Evaluate(m_browser, QStringLiteral("(() => { const s = document.createElement('style'); s.textContent = %1;"
+                                           " document.head.appendChild(s); document.body.insertAdjacentHTML('beforeend',"
+                                           " '<div class=\"Box\"><span id=\"Target\" class=\"One a:b\" data-x=\"a.b #c\">t</span></div>');"
+                                           " return true; })()")
+                               .arg(QString::fromUtf8(QJsonDocument(QJsonArray{css}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)));
+        TInspectWiring *wiring = m_window->InspectWiring();
+        QSignalSpy shown(wiring, &TInspectWiring::CascadeShown);
+        wiring->Pick(QStringLiteral("#Target"));
+        QVERIFY(shown.wait(5000));
+        QStringList found;
+        for (const TCascadeRule &rule : wiring->CascadePage()->Rules())
+            if (rule.Distance == 0)
+                found += QString::fromStdString(rule.Selector);
+        for (const Row &row : rows) {
+            // The engine writes a selector in its own way: asked which it reads it as.
+            const QString written = Evaluate(m_browser, QStringLiteral("(() => { const s = new CSSStyleSheet(); s.insertRule(%1 + ' {}');"
+                                                                       " return s.cssRules[0].selectorText; })()")
+                                                            .arg(QString::fromUtf8(QJsonDocument(QJsonArray{QString::fromUtf8(row.Selector)})
+                                                                                       .toJson(QJsonDocument::Compact))
+                                                                     .mid(1)
+                                                                     .chopped(1)))
+                                        .toString();
+            QVERIFY2(!written.isEmpty(), row.Selector);
+            QVERIFY2(found.contains(written) == row.Applies, row.Selector);
+        }
+    }
+
+    void EditsReachTheCascadeAndAHiddenDockCatchesUp()
+    {
+        TInspectWiring *wiring = m_window->InspectWiring();
+        QSignalSpy shown(wiring, &TInspectWiring::CascadeShown);
+        wiring->Pick(QStringLiteral("p.note"));
+        QVERIFY(shown.wait(5000));
+        // The margin of "#main p.note", the rule that wins it.
+        auto margin = [wiring]() -> QString {
+            for (const TCascadeRule &rule : wiring->CascadePage()->Rules())
+                for (const TCascadeDeclaration &d : rule.Declarations)
+                    if (d.Name == "margin-top" && !d.Overridden)
+                        return QString::fromStdString(rule.Selector + " " + d.Value + " " + d.Computed);
+            return QString();
+        };
+        QCOMPARE(margin(), QStringLiteral("#main p.note 3px 3px"));
+        TCSSNode *property = nullptr;
+        for (TCSSNode *child : FindRule("page.css", "#main p.note")->Children())
+            if (child->Data.Kind == nkProperty && child->Data.Name.View() == "margin")
+                property = child;
+        QVERIFY(property);
+        auto edit = [&](const char *value) {
+            property->Data.Value = value;
+            m_window->Tree().MarkModified(property);
+            m_window->Tree().NotifyDataChanged(property);
+        };
+
+        // An edit restyles the page and the same element is asked about again.
+        edit("5px");
+        QTRY_COMPARE_WITH_TIMEOUT(margin(), QStringLiteral("#main p.note 5px 5px"), 5000);
+
+        // The dock hidden, edits wait; shown again, the page catches up.
+        wiring->Dock()->hide();
+        shown.clear();
+        edit("6px");
+        QTest::qWait(500);
+        QCOMPARE(shown.count(), 0);
+        wiring->Dock()->show();
+        QTRY_COMPARE_WITH_TIMEOUT(margin(), QStringLiteral("#main p.note 6px 6px"), 5000);
     }
 
     void HoveredSelectorsOutlineAndCountTheirElements()
@@ -303,6 +408,7 @@ int main(int argc, char **argv)
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    RegisterPreviewScheme(); // documents are shown live, as in the editor
     QApplication app(argc, argv);
     TCascadeTest test;
     return QTest::qExec(&test, argc, argv);

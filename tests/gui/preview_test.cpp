@@ -441,6 +441,35 @@ private Q_SLOTS:
         QCOMPARE(Evaluate(browser, h1 + QStringLiteral(".color")), QVariant(QStringLiteral("rgb(3, 3, 3)")));
     }
 
+    void HiddenPreviewCatchesUpWhenShown()
+    {
+        TCSSNode *document = nullptr;
+        TSubBrowser *browser = ShowLiveSite(document);
+        QVERIFY(browser);
+        const QString color = QStringLiteral("getComputedStyle(document.querySelector('h1')).color");
+        QVERIFY(WaitForPage(browser, color, QStringLiteral("rgb(1, 1, 1)")));
+        TLiveDocument *live = m_window->PreviewPage()->LiveDocument();
+        QVERIFY(live);
+        QSignalSpy sent(live, &TLiveDocument::EditSent);
+
+        // Typing while another page is in front restyles nothing.
+        auto *pages = m_window->findChild<QTabWidget *>(QStringLiteral("MainPageControl"));
+        pages->setCurrentWidget(m_window->findChild<QWidget *>(QStringLiteral("ValuesPage")));
+        QVERIFY(!browser->isVisible());
+        TCSSNode *property = Child(Child(Child(document, "../css/main.css"), "h1"), "color");
+        QVERIFY(property);
+        for (const char *value : {"rgb(2, 2, 2)", "rgb(3, 3, 3)", "rgb(4, 4, 4)"}) {
+            EditValue(property, value);
+            QTest::qWait(100);
+        }
+        QCOMPARE(sent.count(), 0);
+        QCOMPARE(Evaluate(browser, color), QVariant(QStringLiteral("rgb(1, 1, 1)")));
+
+        // Shown again, the page has the last edit.
+        ShowPreviewPage();
+        QVERIFY(WaitForPage(browser, color, QStringLiteral("rgb(4, 4, 4)")));
+    }
+
     void DocumentPreviewServesTheFolderAndTheProjectOnly()
     {
         // Pictures tell what the page could read: one beside it, one in the project outside

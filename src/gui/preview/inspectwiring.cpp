@@ -18,6 +18,7 @@
 #include "gui/model/csstreemodel.h"
 #include "gui/preview/cascadepage.h"
 #include "gui/preview/inspectscript.h"
+#include "gui/preview/livedocument.h"
 #include "gui/preview/previewpage.h"
 #include "gui/preview/webenginebrowser.h"
 
@@ -100,16 +101,22 @@ TInspectWiring::TInspectWiring(TProjectTree &tree, TCSSTree &cssTree, TEditBar &
     window.addDockWidget(Qt::RightDockWidgetArea, m_dock);
     m_dock->hide();
 
-    m_poll = new QTimer(this);
-    m_poll->setInterval(100);
-    connect(m_poll, &QTimer::timeout, this, &TInspectWiring::Poll);
-    // An edit re-styles the page in place; the same element is asked about again after it.
+    // A click in the page sends its element's cascade over the page's web channel.
+    m_bridge = new TInspectBridge(this);
+    connect(m_bridge, &TInspectBridge::Picked, this, &TInspectWiring::ShowCascade);
+    // An edit re-styles the page in place; the same element is asked about again after it,
+    // or, while the dock is hidden, once it shows again.
     m_refresh = new QTimer(this);
     m_refresh->setSingleShot(true);
     m_refresh->setInterval(150);
     connect(m_refresh, &QTimer::timeout, this, [this] {
-        if (!m_pickedPath.isEmpty() && m_dock->isVisible())
+        m_stale = !m_pickedPath.isEmpty() && !m_dock->isVisible();
+        if (!m_pickedPath.isEmpty() && !m_stale)
             Pick(m_pickedPath);
+    });
+    connect(m_dock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible && m_stale)
+            m_refresh->start();
     });
     connect(m_action, &QAction::toggled, this, &TInspectWiring::Toggled);
     connect(m_page, &TCascadePage::RuleClicked, this, &TInspectWiring::FocusRule);
@@ -141,6 +148,9 @@ void TInspectWiring::Install(std::function<void()> then)
     // A page loaded since has lost the inspector: every page gets it again.
     connect(browser, &TSubBrowser::Loaded, this, &TInspectWiring::PageLoaded, Qt::UniqueConnection);
     connect(browser, &TSubBrowser::StyleSet, m_refresh, qOverload<>(&QTimer::start), Qt::UniqueConnection);
+    if (TLiveDocument *live = m_preview.LiveDocument())
+        connect(live, &TLiveDocument::EditSent, m_refresh, qOverload<>(&QTimer::start), Qt::UniqueConnection);
+    m_bridge->Attach(browser->Page());
     browser->Evaluate(InspectInstallScript(), [then = std::move(then)](const QVariant &) {
         if (then)
             then();
@@ -149,8 +159,12 @@ void TInspectWiring::Install(std::function<void()> then)
 
 void TInspectWiring::PageLoaded()
 {
-    if (!m_action->isChecked())
+    if (!m_action->isChecked()) {
+        // A page loaded again after an edit: the picked element's cascade follows it.
+        if (!m_pickedPath.isEmpty())
+            m_refresh->start();
         return;
+    }
     Install([this] {
         SwitchPage(true);
         m_refresh->start();
@@ -176,25 +190,9 @@ void TInspectWiring::Toggled(bool on)
         }
         m_dock->show();
         Install([this] { SwitchPage(m_action->isChecked()); });
-        m_poll->start();
     } else {
-        m_poll->stop();
         SwitchPage(false);
     }
-}
-
-void TInspectWiring::Poll()
-{
-    TWebEngineSubBrowser *browser = Browser();
-    if (!browser || m_polling || !m_preview.isVisible())
-        return;
-    m_polling = true;
-    browser->Evaluate(QStringLiteral("window.__vemoraInspect ? window.__vemoraInspect.take() : null"),
-                      [this](const QVariant &result) {
-                          m_polling = false;
-                          if (result.typeId() == QMetaType::QString)
-                              ShowCascade(result.toString());
-                      });
 }
 
 void TInspectWiring::Pick(const QString &selector)
@@ -216,6 +214,8 @@ void TInspectWiring::Pick(const QString &selector)
 
 void TInspectWiring::ShowCascade(const QString &json)
 {
+    if (m_closing)
+        return;
     QString element;
     std::vector<TCascadeRule> rules = CascadeRulesFromJson(json, &element, &m_pickedPath);
     m_page->Show(element, std::move(rules));

@@ -15,6 +15,7 @@ class QTimer;
 namespace vemora {
 
 class TCascadePage;
+class TInspectBridge;
 class TCSSTree;
 class TEditBar;
 class TPreviewPage;
@@ -67,7 +68,6 @@ private:
     // Switches the page's inspector on or off.
     void SwitchPage(bool on);
     void Install(std::function<void()> then = {});
-    void Poll();
     void ShowCascade(const QString &json);
     void FocusRule(int rule, int declaration);
     void HoverSelector(const QString &selector);
@@ -79,12 +79,12 @@ private:
     QAction *m_action = nullptr;
     QDockWidget *m_dock = nullptr;
     TCascadePage *m_page = nullptr;
-    QTimer *m_poll = nullptr;
+    TInspectBridge *m_bridge = nullptr;
     QTimer *m_refresh = nullptr;
     QString m_hovered;
     QString m_pickedPath; // a selector path of the picked element, to pick it again
     int m_lastCount = -2;
-    bool m_polling = false;
+    bool m_stale = false; // the page changed while the dock was hidden
     bool m_closing = false;
 };
 

@@ -1,5 +1,6 @@
 #include "gui/preview/livedocument.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <functional>
 
@@ -43,6 +44,7 @@ TLiveDocument::TLiveDocument(TProjectTree &tree, TProjectFiles &files, TWebEngin
     m_timer.setInterval(0);
     connect(&m_timer, &QTimer::timeout, this, &TLiveDocument::Update);
     connect(&browser, &TSubBrowser::Loaded, this, &TLiveDocument::Loaded);
+    browser.installEventFilter(this);
     m_tree.AddObserver(this);
     m_tree.Watch(&m_document);
 }
@@ -174,10 +176,24 @@ void TLiveDocument::EndUpdate(bool changed)
     m_timer.start();
 }
 
+bool TLiveDocument::eventFilter(QObject *watched, QEvent *event)
+{
+    // What came while the page was out of sight is sent once it shows.
+    if (event->type() == QEvent::Show && watched == m_browser && m_waiting) {
+        m_waiting = false;
+        m_timer.start();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void TLiveDocument::Update()
 {
     if (!m_active || !m_browser || !m_stocked || !m_document)
         return;
+    if (!m_browser->isVisible()) {
+        m_waiting = true;
+        return;
+    }
     if (m_inFlight) {
         m_again = true;
         return;

@@ -25,7 +25,8 @@ class TWebEngineSubBrowser;
 // place, so the scroll position and whatever the page's scripts did stay. An edit that
 // changes the document outside its style elements, or a sheet the page imports, loads the
 // page again at the scroll position it had. Edits are gathered until the page has taken
-// the last ones, so a page never falls behind a burst of typing.
+// the last ones, so a page never falls behind a burst of typing. A page out of sight (a
+// hidden dock, another page in front) takes none: the edits wait until it shows again.
 class TLiveDocument : public QObject, public ILivePage, private ITreeObserver<TCSSData>
 {
     Q_OBJECT
@@ -58,6 +59,7 @@ Q_SIGNALS:
 
 private:
     void Loaded(bool ok);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void Touch(TCSSNode *node);
     void Update();
     // What the page holds now, the start of what later edits are compared with.
@@ -89,6 +91,7 @@ private:
     bool m_allTouched = false;
     bool m_inFlight = false;
     bool m_again = false;
+    bool m_waiting = false; // edits came while the page was out of sight
     std::uint64_t m_serial = 0;
     // Where the page stood before it was loaded again.
     bool m_restoreScroll = false;

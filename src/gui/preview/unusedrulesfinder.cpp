@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineUrlRequestInterceptor>
+#include <unordered_map>
 
 #include "gui/model/csstree.h"
 #include "gui/model/itemhints.h"
@@ -28,6 +30,28 @@ QString Shown(std::string_view text) { return QString::fromUtf8(text.data(), sta
 const char *const kMatchScript = R"JS((function (selectors) {
   return selectors.map(s => { try { return document.querySelector(s) !== null; } catch (e) { return false; } });
 }))JS";
+
+// Matching needs the documents' elements only: their sheets, pictures and fonts are not
+// fetched (a sheet of thousands of rules would be read again for every document).
+class TMarkupOnly : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        switch (info.resourceType()) {
+        case QWebEngineUrlRequestInfo::ResourceTypeStylesheet:
+        case QWebEngineUrlRequestInfo::ResourceTypeImage:
+        case QWebEngineUrlRequestInfo::ResourceTypeFontResource:
+        case QWebEngineUrlRequestInfo::ResourceTypeMedia:
+        case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
+            info.block(true);
+            break;
+        default:
+            break;
+        }
+    }
+};
 
 } // namespace
 
@@ -51,9 +75,20 @@ TUnusedRulesFinder::~TUnusedRulesFinder()
     delete m_page;
 }
 
+QWebEnginePage *TUnusedRulesFinder::Engine()
+{
+    // One page for every document of every run.
+    if (!m_page) {
+        m_page = new QWebEnginePage(TWebEngineSubBrowser::Profile(), this);
+        m_page->setUrlRequestInterceptor(new TMarkupOnly(m_page));
+        connect(m_page, &QWebEnginePage::loadFinished, this, &TUnusedRulesFinder::Loaded);
+    }
+    return m_page;
+}
+
 bool TUnusedRulesFinder::Run()
 {
-    if (m_page)
+    if (m_running)
         return false;
     m_rules = RulesToMatch(m_tree.Root());
     m_documents = DocumentPaths(m_tree.Root());
@@ -62,10 +97,21 @@ bool TUnusedRulesFinder::Run()
                                                  : QStringLiteral("The project holds no rule"));
         return false;
     }
-    QJsonArray selectors;
-    for (const TRuleToMatch &rule : m_rules)
-        selectors.append(Shown(rule.Selector));
-    m_selectors = QString::fromUtf8(QJsonDocument(selectors).toJson(QJsonDocument::Compact));
+    // Each selector is asked once, and only until a document uses it.
+    std::unordered_map<std::string_view, std::size_t> seen;
+    m_selectors.clear();
+    m_rulesOf.clear();
+    for (std::size_t i = 0; i < m_rules.size(); ++i) {
+        auto [it, added] = seen.try_emplace(m_rules[i].Selector, m_selectors.size());
+        if (added) {
+            m_selectors.push_back(i);
+            m_rulesOf.emplace_back();
+        }
+        m_rulesOf[it->second].push_back(i);
+    }
+    m_open.resize(m_selectors.size());
+    for (std::size_t i = 0; i < m_open.size(); ++i)
+        m_open[i] = i;
     m_used.assign(m_rules.size(), false);
     m_next = 0;
     m_progress = new QProgressDialog(QStringLiteral("Looking for unused rules..."), QStringLiteral("Cancel"), 0,
@@ -77,15 +123,15 @@ bool TUnusedRulesFinder::Run()
     m_progress->setAutoReset(false);
     connect(m_progress, &QProgressDialog::canceled, this, &TUnusedRulesFinder::Cancel);
     m_progress->show();
-    m_page = new QWebEnginePage(TWebEngineSubBrowser::Profile(), this);
-    connect(m_page, &QWebEnginePage::loadFinished, this, &TUnusedRulesFinder::Loaded);
+    m_running = true;
+    Engine();
     LoadNext();
     return true;
 }
 
 void TUnusedRulesFinder::LoadNext()
 {
-    if (m_next >= m_documents.size()) {
+    if (m_next >= m_documents.size() || m_open.empty()) {
         Finish();
         return;
     }
@@ -102,21 +148,34 @@ void TUnusedRulesFinder::LoadNext()
 
 void TUnusedRulesFinder::Loaded(bool ok)
 {
-    if (!m_page)
+    // The end of a load a cancelled run left behind is not this run's.
+    if (!m_running || m_next >= m_documents.size() || m_page->url() != QUrl::fromLocalFile(Shown(m_documents[m_next])))
         return;
     if (!ok) {
         ++m_next;
         LoadNext();
         return;
     }
-    const QString script = QString::fromLatin1(kMatchScript) + QLatin1Char('(') + m_selectors + QLatin1Char(')');
-    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [this](const QVariant &result) {
-        if (!m_page)
+    QJsonArray selectors;
+    for (std::size_t open : m_open)
+        selectors.append(Shown(m_rules[m_selectors[open]].Selector));
+    const QString script = QString::fromLatin1(kMatchScript) + QLatin1Char('(')
+        + QString::fromUtf8(QJsonDocument(selectors).toJson(QJsonDocument::Compact)) + QLatin1Char(')');
+    const std::uint64_t run = m_run;
+    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [this, run](const QVariant &result) {
+        if (!m_running || run != m_run)
             return;
         const QVariantList matched = result.toList();
-        for (qsizetype i = 0; i < matched.size() && i < static_cast<qsizetype>(m_used.size()); ++i)
-            if (matched[i].toBool())
-                m_used[static_cast<std::size_t>(i)] = true;
+        std::vector<std::size_t> open;
+        for (std::size_t i = 0; i < m_open.size(); ++i) {
+            if (i < static_cast<std::size_t>(matched.size()) && matched[static_cast<qsizetype>(i)].toBool()) {
+                for (std::size_t rule : m_rulesOf[m_open[i]])
+                    m_used[rule] = true;
+            } else {
+                open.push_back(m_open[i]);
+            }
+        }
+        m_open.swap(open);
         ++m_next;
         LoadNext();
     });
@@ -124,10 +183,11 @@ void TUnusedRulesFinder::Loaded(bool ok)
 
 void TUnusedRulesFinder::Cancel()
 {
-    if (!m_page)
+    if (!m_running)
         return;
-    m_page->deleteLater();
-    m_page = nullptr;
+    m_running = false;
+    ++m_run;
+    m_page->triggerAction(QWebEnginePage::Stop);
     if (m_progress)
         m_progress->deleteLater();
     Q_EMIT StatusMessage(QStringLiteral("Find Unused Rules cancelled"));
@@ -136,8 +196,8 @@ void TUnusedRulesFinder::Cancel()
 
 void TUnusedRulesFinder::Finish()
 {
-    m_page->deleteLater();
-    m_page = nullptr;
+    m_running = false;
+    ++m_run;
     if (m_progress) {
         QProgressDialog *progress = m_progress;
         progress->setValue(progress->maximum());

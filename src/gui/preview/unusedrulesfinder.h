@@ -18,8 +18,9 @@ namespace vemora {
 class TCSSTree;
 
 // "Find Unused Rules": every markup document of the project is loaded in the full engine,
-// off screen and one after another, with progress and a Cancel button; each rule's
-// selector, states and pseudo-elements taken off, is matched there. Rules that no document
+// off screen and one after another in one page, with progress and a Cancel button; each
+// distinct selector of the rules, states and pseudo-elements taken off, is matched there
+// until a document uses it. Rules that no document
 // uses are marked in the project tree and listed by file (rules and bytes); nothing is
 // deleted. A cancelled run changes no mark.
 class TUnusedRulesFinder : public QObject, private ITreeObserver<TCSSData>
@@ -33,7 +34,7 @@ public:
 
     // Starts a run; false when the project has no document or no rule.
     bool Run();
-    bool Running() const { return m_page != nullptr; }
+    bool Running() const { return m_running; }
     void Cancel();
     // The result of the last finished run, and its list.
     const std::vector<TUnusedInFile> &Unused() const { return m_unused; }
@@ -46,6 +47,7 @@ Q_SIGNALS:
     void StatusMessage(const QString &text);
 
 private:
+    QWebEnginePage *Engine();
     void LoadNext();
     void Loaded(bool ok);
     void Finish();
@@ -67,7 +69,11 @@ private:
     std::vector<bool> m_used;
     std::vector<TUnusedInFile> m_unused;
     std::unordered_set<const TCSSNode *> m_marks;
-    QString m_selectors; // the selectors as a JSON array, sent to every document
+    std::vector<std::size_t> m_selectors;            // a rule of each distinct selector
+    std::vector<std::vector<std::size_t>> m_rulesOf; // the rules of each distinct selector
+    std::vector<std::size_t> m_open;                 // the distinct selectors no document used yet
+    bool m_running = false;
+    std::uint64_t m_run = 0; // answers of a run that ended are not taken
     std::size_t m_next = 0;
 };
 
