@@ -62,6 +62,15 @@ bool TSheetReRead::Step()
     return false;
 }
 
+bool TSheetReRead::Run(std::chrono::steady_clock::duration budget)
+{
+    const auto until = std::chrono::steady_clock::now() + budget;
+    while (!Step())
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+    return true;
+}
+
 bool TSheetReRead::Apply()
 {
     if (!m_file)
@@ -81,6 +90,15 @@ bool TSheetReRead::Apply()
     m_file->SetMark(nmContentLoaded, true);
     m_tree.EndUpdate();
     return true;
+}
+
+TTextEdit CombineEdits(const TTextEdit &first, const TTextEdit &second, std::size_t betweenSize)
+{
+    // What neither edit touched at the end is measured from there, the same in all three texts.
+    const std::size_t tail = std::min(betweenSize - first.NewEnd, betweenSize - second.OldEnd);
+    const std::size_t firstSize = betweenSize - first.NewEnd + first.OldEnd;
+    const std::size_t lastSize = betweenSize - second.OldEnd + second.NewEnd;
+    return {std::min(first.Start, second.Start), firstSize - tail, lastSize - tail};
 }
 
 } // namespace vemora

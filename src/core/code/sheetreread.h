@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -9,6 +10,22 @@
 namespace vemora {
 
 class IShorthandSplitter;
+
+// From this size on the code view reads a sheet again in slices between the keys typed.
+constexpr std::size_t kSlicedReReadSize = 1u << 20;
+
+// One edit of a text: the old text's bytes from Start to OldEnd became the new text's from
+// Start to NewEnd.
+struct TTextEdit
+{
+    std::size_t Start = 0;
+    std::size_t OldEnd = 0;
+    std::size_t NewEnd = 0;
+};
+// Two edits one after the other as one: first made the text between of size betweenSize,
+// second made the last text from it. A reading of the text between that was dropped leaves
+// the items as the first text gives them; the edit from there is this one.
+TTextEdit CombineEdits(const TTextEdit &first, const TTextEdit &second, std::size_t betweenSize);
 
 // A style sheet read again from a new text a slice at a time, so that a long text (a comment
 // opened near the top of a large sheet) does not hold up the keys typed meanwhile. The
@@ -32,6 +49,9 @@ public:
     // Reads the next slice; true once the whole text is read.
     bool Step();
     bool Done() const { return m_done; }
+    // Reads slices until the whole text is read or the time is spent (at least one slice);
+    // true once the whole text is read.
+    bool Run(std::chrono::steady_clock::duration budget);
     // Reads what is left and puts the items in the sheet's place, in one update. False when
     // the sheet went meanwhile; nothing is changed then.
     bool Apply();

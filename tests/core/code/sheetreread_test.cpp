@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "../text/csstesting.h"
@@ -105,6 +106,41 @@ TEST(SheetReRead, DroppedOrOrphanedChangesNothing)
     TCSSReader(tree).ReadFile(import, "i { j: k }");
     EXPECT_FALSE(TSheetReRead::Fits(sheet));
     EXPECT_FALSE(TSheetReRead::Fits(import));
+}
+
+// Two edits taken as one give the last text from the first wherever they fall: apart,
+// overlapping, one inside the other, at the two ends.
+TEST(CombineEdits, TurnTheFirstTextIntoTheLast)
+{
+    struct TCase { const char *First; std::size_t At1; std::size_t Removed1; const char *Inserted1;
+                   std::size_t At2; std::size_t Removed2; const char *Inserted2; };
+    const TCase cases[] = {
+        {"a { b: c }", 2, 0, "/*", 9, 1, ""},      // apart, the second after
+        {"a { b: c }", 6, 2, "red", 0, 1, "p"},     // apart, the second before
+        {"a { b: c }", 2, 0, "/*", 3, 1, ""},      // the second takes back half of the first
+        {"a { b: c }", 2, 0, "/*", 2, 2, ""},      // the second takes back all of it
+        {"a { b: c }", 4, 4, "xyz", 2, 6, "q"},    // the second covers the first
+        {"a { b: c }", 0, 10, "", 0, 0, "z"},      // everything went, then a byte came
+        {"", 0, 0, "abc", 3, 0, "d"},              // typed at the end, twice
+    };
+    for (const TCase &c : cases) {
+        const std::string first = c.First;
+        std::string between = first;
+        between.replace(c.At1, c.Removed1, c.Inserted1);
+        std::string last = between;
+        last.replace(c.At2, c.Removed2, c.Inserted2);
+        SCOPED_TRACE(first + " -> " + between + " -> " + last);
+        const TTextEdit edit = CombineEdits({c.At1, c.At1 + c.Removed1, c.At1 + std::strlen(c.Inserted1)},
+                                            {c.At2, c.At2 + c.Removed2, c.At2 + std::strlen(c.Inserted2)},
+                                            between.size());
+        ASSERT_LE(edit.Start, edit.OldEnd);
+        ASSERT_LE(edit.OldEnd, first.size());
+        ASSERT_LE(edit.NewEnd, last.size());
+        std::string made = first;
+        made.replace(edit.Start, edit.OldEnd - edit.Start, last.substr(edit.Start, edit.NewEnd - edit.Start));
+        EXPECT_EQ(made, last);
+        EXPECT_EQ(first.size() - edit.OldEnd, last.size() - edit.NewEnd);
+    }
 }
 
 } // namespace
