@@ -19,6 +19,9 @@
 
 #include "core/base/textutils.h"
 #include "core/files/projectfiles.h"
+#include "core/text/cssreader.h"
+#include "core/text/csswriter.h"
+#include "core/values/shorthandsplitter.h"
 #include "gui/app/mainform.h"
 #include "gui/code/clearoptionsform.h"
 #include "gui/code/codeeditor.h"
@@ -279,6 +282,64 @@ private Q_SLOTS:
                 }
             }
         }
+    }
+
+    // A comment opened near the top of a large sheet reaches past what a keystroke reads
+    // again: the rest is read while the event loop goes on, a later key takes over from an
+    // unfinished reading, and the items end as a reading of the whole text makes them.
+    // Saving meanwhile writes what was typed.
+    void ALongReReadLetsTheWindowRun()
+    {
+        QByteArray css = "a { b: c }\n";
+        // A comment now and then closes the one typed, further on than a keystroke reads.
+        for (int i = 0; css.size() < 2 * 1024 * 1024; ++i)
+            css += ".r" + QByteArray::number(i) + " { margin: " + QByteArray::number(i % 7) + "px }\n"
+                 + (i % 50 == 49 ? "/* n */\n" : "");
+        TCSSNode *sheet = Open(QStringLiteral("long.css"), css);
+        QVERIFY(sheet);
+        m_window->CSSTree()->FocusNode(sheet);
+        ShowCodePage();
+        const std::uint32_t rules = sheet->ChildCount();
+        const unsigned long at = static_cast<unsigned long>(css.indexOf('}') + 1);
+        m_editor->setFocus();
+        m_editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, at);
+        QTest::keyClicks(m_editor, QStringLiteral("/*"));
+        QVERIFY(m_editor->FlushEdit()); // the keys as the next turn of the event loop reads them
+        QVERIFY(m_page->ReReadPending());
+        QCOMPARE(sheet->ChildCount(), rules); // the items wait for the reading
+        QCOMPARE(sheet->Data.Status, std::uint8_t{fsModified}); // closing asks to save
+        // A later key takes over; the timers of the window run meanwhile.
+        QTest::keyClick(m_editor, 'x');
+        QVERIFY(m_editor->FlushEdit());
+        QVERIFY(m_page->ReReadPending());
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [this, &ticks] { ticks += m_page->ReReadPending() ? 1 : 0; });
+        timer.start(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_page->ReReadPending(), 20000);
+        QVERIFY(ticks > 0); // the window's own timers ran between the slices
+        QByteArray expected = css;
+        expected.insert(static_cast<int>(at), "/*x");
+        QCOMPARE(EditorBytes(m_editor), expected);
+        TProjectTree whole;
+        TCSSData data;
+        data.Kind = nkCSSFile;
+        TCSSNode *read = whole.AddChild(nullptr, std::move(data));
+        TShorthandSplitter shorthands;
+        TCSSReader(whole, &shorthands).ReadFile(read, expected.toStdString());
+        QCOMPARE(sheet->ChildCount(), read->ChildCount());
+        for (std::uint32_t row = 0; row < read->ChildCount(); row += 97)
+            QCOMPARE(sheet->Child(row)->Data.Name.Str(), read->Child(row)->Data.Name.Str());
+        QVERIFY(StyleSheetText(sheet, TWriterOptions()) == expected.toStdString());
+        // Saved while a reading runs, the file gets the text as typed.
+        m_editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, at + 3);
+        QTest::keyClick(m_editor, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        expected.remove(static_cast<int>(at) + 2, 1);
+        m_window->Action(QStringLiteral("CSSSaveFile"))->trigger();
+        QVERIFY(!m_page->ReReadPending());
+        QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("long.css"))), expected);
+        QVERIFY(StyleSheetText(sheet, TWriterOptions()) == expected.toStdString());
     }
 
     void BytesThatAreNotUtf8SurviveEditAndSave()
