@@ -138,23 +138,36 @@ BENCHMARK(BM_CodeStyleText)->Unit(benchmark::kMillisecond);
 
 QApplication &App() { return BenchApp(); }
 
+// A sheet shown in the code page beside its expanded tree view, as in the window.
+struct TShownSheet
+{
+    TProject Project;
+    TIconList Icons;
+    TCSSTreeModel Model{Project.Tree};
+    TCSSTree View{Model, Icons};
+    QStackedWidget Pages;
+    TCodePage *Page;
+
+    explicit TShownSheet(const std::string &css)
+        : Project(css), Page(new TCodePage(Project.Tree, Project.Files, View))
+    {
+        View.resize(400, 800);
+        Pages.addWidget(Page);
+        Pages.setCurrentWidget(Page);
+        Pages.resize(800, 800);
+        View.FocusNode(Project.Sheet);
+        View.ExpandNode(Project.Sheet);
+        Page->Refresh();
+    }
+};
+
 void BM_CodeKeystroke(benchmark::State &state)
 {
     App();
-    const std::string &css = Sheet(static_cast<int>(state.range(0)));
-    TProject project(css);
-    TIconList icons;
-    TCSSTreeModel model(project.Tree);
-    TCSSTree view(model, icons);
-    view.resize(400, 800);
-    QStackedWidget pages;
-    auto *page = new TCodePage(project.Tree, project.Files, view);
-    pages.addWidget(page);
-    pages.setCurrentWidget(page);
-    pages.resize(800, 800);
-    view.FocusNode(project.Sheet);
-    view.ExpandNode(project.Sheet);
-    page->Refresh();
+    TShownSheet shown(Sheet(static_cast<int>(state.range(0))));
+    TProject &project = shown.Project;
+    TCSSTree &view = shown.View;
+    TCodePage *page = shown.Page;
     TCodeEditor *editor = page->Editor();
     const unsigned long middle = static_cast<unsigned long>(editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) / 2);
     double tInsert = 0, tFlush = 0, tLayout = 0;
@@ -178,7 +191,6 @@ void BM_CodeKeystroke(benchmark::State &state)
     state.counters["insert"] = tInsert / state.iterations();
     state.counters["flush"] = tFlush / state.iterations();
     state.counters["layout"] = tLayout / state.iterations();
-    delete page;
 }
 BENCHMARK(BM_CodeKeystroke)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -194,19 +206,10 @@ void BM_CodeOpenComment(benchmark::State &state)
         state.SkipWithError("corpus missing");
         return;
     }
-    TProject project(css);
-    TIconList icons;
-    TCSSTreeModel model(project.Tree);
-    TCSSTree view(model, icons);
-    view.resize(400, 800);
-    QStackedWidget pages;
-    auto *page = new TCodePage(project.Tree, project.Files, view);
-    pages.addWidget(page);
-    pages.setCurrentWidget(page);
-    pages.resize(800, 800);
-    view.FocusNode(project.Sheet);
-    view.ExpandNode(project.Sheet);
-    page->Refresh();
+    TShownSheet shown(css);
+    TProject &project = shown.Project;
+    TCSSTree &view = shown.View;
+    TCodePage *page = shown.Page;
     TCodeEditor *editor = page->Editor();
     // After the first rule: the comment swallows every item after it.
     const auto at = static_cast<unsigned long>(std::min(project.Text.find('}') + 1, project.Text.size()));
@@ -242,7 +245,6 @@ void BM_CodeOpenComment(benchmark::State &state)
     state.counters["delete"] = tDelete / static_cast<double>(state.iterations());
     if (editor->TextView() != project.Text)
         state.SkipWithError("the text did not come back");
-    delete page;
 }
 BENCHMARK(BM_CodeOpenComment)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 

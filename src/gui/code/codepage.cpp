@@ -546,10 +546,15 @@ void TCodePage::ShowMessage(const QString &message)
 void TCodePage::AsStep(const std::function<bool()> &run)
 {
     bool changed = false;
-    if (m_bracket)
-        m_bracket([&] { changed = run(); });
-    else
+    // What the command changed is in the items before the step ends, however large the text.
+    const auto runAll = [&] {
         changed = run();
+        FinishReRead();
+    };
+    if (m_bracket)
+        m_bracket(runAll);
+    else
+        runAll();
     // The change is a step of the file's history now; the editor's own undo would take it
     // back a second time, behind the history's back.
     if (changed)
