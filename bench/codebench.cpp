@@ -138,23 +138,36 @@ BENCHMARK(BM_CodeStyleText)->Unit(benchmark::kMillisecond);
 
 QApplication &App() { return BenchApp(); }
 
+// A sheet shown in the code page beside its expanded tree view, as in the window.
+struct TShownSheet
+{
+    TProject Project;
+    TIconList Icons;
+    TCSSTreeModel Model{Project.Tree};
+    TCSSTree View{Model, Icons};
+    QStackedWidget Pages;
+    TCodePage *Page;
+
+    explicit TShownSheet(const std::string &css)
+        : Project(css), Page(new TCodePage(Project.Tree, Project.Files, View))
+    {
+        View.resize(400, 800);
+        Pages.addWidget(Page);
+        Pages.setCurrentWidget(Page);
+        Pages.resize(800, 800);
+        View.FocusNode(Project.Sheet);
+        View.ExpandNode(Project.Sheet);
+        Page->Refresh();
+    }
+};
+
 void BM_CodeKeystroke(benchmark::State &state)
 {
     App();
-    const std::string &css = Sheet(static_cast<int>(state.range(0)));
-    TProject project(css);
-    TIconList icons;
-    TCSSTreeModel model(project.Tree);
-    TCSSTree view(model, icons);
-    view.resize(400, 800);
-    QStackedWidget pages;
-    auto *page = new TCodePage(project.Tree, project.Files, view);
-    pages.addWidget(page);
-    pages.setCurrentWidget(page);
-    pages.resize(800, 800);
-    view.FocusNode(project.Sheet);
-    view.ExpandNode(project.Sheet);
-    page->Refresh();
+    TShownSheet shown(Sheet(static_cast<int>(state.range(0))));
+    TProject &project = shown.Project;
+    TCSSTree &view = shown.View;
+    TCodePage *page = shown.Page;
     TCodeEditor *editor = page->Editor();
     const unsigned long middle = static_cast<unsigned long>(editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) / 2);
     double tInsert = 0, tFlush = 0, tLayout = 0;
@@ -178,9 +191,62 @@ void BM_CodeKeystroke(benchmark::State &state)
     state.counters["insert"] = tInsert / state.iterations();
     state.counters["flush"] = tFlush / state.iterations();
     state.counters["layout"] = tLayout / state.iterations();
-    delete page;
 }
 BENCHMARK(BM_CodeKeystroke)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// "/*" typed near the top of a sheet and taken away again: the comment runs far past what a
+// keystroke reads again, so the re-read must cover the rest of the text. What is timed is
+// what blocks the window: each key up to the return to the event loop ("type", "delete",
+// ms per iteration), and the longest turn of the event loop while the rest is read.
+void BM_CodeOpenComment(benchmark::State &state)
+{
+    App();
+    const std::string &css = Sheet(static_cast<int>(state.range(0)));
+    if (css.empty()) {
+        state.SkipWithError("corpus missing");
+        return;
+    }
+    TShownSheet shown(css);
+    TProject &project = shown.Project;
+    TCSSTree &view = shown.View;
+    TCodePage *page = shown.Page;
+    TCodeEditor *editor = page->Editor();
+    // After the first rule: the comment swallows every item after it.
+    const auto at = static_cast<unsigned long>(std::min(project.Text.find('}') + 1, project.Text.size()));
+    double tType = 0, tDelete = 0, longest = 0;
+    auto since = [](std::chrono::steady_clock::time_point t0) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+    // A key, then the turns of the event loop that read the rest until the items hold it:
+    // the key's own time is counted, and the longest turn after it.
+    auto key = [&](auto &&change) {
+        const auto t0 = std::chrono::steady_clock::now();
+        change();
+        editor->FlushEdit();
+        view.doItemsLayout();
+        const double own = since(t0);
+        while (page->ReReadPending()) {
+            const auto turn = std::chrono::steady_clock::now();
+            QCoreApplication::processEvents();
+            if (!page->ReReadPending())
+                view.doItemsLayout(); // the items changed once, at the end
+            longest = std::max(longest, since(turn));
+        }
+        return own;
+    };
+    for (auto _ : state) {
+        tType += key([&] { editor->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, at, "/"); });
+        tType += key([&] { editor->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, at + 1, "*"); });
+        tDelete += key([&] { editor->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, at + 1, 1L); });
+        tDelete += key([&] { editor->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, at, 1L); });
+    }
+    state.counters["longest_turn"] = longest;
+    state.counters["type"] = tType / static_cast<double>(state.iterations());
+    state.counters["delete"] = tDelete / static_cast<double>(state.iterations());
+    if (editor->TextView() != project.Text)
+        state.SkipWithError("the text did not come back");
+}
+BENCHMARK(BM_CodeOpenComment)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 #endif
 

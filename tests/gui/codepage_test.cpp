@@ -17,7 +17,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "core/base/textutils.h"
 #include "core/files/projectfiles.h"
+#include "core/text/cssreader.h"
+#include "core/text/csswriter.h"
+#include "core/values/shorthandsplitter.h"
 #include "gui/app/mainform.h"
 #include "gui/code/clearoptionsform.h"
 #include "gui/code/codeeditor.h"
@@ -206,6 +210,136 @@ private Q_SLOTS:
         QVERIFY(EditorBytes(m_editor).startsWith("\xC3\xBC/* caf\xC3\xA9"));
         QVERIFY(sheet->Child(1)->Data.Name.View().starts_with("\xC3\xBC a"));
         QCOMPARE(m_window->StatusText(1), QStringLiteral("Modified"));
+    }
+
+    // Text typed in the view arrives as typed, key by key with the events between them or all
+    // keys at once, whatever the completion offers meanwhile and whether the view shows the
+    // sheet or one rule of it; the items then hold it.
+    void TypedTextArrivesAsTyped()
+    {
+        const QByteArray css = ":root {\n  --x: red;\n}\n.card {\n  margin: 0;\n}\n";
+        TCSSNode *sheet = Open(QStringLiteral("typed.css"), css);
+        QVERIFY(sheet && sheet->ChildCount() == 2);
+        ShowCodePage();
+        struct TRow
+        {
+            const char *Typed;    // after "margin: 0;"
+            const char *Property; // the declaration the rule then ends with
+            const char *Value;
+        };
+        const TRow rows[] = {
+            {" color: var(--x);", "color", "var(--x)"},         // custom properties after "var("
+            {" col", "col", ""},                                // a property name, left unfinished
+            {" display: inline-flex;", "display", "inline-flex"}, // a keyword after ":"
+            {" content: \"ab", "content", "\"ab"},             // a string left open
+            {" top: 1px; /* note", "top", "1px"},              // a comment left open
+        };
+        for (const bool ruleShown : {false, true}) {
+            for (const bool keyByKey : {true, false}) {
+                for (const TRow &row : rows) {
+                    const QString typed = QString::fromLatin1(row.Typed);
+                    QTest::qWait(1); // the timers of the reading before
+                    TCSSNode *rule = sheet->Child(1);
+                    m_window->CSSTree()->FocusNode(ruleShown ? rule : sheet);
+                    m_page->Refresh();
+                    const QByteArray before = EditorBytes(m_editor);
+                    const int at = static_cast<int>(before.indexOf("margin: 0;") + 10);
+                    m_editor->setFocus();
+                    m_editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(at));
+                    for (const QChar c : typed) {
+                        QTest::keyClick(m_editor, c.toLatin1());
+                        if (keyByKey)
+                            QTest::qWait(1);
+                    }
+                    QCoreApplication::processEvents();
+                    QByteArray expected = before;
+                    expected.insert(at, row.Typed);
+                    const QByteArray message = row.Typed + QByteArray(ruleShown ? " in the rule" : " in the sheet")
+                                             + (keyByKey ? " key by key" : " at once");
+                    QVERIFY2(EditorBytes(m_editor) == expected, (message + ": " + EditorBytes(m_editor)).constData());
+                    QCOMPARE(Caret(m_editor), long(at + typed.size()));
+                    m_page->FinishReRead();
+                    // The last declaration typed is the rule's last, unless a comment took it.
+                    rule = sheet->Child(1);
+                    QVERIFY2(rule && rule->ChildCount() >= 2, message.constData());
+                    TCSSNode *last = rule->Child(rule->ChildCount() - 1);
+                    if (last->Data.Kind == nkComment)
+                        last = rule->Child(rule->ChildCount() - 2);
+                    QVERIFY2(last->Data.Name.View() == row.Property, message.constData());
+                    QVERIFY2(TrimRight(last->Data.Value.View()) == row.Value, (message + ": " + last->Data.Value.Str().c_str()).constData());
+                    // Back to the sheet as it was, as a new text.
+                    if (m_editor->SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE))
+                        QTest::keyClick(m_editor, Qt::Key_Escape);
+                    m_window->CSSTree()->FocusNode(sheet);
+                    m_page->Refresh();
+                    m_editor->selectAll();
+                    m_editor->removeSelectedText();
+                    m_editor->insert(QString::fromLatin1(css));
+                    m_page->FinishReRead();
+                    QCoreApplication::processEvents();
+                    m_page->FinishReRead();
+                    QCOMPARE(sheet->ChildCount(), 2u);
+                }
+            }
+        }
+    }
+
+    // A comment opened near the top of a large sheet reaches past what a keystroke reads
+    // again: the rest is read while the event loop goes on, a later key takes over from an
+    // unfinished reading, and the items end as a reading of the whole text makes them.
+    // Saving meanwhile writes what was typed.
+    void ALongReReadLetsTheWindowRun()
+    {
+        QByteArray css = "a { b: c }\n";
+        // A comment now and then closes the one typed, further on than a keystroke reads.
+        for (int i = 0; css.size() < 2 * 1024 * 1024; ++i)
+            css += ".r" + QByteArray::number(i) + " { margin: " + QByteArray::number(i % 7) + "px }\n"
+                 + (i % 50 == 49 ? "/* n */\n" : "");
+        TCSSNode *sheet = Open(QStringLiteral("long.css"), css);
+        QVERIFY(sheet);
+        m_window->CSSTree()->FocusNode(sheet);
+        ShowCodePage();
+        const std::uint32_t rules = sheet->ChildCount();
+        const unsigned long at = static_cast<unsigned long>(css.indexOf('}') + 1);
+        m_editor->setFocus();
+        m_editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, at);
+        QTest::keyClicks(m_editor, QStringLiteral("/*"));
+        QVERIFY(m_editor->FlushEdit()); // the keys as the next turn of the event loop reads them
+        QVERIFY(m_page->ReReadPending());
+        QCOMPARE(sheet->ChildCount(), rules); // the items wait for the reading
+        QCOMPARE(sheet->Data.Status, std::uint8_t{fsModified}); // closing asks to save
+        // A later key takes over; the timers of the window run meanwhile.
+        QTest::keyClick(m_editor, 'x');
+        QVERIFY(m_editor->FlushEdit());
+        QVERIFY(m_page->ReReadPending());
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [this, &ticks] { ticks += m_page->ReReadPending() ? 1 : 0; });
+        timer.start(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_page->ReReadPending(), 20000);
+        QVERIFY(ticks > 0); // the window's own timers ran between the slices
+        QByteArray expected = css;
+        expected.insert(static_cast<int>(at), "/*x");
+        QCOMPARE(EditorBytes(m_editor), expected);
+        TProjectTree whole;
+        TCSSData data;
+        data.Kind = nkCSSFile;
+        TCSSNode *read = whole.AddChild(nullptr, std::move(data));
+        TShorthandSplitter shorthands;
+        TCSSReader(whole, &shorthands).ReadFile(read, expected.toStdString());
+        QCOMPARE(sheet->ChildCount(), read->ChildCount());
+        for (std::uint32_t row = 0; row < read->ChildCount(); row += 97)
+            QCOMPARE(sheet->Child(row)->Data.Name.Str(), read->Child(row)->Data.Name.Str());
+        QVERIFY(StyleSheetText(sheet, TWriterOptions()) == expected.toStdString());
+        // Saved while a reading runs, the file gets the text as typed.
+        m_editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, at + 3);
+        QTest::keyClick(m_editor, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        expected.remove(static_cast<int>(at) + 2, 1);
+        m_window->Action(QStringLiteral("CSSSaveFile"))->trigger();
+        QVERIFY(!m_page->ReReadPending());
+        QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("long.css"))), expected);
+        QVERIFY(StyleSheetText(sheet, TWriterOptions()) == expected.toStdString());
     }
 
     void BytesThatAreNotUtf8SurviveEditAndSave()

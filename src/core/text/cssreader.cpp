@@ -1,5 +1,6 @@
 #include "core/text/cssreader.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -15,10 +16,7 @@ namespace {
 
 bool KeywordIn(std::string_view keyword, std::initializer_list<std::string_view> names)
 {
-    for (std::string_view name : names)
-        if (EqualsNoCase(keyword, name))
-            return true;
-    return false;
+    return std::ranges::any_of(names, [keyword](std::string_view name) { return EqualsNoCase(keyword, name); });
 }
 
 TCSSData MakeItem(std::uint8_t kind, std::string_view name)
@@ -113,9 +111,7 @@ bool NeedsBlankCollapse(std::string_view text)
 std::string_view DetectLineBreak(std::string_view text)
 {
     const std::size_t at = text.find('\n');
-    if (at == std::string_view::npos)
-        return {};
-    return at > 0 && text[at - 1] == '\r' ? std::string_view("\r\n") : std::string_view("\n");
+    return at == std::string_view::npos ? std::string_view() : at > 0 && text[at - 1] == '\r' ? "\r\n" : "\n";
 }
 
 TCSSReader::TCSSReader(TProjectTree &tree, IShorthandSplitter *shorthands) : m_tree(tree), m_shorthands(shorthands)
@@ -586,12 +582,15 @@ TCSSNode *TCSSReader::ReadSource(TCSSNode *container, const TSourceRef &source)
     return out;
 }
 
-std::size_t TCSSReader::ReadPiece(TCSSNode *container, const TSourceRef &source, bool last)
+std::size_t TCSSReader::ReadPiece(TCSSNode *container, const TSourceRef &source, bool last, std::size_t from,
+                                  std::size_t end)
 {
     m_lastRule = nullptr;
-    m_tree.BeginUpdate();
-    TImpl impl(*this, container, source, 0);
-    TCSSParser parser(impl.Text, 0);
+    if (!container->HasMark(nmScratch)) // one built apart is nobody's news
+        m_tree.BeginUpdate();
+    TImpl impl(*this, container, source, from);
+    impl.Text = impl.Text.substr(0, end);
+    TCSSParser parser(impl.Text, from);
     std::size_t resume = impl.Text.size();
     for (;;) {
         parser.SetContext(impl.Context());
@@ -624,7 +623,8 @@ std::size_t TCSSReader::ReadPiece(TCSSNode *container, const TSourceRef &source,
         source->TailStart = TImpl::At(out == container ? tail : impl.Text.size());
     }
     container->SetMark(nmContentLoaded, true);
-    m_tree.EndUpdate();
+    if (!container->HasMark(nmScratch))
+        m_tree.EndUpdate();
     return resume;
 }
 

@@ -61,8 +61,11 @@ public:
     // since the rest of the sheet may change it, and takes back the item still open there.
     // The items read are those a reading of the whole sheet makes from the same text.
     // Returns where the next piece must start (the text from there is read again with it);
-    // the size of the text when all of it was read.
-    std::size_t ReadPiece(TCSSNode *container, const TSourceRef &source, bool last);
+    // the size of the text when all of it was read. The piece may be a part of a larger
+    // source, from where an earlier piece said to go on up to end: the items then borrow
+    // from that one source, as those of a reading of the whole do.
+    std::size_t ReadPiece(TCSSNode *container, const TSourceRef &source, bool last, std::size_t from = 0,
+                          std::size_t end = std::string_view::npos);
 
     // The last rule the reader made, for callers that focus what was typed.
     TCSSNode *LastRule() const { return m_lastRule; }

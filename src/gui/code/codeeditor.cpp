@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QFontMetrics>
 #include <QMenu>
@@ -480,6 +481,13 @@ void TCodeEditor::focusInEvent(QFocusEvent *event)
 {
     QsciScintilla::focusInEvent(event);
     Q_EMIT Entered();
+}
+
+void TCodeEditor::focusOutEvent(QFocusEvent *event)
+{
+    QsciScintilla::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason)
+        Q_EMIT Left();
 }
 
 namespace {

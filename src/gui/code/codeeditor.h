@@ -102,6 +102,8 @@ Q_SIGNALS:
     void UserEdited();
     void PlaceChanged();
     void Entered();
+    // The focus went elsewhere (not to a popup of the editor's own, such as its completion list).
+    void Left();
     void FilesDropped(const QStringList &paths);
     void HistoryWanted(bool redo);
     // Ctrl+click on a custom property name ("--x"): its definition is wanted.
@@ -112,6 +114,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;

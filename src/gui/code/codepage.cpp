@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/code/codeview.h"
+#include "core/code/sheetreread.h"
 #include "core/files/projectfiles.h"
 #include "core/text/csswriter.h"
 #include "core/text/markupdocument.h"
@@ -64,7 +65,15 @@ TCodePage::TCodePage(TProjectTree &tree, TProjectFiles &files, TCSSTree &cssTree
             m_typing();
         ReReadShown();
     });
-    connect(m_editor, &TCodeEditor::HistoryWanted, this, &TCodePage::HistoryWanted);
+    connect(m_editor, &TCodeEditor::HistoryWanted, this, [this](bool redo) {
+        Settle(); // the history works on the items: they must hold what was typed
+        Q_EMIT HistoryWanted(redo);
+    });
+    // Leaving the editor, the user turns to the items: they must hold what was typed.
+    connect(m_editor, &TCodeEditor::Left, this, &TCodePage::FinishReRead);
+    m_readingTimer = new QTimer(this);
+    m_readingTimer->setInterval(0);
+    connect(m_readingTimer, &QTimer::timeout, this, &TCodePage::ContinueReading);
     connect(m_editor, &TCodeEditor::PlaceChanged, this, &TCodePage::OnPlaceChanged);
     connect(m_editor, &TCodeEditor::Entered, this, &TCodePage::OnPlaceChanged);
     connect(m_editor, &TCodeEditor::FilesDropped, this, &TCodePage::FilesDropped);
@@ -73,6 +82,9 @@ TCodePage::TCodePage(TProjectTree &tree, TProjectFiles &files, TCSSTree &cssTree
 
 TCodePage::~TCodePage()
 {
+    // The editor loses the focus as it goes: nothing of the page may run then.
+    m_editor->disconnect(this);
+    DropReading();
     // The dialog belongs to the window but goes with the page, while the window can still
     // take the focus change of a closing top-level window.
     delete m_clearForm.data();
@@ -326,7 +338,7 @@ void TCodePage::Refresh()
         return;
     m_refreshQueued = false;
     // An edit still waiting belongs to the item shown so far.
-    m_editor->FlushEdit();
+    Settle();
     TCSSNode *focused = m_cssTree.FocusedNode();
     std::string xmlText;
     std::optional<std::string_view> xml;
@@ -353,20 +365,39 @@ void TCodePage::Refresh()
 
 void TCodePage::ReReadShown()
 {
-    if (m_shownWasItem && !m_shown)
+    if (m_shownWasItem && !m_shown) {
+        DropReading();
         return; // its item is gone; the text stays in the editor and changes nothing
+    }
     TCSSNode *item = m_shownWasItem ? m_shown : nullptr;
-    const TCodeEditor::TEditRange edit = m_editor->TakeEdit();
-    if (item && edit.Valid && m_inStep && !m_stale && item->Data.Kind == nkCSSFile) {
+    const TCodeEditor::TEditRange range = m_editor->TakeEdit();
+    std::optional<TTextEdit> edit;
+    if (range.Valid)
+        edit = TTextEdit{range.Start, range.OldEnd, range.NewEnd};
+    if (m_reading) {
+        // The reading under way is of an older text: the items are still those of the text
+        // before it, and this keystroke goes on from there.
+        if (edit && m_readingEdit && m_reading->File() == item)
+            edit = CombineEdits(*m_readingEdit, *edit, m_reading->Text().size());
+        else
+            edit.reset();
+        DropReading();
+    }
+    if (item && edit && m_inStep && !m_stale && item->Data.Kind == nkCSSFile) {
         // A keystroke in a sheet reads again only the items it touched.
         m_busy = true;
-        const bool done = ReReadEdit(m_tree, item, m_editor->TextView(), edit.Start, edit.OldEnd, edit.NewEnd,
+        const bool done = ReReadEdit(m_tree, item, m_editor->TextView(), edit->Start, edit->OldEnd, edit->NewEnd,
                                      &m_files.Shorthands());
         m_busy = false;
         if (done) {
             Q_EMIT TreeEdited();
             return;
         }
+    }
+    if (item && m_editor->TextView().size() >= kSlicedReReadSize && TSheetReRead::Fits(item)) {
+        // A large sheet is read between the keys typed; the items take it at once when done.
+        StartReading(item, m_inStep && !m_stale ? edit : std::nullopt);
+        return;
     }
     if (item && item->Data.Kind != nkDirectory) {
         m_busy = true;
@@ -397,11 +428,63 @@ void TCodePage::ReReadShown()
     Q_EMIT TreeEdited();
 }
 
+void TCodePage::Settle()
+{
+    m_editor->FlushEdit();
+    FinishReRead();
+}
+
+void TCodePage::StartReading(TCSSNode *item, std::optional<TTextEdit> edit)
+{
+    m_reading = std::make_unique<TSheetReRead>(m_tree, item, std::string(m_editor->TextView()), &m_files.Shorthands());
+    m_readingEdit = edit;
+    // The file is changed from now on: closing the window asks to save it.
+    m_busy = true;
+    m_tree.MarkModified(item);
+    m_busy = false;
+    m_readingTimer->start();
+}
+
+void TCodePage::ContinueReading()
+{
+    // A slice at a time, short enough for the keys typed meanwhile to be taken at once.
+    if (m_reading && !m_reading->Run(std::chrono::milliseconds(8)))
+        return;
+    FinishReRead();
+}
+
+void TCodePage::DropReading()
+{
+    m_readingTimer->stop();
+    m_reading.reset();
+    m_readingEdit.reset();
+}
+
+void TCodePage::FinishReRead()
+{
+    if (!m_reading)
+        return;
+    m_readingTimer->stop();
+    const std::unique_ptr<TSheetReRead> reading = std::move(m_reading);
+    m_readingEdit.reset();
+    TCSSNode *item = reading->File();
+    m_busy = true;
+    const bool applied = reading->Apply();
+    m_busy = false;
+    if (!applied)
+        return;
+    m_stale = false;
+    m_inStep = true; // read from the editor's text: any change since would have dropped the reading
+    m_cssTree.ExpandNode(item);
+    m_cssTree.RefreshNode(item);
+    Q_EMIT TreeEdited();
+}
+
 std::optional<std::string> TCodePage::EditorText(const TCSSNode *item)
 {
     if (!item || item != m_shown)
         return std::nullopt;
-    m_editor->FlushEdit();
+    Settle();
     if (item != m_shown)
         return std::nullopt;
     const std::uint8_t kind = item->Data.Kind;
@@ -463,10 +546,15 @@ void TCodePage::ShowMessage(const QString &message)
 void TCodePage::AsStep(const std::function<bool()> &run)
 {
     bool changed = false;
-    if (m_bracket)
-        m_bracket([&] { changed = run(); });
-    else
+    // What the command changed is in the items before the step ends, however large the text.
+    const auto runAll = [&] {
         changed = run();
+        FinishReRead();
+    };
+    if (m_bracket)
+        m_bracket(runAll);
+    else
+        runAll();
     // The change is a step of the file's history now; the editor's own undo would take it
     // back a second time, behind the history's back.
     if (changed)
@@ -484,7 +572,7 @@ void TCodePage::CleanSourceCode()
     focused = m_cssTree.FocusedNode();
     if (!focused || focused != m_shown)
         return;
-    m_editor->FlushEdit();
+    Settle();
     std::string error;
     AsStep([&] {
         if (InSet(DocumentKinds, focused->Data.Kind)) {
@@ -507,7 +595,7 @@ void TCodePage::CleanSourceCode()
 void TCodePage::FormatShown()
 {
     Q_EMIT ShowWanted();
-    m_editor->FlushEdit();
+    Settle();
     TCSSNode *focused = m_cssTree.FocusedNode();
     if (!focused || focused != m_shown)
         return;
@@ -524,7 +612,7 @@ void TCodePage::FormatShown()
 
 void TCodePage::RunDelete(TCleanResult (*command)(std::string_view))
 {
-    m_editor->FlushEdit();
+    Settle();
     const TCleanResult result = command(m_editor->TextView());
     if (result.Count != 0)
         AsStep([&] {
@@ -537,7 +625,7 @@ void TCodePage::RunDelete(TCleanResult (*command)(std::string_view))
 
 void TCodePage::DeleteAllComments()
 {
-    m_editor->FlushEdit();
+    Settle();
     TCSSNode *focused = m_cssTree.FocusedNode();
     const bool markup = focused && InSet(DocumentKinds, focused->Data.Kind);
     int inTree = 0;
@@ -569,7 +657,7 @@ void TCodePage::ExcludeStyle()
     TCSSNode *file = DeriveFocusContext(m_cssTree.FocusedNode()).File;
     if (!file)
         return;
-    m_editor->FlushEdit();
+    Settle();
     TItemResult result;
     AsStep([&] {
         result = m_files.CSSExcludeStyle(file);

@@ -8,11 +8,13 @@
 #include <QVector>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "core/code/clearoptions.h"
 #include "core/code/markupcleaning.h"
+#include "core/code/sheetreread.h"
 #include "core/code/tidydocument.h"
 #include "core/model/projecttree.h"
 #include "gui/app/actions.h"
@@ -24,6 +26,7 @@ class QSettings;
 class QSpinBox;
 class QToolBar;
 class QToolButton;
+class QTimer;
 
 namespace vemora {
 
@@ -60,6 +63,10 @@ public:
     // Reads the editor's text back into the shown item (or, with none, into the current
     // style as typed text).
     void ReReadShown();
+    // A large sheet being read again between the keys typed: its items still hold the text
+    // before. FinishReRead reads the rest at once and puts the items in place.
+    bool ReReadPending() const { return m_reading != nullptr; }
+    void FinishReRead();
     // What saving item writes when the editor holds its text; nothing otherwise.
     std::optional<std::string> EditorText(const TCSSNode *item);
 
@@ -116,6 +123,11 @@ private:
     void EndUpdate(bool changed) override;
     void ShownChanged(TCSSNode *node, bool data);
 
+    // An edit still waiting and a reading under way go into the items now.
+    void Settle();
+    void StartReading(TCSSNode *item, std::optional<TTextEdit> edit);
+    void ContinueReading();
+    void DropReading();
     void CreateActions();
     void CreateToolBar();
     void CreateEditorMenu();
@@ -153,6 +165,9 @@ private:
     bool m_inStep = false;        // the shown sheet's items are as reading the editor's text gives them
     bool m_busy = false;          // our own change of the tree is running
     bool m_refreshQueued = false;
+    std::unique_ptr<TSheetReRead> m_reading;
+    std::optional<TTextEdit> m_readingEdit; // from the text the items hold to the one being read
+    QTimer *m_readingTimer = nullptr;
 
     QComboBox *m_searchBox = nullptr;
     QAction *m_matchCase = nullptr;
