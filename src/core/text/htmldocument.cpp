@@ -185,6 +185,17 @@ TDocumentLayout HTMLLayout(std::string_view text, bool xmlStyles)
     return layout;
 }
 
+std::vector<std::string> ReadHTMLText(TProjectTree &tree, TCSSNode *document, const TSourceRef &owner,
+                                      std::string_view text, const TMarkupHooks &hooks, TDocumentLayout &layout)
+{
+    layout = HTMLLayout(text, ReadsAsXML(document));
+    SetLineBreak(document, DetectLineBreak(text));
+    std::vector<std::string> problems = ReadParts(tree, document, owner, layout, hooks);
+    if (layout.BodyStart != kNone)
+        ReadBody(text, layout.BodyStart, document, hooks, problems);
+    return problems;
+}
+
 std::vector<std::string> ReadHTMLDocument(TProjectTree &tree, TCSSNode *document, std::string_view text,
                                           const TMarkupHooks &hooks)
 {
@@ -192,11 +203,8 @@ std::vector<std::string> ReadHTMLDocument(TProjectTree &tree, TCSSNode *document
     tree.BeginUpdate();
     const TSourceRef owner = KeepDocumentText(document, text);
     document->Data.Value = TCompactString::Borrow(owner->View());
-    TDocumentLayout layout = HTMLLayout(owner->View(), ReadsAsXML(document));
-    SetLineBreak(document, DetectLineBreak(text));
-    std::vector<std::string> problems = ReadParts(tree, document, owner, layout, hooks);
-    if (layout.BodyStart != kNone)
-        ReadBody(owner->View(), layout.BodyStart, document, hooks, problems);
+    TDocumentLayout layout;
+    std::vector<std::string> problems = ReadHTMLText(tree, document, owner, owner->View(), hooks, layout);
     document->Data.Status = status;
     tree.EndUpdate();
     return problems;
