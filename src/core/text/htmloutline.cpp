@@ -235,19 +235,21 @@ void Walk(std::string_view text, const TPiece &piece, THTMLOutline &outline,
                 && element.original_end_tag.data + element.original_end_tag.length == parsed.data() + parsed.size())
                 endsAfterTag = true;
             const bool htmlOrBody = html && (element.tag == GUMBO_TAG_HTML || element.tag == GUMBO_TAG_BODY);
+            // A body made up at the end of the text is none the rest would be read into.
             if (htmlOrBody)
-                (element.tag == GUMBO_TAG_HTML ? htmlOpen : bodyOpen) = OpenAtEnd(node, parsed);
+                (element.tag == GUMBO_TAG_HTML ? htmlOpen : bodyOpen)
+                    = OpenAtEnd(node, parsed) && element.start_pos.offset < parsed.size();
             else if (OpenAtEnd(node, parsed))
                 othersOpen = true;
-            if (htmlOrBody && element.original_tag.length > 0 && madeUp(element.original_tag.data)) {
+            const bool synthetic = element.original_tag.length > 0 && madeUp(element.original_tag.data);
+            if (synthetic && htmlOrBody) {
                 const std::string_view endTag(element.original_end_tag.data, element.original_end_tag.length);
                 const bool isHtml = element.tag == GUMBO_TAG_HTML;
                 if (!endTag.empty() && IsEndTagOf(endTag, isHtml ? "html" : "body")) {
                     (isHtml ? pieceEnd.HtmlEndTag : pieceEnd.BodyEndTag) = offset(endTag.data());
                     (isHtml ? pieceEnd.HtmlEnd : pieceEnd.BodyEnd) = offset(endTag.data()) + endTag.size();
                 }
-                children = &element.children;
-            } else
+            }
             if (html && element.tag == GUMBO_TAG_NOSCRIPT && element.original_tag.length > 0) {
                 if (OpenAtEnd(node, parsed))
                     othersOpen = true;
@@ -265,7 +267,7 @@ void Walk(std::string_view text, const TPiece &piece, THTMLOutline &outline,
             }
             children = &element.children;
             // An element the parser made up has no place in the text.
-            if (element.original_tag.length > 0) {
+            if (element.original_tag.length > 0 && !synthetic) {
                 THTMLElement found;
                 bool keep = true;
                 switch (element.tag) {
