@@ -6,6 +6,7 @@
 #include "core/base/textutils.h"
 #include "core/text/cssreader.h"
 #include "core/text/csswriter.h"
+#include "core/text/layoutwriter.h"
 #include "core/text/markupshared.h"
 #include "core/text/urltext.h"
 
@@ -37,13 +38,15 @@ void AddLinked(TCSSNode *document, const TDocumentPart &tag, const TMarkupHooks 
         problems.push_back(error);
 }
 
-// Reads a style element's text into document, as a source of owner's when there is one.
-TSourceRef ReadStyleElement(TProjectTree &tree, IShorthandSplitter *shorthands, TCSSNode *document,
-                            const TSourceRef &owner, std::string_view text, const TDocumentPart &part, bool narrow)
+// A style element's text as a source of owner's; without one, only to be written in the
+// layout, which has no use for the bytes each piece was decoded from.
+TSourceRef StyleSource(const TSourceRef &owner, std::string_view text, const TDocumentPart &part, bool narrow)
 {
     const std::string_view raw = text.substr(part.ContentStart, part.ContentEnd - part.ContentStart);
     TSourceRef source;
-    if (part.Xml) {
+    if (part.Xml && !owner) {
+        source = TSourceRef::Make(DecodeXMLText(raw, nullptr, narrow));
+    } else if (part.Xml) {
         std::vector<TRawPiece> pieces;
         source = TSourceRef::Make(DecodeXMLText(raw, &pieces, narrow));
         source->SetRaw(std::string(raw), std::move(pieces));
@@ -55,10 +58,14 @@ TSourceRef ReadStyleElement(TProjectTree &tree, IShorthandSplitter *shorthands, 
         source->Index = static_cast<std::uint32_t>(owner->Parts.size());
         owner->Parts.push_back(source);
     }
+    return source;
+}
+
+void ReadStyleSource(TProjectTree &tree, IShorthandSplitter *shorthands, TCSSNode *document, const TSourceRef &source)
+{
     TCSSReader reader(tree);
     reader.SetShorthands(shorthands);
     reader.ReadSource(document, source);
-    return source;
 }
 
 // The markup of an XML style element's text that is no CSS (comments, instructions, tags)
@@ -143,9 +150,10 @@ public:
     }
 
     // Style elements read only as they are written (see Stream).
-    void Stream(TProjectTree &tree, TCSSNode *document, IShorthandSplitter *shorthands)
+    void Stream(TProjectTree &tree, TCSSNode *document, IShorthandSplitter *shorthands, std::size_t pieceSize)
     {
         m_tree = &tree;
+        m_pieceSize = std::max<std::size_t>(pieceSize, 1);
         m_streamed = document;
         m_shorthands = shorthands;
     }
@@ -423,10 +431,12 @@ private:
     // holds the items of more than one element. held: its text held CSS.
     std::string StreamedContent(const TDocumentPart &part, bool &held)
     {
-        const std::uint32_t first = m_document->ChildCount();
-        const TSourceRef source
-            = ReadStyleElement(*m_tree, m_shorthands, m_streamed, {}, m_text, part, m_layout.NarrowEncoding);
+        const TSourceRef source = StyleSource({}, m_text, part, m_layout.NarrowEncoding);
         held = !Trim(source->View()).empty();
+        if (source->Size() > m_pieceSize)
+            return FormattedContent(CSSInPieces(source->View()), part);
+        const std::uint32_t first = m_document->ChildCount();
+        ReadStyleSource(*m_tree, m_shorthands, m_streamed, source);
         const std::uint32_t end = m_document->ChildCount();
         m_mask.resize(end, false);
         for (std::uint32_t row = first; row < end; ++row)
@@ -436,6 +446,39 @@ private:
             m_tree->DeleteRange(m_streamed, first, end - 1);
         m_mask.resize(first);
         return FormattedContent(css, part);
+    }
+
+    // The layout text of a style element's CSS too large for all its items at once: read a
+    // piece at a time into an item like the document, each piece written and dropped.
+    std::string CSSInPieces(std::string_view text)
+    {
+        TCSSData data;
+        data.Kind = m_document->Data.Kind;
+        data.Name = m_document->Data.Name;
+        data.LineBreak = m_document->Data.LineBreak;
+        TCSSNode *scratch = m_tree->NewScratch(std::move(data));
+        std::string css;
+        TLayoutSheetStream stream(scratch, m_options, m_lineBreak, {}, [&css](std::string_view piece) {
+            css.append(piece);
+            return std::string();
+        });
+        TCSSReader reader(*m_tree, m_shorthands);
+        std::size_t want = m_pieceSize;
+        for (std::size_t at = 0;;) {
+            const bool last = text.size() - at <= want;
+            const std::size_t resume
+                = reader.ReadPiece(scratch, TSourceRef::Make(std::string(text.substr(at, want))), last);
+            stream.Items();
+            m_tree->DeleteChildren(scratch);
+            if (last)
+                break;
+            at += resume;
+            // An item longer than the piece: the next one grows until it holds it.
+            want = resume == 0 ? want * 2 : m_pieceSize;
+        }
+        stream.Finish();
+        m_tree->DeleteScratch(scratch);
+        return css;
     }
 
     // XML text as a style element's content: a CDATA section it opened is closed, and where
@@ -472,6 +515,7 @@ private:
     static constexpr std::size_t kPiece = 1u << 20;
     TProjectTree *m_tree = nullptr; // while streaming: the tree and item of the document
     TCSSNode *m_streamed = nullptr;
+    std::size_t m_pieceSize = 0; // a style element's CSS larger than this is read in pieces
     IShorthandSplitter *m_shorthands = nullptr;
     const TSourceText *m_owner = nullptr;
     std::vector<std::size_t> m_styleParts;
@@ -528,7 +572,8 @@ std::vector<std::string> ReadParts(TProjectTree &tree, TCSSNode *document, const
     for (const TDocumentPart &part : layout.Parts) {
         if (part.IsStyle) {
             if (owner)
-                ReadStyleElement(tree, hooks.Shorthands, document, owner, owner->View(), part, layout.NarrowEncoding);
+                ReadStyleSource(tree, hooks.Shorthands, document,
+                            StyleSource(owner, owner->View(), part, layout.NarrowEncoding));
         } else {
             AddLinked(document, part, hooks, problems);
         }
@@ -544,16 +589,16 @@ std::string WriteMarkupDocument(const TCSSNode *document, std::string_view text,
 
 std::string StreamMarkupDocument(TProjectTree &tree, TCSSNode *document, std::string_view text,
                                  const TDocumentLayout &layout, const TWriterOptions &options, bool html,
-                                 IShorthandSplitter *shorthands, const TPutText &put)
+                                 IShorthandSplitter *shorthands, const TPutText &put, std::size_t pieceSize)
 {
     TDocumentWriter writer(document, text, layout, options, html);
-    writer.Stream(tree, document, shorthands);
+    writer.Stream(tree, document, shorthands, pieceSize);
     return writer.Text(&put);
 }
 
 std::string FormatDocumentStream(TProjectTree &tree, TCSSNode *document, std::string_view text,
                                  const TMarkupHooks &hooks, const TWriterOptions &options, const TPutText &put,
-                                 std::vector<std::string> &problems)
+                                 std::vector<std::string> &problems, std::size_t pieceSize)
 {
     const bool html = !(document->Data.Kind == nkXMLFile || document->Data.Kind == nkSVGFile);
     TDocumentLayout layout;
@@ -561,7 +606,7 @@ std::string FormatDocumentStream(TProjectTree &tree, TCSSNode *document, std::st
     problems = html ? ReadHTMLText(tree, document, {}, text, hooks, layout)
                     : ReadXMLText(tree, document, {}, text, hooks, layout);
     tree.EndUpdate();
-    return StreamMarkupDocument(tree, document, text, layout, options, html, hooks.Shorthands, put);
+    return StreamMarkupDocument(tree, document, text, layout, options, html, hooks.Shorthands, put, pieceSize);
 }
 
 std::string LinkText(const TCSSNode *document, const TWriterOptions &options)

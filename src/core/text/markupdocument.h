@@ -84,10 +84,11 @@ struct TMarkupHooks
 // no children yet): the text HTMLDocumentText or XMLDocumentText gives with
 // options.Format after ReadHTMLDocument or ReadXMLDocument, made one style element at a
 // time, so that only the items of the element being written are held, and handed to put
-// in pieces. problems: those reading meets. Returns put's first error.
+// in pieces; a style element whose CSS is longer than pieceSize is itself read a piece at
+// a time (tests take a few bytes). problems: those reading meets. Returns put's first error.
 std::string FormatDocumentStream(TProjectTree &tree, TCSSNode *document, std::string_view text,
                                  const TMarkupHooks &hooks, const TWriterOptions &options, const TPutText &put,
-                                 std::vector<std::string> &problems);
+                                 std::vector<std::string> &problems, std::size_t pieceSize = 1u << 18);
 
 // The link lines of a document's new linked sheets.
 std::string LinkText(const TCSSNode *document, const TWriterOptions &options);

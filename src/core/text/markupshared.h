@@ -39,10 +39,11 @@ std::string WriteMarkupDocument(const TCSSNode *document, std::string_view text,
                                 const TWriterOptions &options, bool html);
 // The same text in the layout (options.Format) for a document whose links ReadParts read
 // without an owner: each style element is read into the document just before it is
-// written and deleted after, and the text goes to put in pieces. Returns put's first error.
+// written and deleted after (one whose CSS is longer than pieceSize a piece at a time), and
+// the text goes to put in pieces. Returns put's first error.
 std::string StreamMarkupDocument(TProjectTree &tree, TCSSNode *document, std::string_view text,
                                  const TDocumentLayout &layout, const TWriterOptions &options, bool html,
-                                 IShorthandSplitter *shorthands, const TPutText &put);
+                                 IShorthandSplitter *shorthands, const TPutText &put, std::size_t pieceSize);
 
 // Reads a document's text into its item as ReadHTMLDocument and ReadXMLDocument do, its
 // style elements as sources of owner, or not at all without one; layout: where its parts

@@ -54,8 +54,10 @@ std::string WholeTree(std::uint8_t kind, const std::string &text, const TWriterO
     return HTMLDocumentText(document.Item, options);
 }
 
-// One style element at a time; the pieces handed out are joined.
-std::string Streamed(std::uint8_t kind, const std::string &text, const TWriterOptions &options)
+// One style element at a time, one longer than pieceSize a piece at a time; the pieces
+// handed out are joined.
+std::string Streamed(std::uint8_t kind, const std::string &text, const TWriterOptions &options,
+                     std::size_t pieceSize)
 {
     TFormatted document(kind);
     std::string out;
@@ -67,7 +69,7 @@ std::string Streamed(std::uint8_t kind, const std::string &text, const TWriterOp
             out.append(piece);
             return std::string();
         },
-        problems);
+        problems, pieceSize);
     EXPECT_EQ(error, "");
     // Only the links stay: each element's items went once they were written.
     for (const TCSSNode *child : document.Item->Children())
@@ -128,6 +130,9 @@ std::vector<TPage> TrickyPages()
         {"xml-stylesheet", nkSVGFile,
          "<?xml-stylesheet type=\"text/css\" href=\"s.css\"?>\n<svg><style>a{b:c}</style></svg>"},
         {"many style elements", nkHTMLFile, ManyStyles(300)},
+        {"items longer than a piece", nkSVGFile,
+         "<svg><style>/* a long comment */ .a, .bbbbbbbbbbbbbbbbbbbbbbbbb > c { d: \"a long string\" } @media x{y{z:w}}"
+         " e{f:g</style></svg>"},
     };
 }
 
@@ -143,8 +148,12 @@ TEST(DocumentStream, StreamedIsTheWholeTreeText)
     ASSERT_GT(pages.size(), TrickyPages().size()) << "no corpus at " << VEMORA_CORPUS;
     for (const TPage &page : pages) {
         SCOPED_TRACE(std::string(page.Name) + page.Text.substr(0, 120));
-        for (const TWriterOptions &options : EveryLayout())
-            EXPECT_EQ(Streamed(page.Kind, page.Text, options), WholeTree(page.Kind, page.Text, options));
+        for (const TWriterOptions &options : EveryLayout()) {
+            const std::string whole = WholeTree(page.Kind, page.Text, options);
+            // Pieces of a few bytes end in every kind of item; the corpus takes larger ones.
+            for (const std::size_t pieceSize : {std::size_t(1) << 18, std::size_t(*page.Name ? 5 : 400)})
+                EXPECT_EQ(Streamed(page.Kind, page.Text, options, pieceSize), whole) << "pieces of " << pieceSize;
+        }
     }
 }
 
