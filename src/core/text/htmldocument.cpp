@@ -199,15 +199,7 @@ std::vector<std::string> ReadHTMLText(TProjectTree &tree, TCSSNode *document, co
 std::vector<std::string> ReadHTMLDocument(TProjectTree &tree, TCSSNode *document, std::string_view text,
                                           const TMarkupHooks &hooks)
 {
-    const std::uint8_t status = document->Data.Status;
-    tree.BeginUpdate();
-    const TSourceRef owner = KeepDocumentText(document, text);
-    document->Data.Value = TCompactString::Borrow(owner->View());
-    TDocumentLayout layout;
-    std::vector<std::string> problems = ReadHTMLText(tree, document, owner, owner->View(), hooks, layout);
-    document->Data.Status = status;
-    tree.EndUpdate();
-    return problems;
+    return ReadMarkupText(tree, document, text, hooks, true);
 }
 
 std::string HTMLDocumentText(const TCSSNode *document, const TWriterOptions &options)

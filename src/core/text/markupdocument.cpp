@@ -581,6 +581,22 @@ std::vector<std::string> ReadParts(TProjectTree &tree, TCSSNode *document, const
     return problems;
 }
 
+std::vector<std::string> ReadMarkupText(TProjectTree &tree, TCSSNode *document, std::string_view text,
+                                        const TMarkupHooks &hooks, bool html)
+{
+    const std::uint8_t status = document->Data.Status;
+    tree.BeginUpdate();
+    const TSourceRef owner = KeepDocumentText(document, text);
+    if (html)
+        document->Data.Value = TCompactString::Borrow(owner->View());
+    TDocumentLayout layout;
+    std::vector<std::string> problems = html ? ReadHTMLText(tree, document, owner, owner->View(), hooks, layout)
+                                             : ReadXMLText(tree, document, owner, owner->View(), hooks, layout);
+    document->Data.Status = status;
+    tree.EndUpdate();
+    return problems;
+}
+
 std::string WriteMarkupDocument(const TCSSNode *document, std::string_view text, const TDocumentLayout &layout,
                                 const TWriterOptions &options, bool html)
 {

@@ -27,6 +27,10 @@ bool StyleSheetReference(std::string_view href, TDocumentPart &tag, std::vector<
 TSourceRef KeepDocumentText(TCSSNode *document, std::string_view text);
 // The line break the document was read with, which writing keeps.
 void SetLineBreak(TCSSNode *document, std::string_view lineBreak);
+// Reads a document's text into its item, which keeps the text (an HTML document's Value is
+// it too); html: an HTML or XHTML document, else an XML one.
+std::vector<std::string> ReadMarkupText(TProjectTree &tree, TCSSNode *document, std::string_view text,
+                                        const TMarkupHooks &hooks, bool html);
 // Reads the style elements of layout into the document and makes the items of its linked
 // sheets, in text order. Returns the layout's problems, then those of the links. Without
 // owner only the links are read: the style elements wait for StreamMarkupDocument.

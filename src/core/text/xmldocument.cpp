@@ -232,14 +232,7 @@ std::vector<std::string> ReadXMLText(TProjectTree &tree, TCSSNode *document, con
 std::vector<std::string> ReadXMLDocument(TProjectTree &tree, TCSSNode *document, std::string_view text,
                                          const TMarkupHooks &hooks)
 {
-    const std::uint8_t status = document->Data.Status;
-    tree.BeginUpdate();
-    const TSourceRef owner = KeepDocumentText(document, text);
-    TDocumentLayout layout;
-    std::vector<std::string> problems = ReadXMLText(tree, document, owner, owner->View(), hooks, layout);
-    document->Data.Status = status;
-    tree.EndUpdate();
-    return problems;
+    return ReadMarkupText(tree, document, text, hooks, false);
 }
 
 std::string EncodeForXML(std::string_view css, bool cdata, std::string_view references)
