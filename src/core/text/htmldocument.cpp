@@ -139,6 +139,9 @@ TDocumentLayout HTMLLayout(std::string_view text, bool xmlStyles)
     // The head part, whose links are taken: up to "</head>" or "<body>".
     const std::size_t headPartEnd = std::min(headEndTag, bodyStart);
     std::size_t lastEnd = 0; // a style element of inline SVG may hold another
+    layout.Parts.reserve(std::count_if(outline.Elements.begin(), outline.Elements.end(), [](const THTMLElement &e) {
+        return e.Name == THTMLElement::enLink || e.Name == THTMLElement::enStyle;
+    }));
     for (const THTMLElement &element : outline.Elements) {
         if (element.Start < lastEnd)
             continue;
