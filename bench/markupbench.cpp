@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/files/projectfiles.h"
 #include "core/text/markupdocument.h"
@@ -121,15 +122,26 @@ long PeakResidentKiB()
 
 // The growth of the peak is only the document's own when the case runs alone
 // (--benchmark_filter).
+TCSSNode *NewDocument(TProjectTree &tree, std::uint8_t kind)
+{
+    TCSSData data;
+    data.Kind = kind;
+    data.Name = kind == nkSVGFile ? "/site/a.svg" : "/site/a.html";
+    return tree.AddChild(nullptr, std::move(data));
+}
+
+void CountBytesAndPeak(benchmark::State &state, const std::string &text, long peakBefore)
+{
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["PeakBytesPerByte"] = double(PeakResidentKiB() - peakBefore) * 1024.0 / double(text.size());
+}
+
 void ReadAndWrite(benchmark::State &state, const std::string &text, std::uint8_t kind)
 {
     const long peakBefore = PeakResidentKiB();
     for (auto _ : state) {
         TProjectTree tree;
-        TCSSData data;
-        data.Kind = kind;
-        data.Name = kind == nkSVGFile ? "/site/a.svg" : "/site/a.html";
-        TCSSNode *document = tree.AddChild(nullptr, std::move(data));
+        TCSSNode *document = NewDocument(tree, kind);
         const TMarkupHooks hooks;
         const TWriterOptions options;
         std::string out;
@@ -144,8 +156,7 @@ void ReadAndWrite(benchmark::State &state, const std::string &text, std::uint8_t
             state.SkipWithError("the document did not come back as it was");
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-    state.counters["PeakBytesPerByte"] = double(PeakResidentKiB() - peakBefore) * 1024.0 / double(text.size());
+    CountBytesAndPeak(state, text, peakBefore);
 }
 
 void ReadWriteManySections(benchmark::State &state) { ReadAndWrite(state, ManySections(), nkSVGFile); }
@@ -153,5 +164,33 @@ BENCHMARK(ReadWriteManySections)->Unit(benchmark::kMillisecond);
 
 void ReadWriteManyStyleElements(benchmark::State &state) { ReadAndWrite(state, ManyStyleElements(), nkHTMLFile); }
 BENCHMARK(ReadWriteManyStyleElements)->Unit(benchmark::kMillisecond);
+
+// The same two documents formatted as "format" does, cold: read and written one style
+// element at a time, the text handed out in pieces and dropped.
+void FormatCold(benchmark::State &state, const std::string &text, std::uint8_t kind)
+{
+    const long peakBefore = PeakResidentKiB();
+    TWriterOptions options;
+    options.Format = true;
+    for (auto _ : state) {
+        TProjectTree tree;
+        std::size_t written = 0;
+        std::vector<std::string> problems;
+        FormatDocumentStream(tree, NewDocument(tree, kind), text, TMarkupHooks(), options,
+                             [&written](std::string_view piece) {
+                                 written += piece.size();
+                                 return std::string();
+                             },
+                             problems);
+        benchmark::DoNotOptimize(written);
+    }
+    CountBytesAndPeak(state, text, peakBefore);
+}
+
+void FormatManySections(benchmark::State &state) { FormatCold(state, ManySections(), nkSVGFile); }
+BENCHMARK(FormatManySections)->Unit(benchmark::kMillisecond);
+
+void FormatManyStyleElements(benchmark::State &state) { FormatCold(state, ManyStyleElements(), nkHTMLFile); }
+BENCHMARK(FormatManyStyleElements)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,6 @@
-// HTML documents of any bytes, read as a browser's parser reads them. Saved without a change a
-// document is its own bytes; after a declaration of each style element changed (to bytes of
+// HTML documents of any bytes, read as a browser's parser reads them. Formatted one style
+// element at a time a document is what its whole tree gives, and parsed in pieces it has the
+// outline of one parse. Saved without a change a document is its own bytes; after a declaration of each style element changed (to bytes of
 // the input, which may hold "</style" or markup), the same style elements are found in the
 // written text and every byte outside their text is as it was.
 
@@ -8,7 +9,9 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/text/htmloutline.h"
 #include "core/text/markupdocument.h"
 #include "core/text/urltext.h"
 #include "core/values/shorthandsplitter.h"
@@ -44,24 +47,23 @@ void Check(bool ok, const char *what)
     }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+// A page item of its own tree. Linked sheets become items named by the decoded reference,
+// as the project's files make them; without them their links would be dropped as deleted.
+struct TPage
 {
-    const std::string_view input(reinterpret_cast<const char *>(data), size);
-    static TShorthandSplitter shorthands;
-    for (const bool xhtml : {false, true}) {
-        TProjectTree tree;
+    TProjectTree Tree;
+    TCSSNode *Item = nullptr;
+    TMarkupHooks Hooks;
+
+    TPage(bool xhtml, IShorthandSplitter &shorthands)
+    {
         TCSSData record;
         record.Kind = xhtml ? nkXHTMLFile : nkHTMLFile;
         record.Name = xhtml ? "page.xhtml" : "page.html";
-        TCSSNode *page = tree.AddChild(nullptr, record);
-        // Linked sheets become items named by the decoded reference, as the project's files
-        // make them; without them their links would be dropped as deleted.
-        TMarkupHooks hooks;
-        hooks.Shorthands = &shorthands;
-        hooks.AddReference = [&tree](TCSSNode *document, std::string_view reference, std::uint8_t kind,
-                                     std::string &error) -> TCSSNode * {
+        Item = Tree.AddChild(nullptr, record);
+        Hooks.Shorthands = &shorthands;
+        Hooks.AddReference = [this](TCSSNode *document, std::string_view reference, std::uint8_t kind,
+                                    std::string &error) -> TCSSNode * {
             TDecodedPath path = DecodeURL(reference);
             if (!path.Ok()) {
                 error = std::move(path.Error);
@@ -70,8 +72,62 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             TCSSData data;
             data.Kind = kind;
             data.Name = path.Text;
-            return tree.AddChild(document, data);
+            return Tree.AddChild(document, data);
         };
+    }
+};
+
+// The same place in the text, not just the same bytes.
+bool SamePlace(std::string_view a, std::string_view b) { return a.data() == b.data() && a.size() == b.size(); }
+
+bool SameOutline(const THTMLOutline &a, const THTMLOutline &b)
+{
+    if (a.FirstOther != b.FirstOther || a.PrologEnd != b.PrologEnd || a.Elements.size() != b.Elements.size())
+        return false;
+    for (std::size_t i = 0; i < a.Elements.size(); ++i) {
+        const THTMLElement &x = a.Elements[i];
+        const THTMLElement &y = b.Elements[i];
+        if (x.Name != y.Name || x.Svg != y.Svg || x.Start != y.Start || x.StartEnd != y.StartEnd || x.EndTag != y.EndTag
+            || x.End != y.End || !SamePlace(x.Type, y.Type) || !SamePlace(x.Rel, y.Rel) || !SamePlace(x.Href, y.Href))
+            return false;
+    }
+    return true;
+}
+
+// Formatted one style element at a time, a page gives the text its whole tree gives in the
+// layout; parsed in pieces wherever they may end, the outline of one parse.
+void CheckStreamed(std::string_view input, bool xhtml, IShorthandSplitter &shorthands)
+{
+    TWriterOptions options;
+    options.Format = true;
+    options.Compact = input.size() % 2 == 1;
+    TPage whole(xhtml, shorthands);
+    ReadHTMLDocument(whole.Tree, whole.Item, input, whole.Hooks);
+    TPage streamed(xhtml, shorthands);
+    std::string out;
+    std::vector<std::string> problems;
+    const std::string error = FormatDocumentStream(streamed.Tree, streamed.Item, input, streamed.Hooks, options,
+                                                   [&out](std::string_view piece) {
+                                                       out.append(piece);
+                                                       return std::string();
+                                                   },
+                                                   problems);
+    Check(error.empty() && out == HTMLDocumentText(whole.Item, options), "streamed as the whole tree");
+    Check(SameOutline(HTMLOutline(input, 1), HTMLOutline(input, input.size())), "the outline in pieces");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char *>(data), size);
+    static TShorthandSplitter shorthands;
+    for (const bool xhtml : {false, true}) {
+        CheckStreamed(input, xhtml, shorthands);
+        TPage made(xhtml, shorthands);
+        TProjectTree &tree = made.Tree;
+        TCSSNode *page = made.Item;
+        const TMarkupHooks &hooks = made.Hooks;
         ReadHTMLDocument(tree, page, input, hooks);
         const TWriterOptions options;
         Check(HTMLDocumentText(page, options) == input, "saved as read");

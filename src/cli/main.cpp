@@ -286,15 +286,34 @@ bool IsDocumentPath(const std::string &path) { return InSet(DocumentKinds, Class
 
 // Reads a markup document into a new document item of its own tree, its linked sheets as
 // items below it, as the editor does (without their content).
-TCSSNode *ReadDocument(TProjectTree &tree, TProjectFiles &files, const std::string &path, std::string_view text,
-                       std::string &problems)
+TCSSNode *NewDocument(TProjectTree &tree, const std::string &path)
 {
     TCSSData data;
     data.Kind = ClassifyPath(path);
     data.Name = path;
-    TCSSNode *document = tree.AddChild(nullptr, std::move(data));
+    return tree.AddChild(nullptr, std::move(data));
+}
+
+TCSSNode *ReadDocument(TProjectTree &tree, TProjectFiles &files, const std::string &path, std::string_view text,
+                       std::string &problems)
+{
+    TCSSNode *document = NewDocument(tree, path);
     problems = files.ReadDocumentText(document, text, false);
     return document;
+}
+
+// "format" of a document as it is read, one style element at a time. Returns put's error.
+std::string FormatDocument(const std::string &path, std::string_view text, const TWriterOptions &options,
+                           const TPut &put)
+{
+    TProjectTree tree;
+    IProjectHost host;
+    TProjectFiles files(tree, host);
+    std::string problems;
+    std::string error = files.FormatDocument(NewDocument(tree, path), text, options, put, problems);
+    if (!problems.empty())
+        std::cerr << "vemora-css: " << problems << '\n';
+    return error;
 }
 
 const char *KindName(std::uint8_t kind, std::string_view name)
@@ -482,7 +501,8 @@ int Format(const std::vector<std::string> &args)
     }
 
     // Every file goes out as it is made: a style sheet a piece at a time, as it is read, so
-    // that no sheet is ever held whole; a document, or a sheet in another encoding, whole.
+    // that no sheet is ever held whole; a document one style element at a time; a file in
+    // another encoding whole.
     const auto produce = [&](const TPut &put) -> std::string {
         for (const std::string &path : files) {
             TInputPieces in(path);
@@ -513,6 +533,11 @@ int Format(const std::vector<std::string> &args)
             TLoadedText input = DecodeText(std::move(all), name);
             if (!input.Ok()) {
                 status = Fail(input.Error);
+                continue;
+            }
+            if (IsDocumentPath(path) && input.Encoding == TTextEncoding::teBytes) {
+                if (std::string error = FormatDocument(path, input.Text, options, put); !error.empty())
+                    return error;
                 continue;
             }
             if (const std::string text = wholeText(path, std::move(input)); !text.empty())

@@ -327,13 +327,7 @@ std::string TProjectFiles::ReadDocumentText(TCSSNode *document, std::string_view
     const bool xml = IsXMLKind(document->Data.Kind);
     const std::unique_ptr<ITagHarvest> harvest
         = m_documentThemes ? m_documentThemes->DocumentRead(document, xml, !fromEditor) : nullptr;
-    TMarkupHooks hooks;
-    hooks.AddReference = [this](TCSSNode *doc, std::string_view reference, std::uint8_t kind, std::string &error) {
-        TItemResult made = AddFileItem(reference, doc, TAttachMode::amAddChildLast, kind, true);
-        error = std::move(made.Error);
-        return made.Item;
-    };
-    hooks.Shorthands = &m_shorthands;
+    TMarkupHooks hooks = DocumentHooks();
     if (harvest)
         hooks.Harvest = [&harvest](const TXMLParser &tag) { harvest->Tag(tag); };
     const std::vector<std::string> problems = xml ? ReadXMLDocument(m_tree, document, text, hooks)
@@ -343,6 +337,27 @@ std::string TProjectFiles::ReadDocumentText(TCSSNode *document, std::string_view
         m_tree.NotifyDataChanged(document);
     }
     return JoinLines(problems);
+}
+
+TMarkupHooks TProjectFiles::DocumentHooks()
+{
+    TMarkupHooks hooks;
+    hooks.AddReference = [this](TCSSNode *doc, std::string_view reference, std::uint8_t kind, std::string &error) {
+        TItemResult made = AddFileItem(reference, doc, TAttachMode::amAddChildLast, kind, true);
+        error = std::move(made.Error);
+        return made.Item;
+    };
+    hooks.Shorthands = &m_shorthands;
+    return hooks;
+}
+
+std::string TProjectFiles::FormatDocument(TCSSNode *document, std::string_view text, const TWriterOptions &options,
+                                          const TPutText &put, std::string &problems)
+{
+    std::vector<std::string> found;
+    std::string error = FormatDocumentStream(m_tree, document, text, DocumentHooks(), options, put, found);
+    problems = JoinLines(found);
+    return error;
 }
 
 std::string TProjectFiles::LoadFileContent(TCSSNode *item)

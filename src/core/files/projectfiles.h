@@ -14,6 +14,7 @@
 #include "core/files/safewrite.h"
 #include "core/model/projecttree.h"
 #include "core/text/csswriter.h"
+#include "core/text/markupdocument.h"
 #include "core/values/shorthandsplitter.h"
 
 namespace vemora {
@@ -150,6 +151,12 @@ public:
     // elements are harvested into its theme) or from the code view (the document becomes
     // "Modified"). The caller deletes old children first.
     std::string ReadDocumentText(TCSSNode *document, std::string_view text, bool fromEditor);
+    // What "format" writes for a document item read from text (no children yet), made one
+    // style element at a time and handed to put in pieces; the text ReadDocumentText, then
+    // the document's text in the layout, would give. problems: as ReadDocumentText returns
+    // them. Returns put's first error.
+    std::string FormatDocument(TCSSNode *document, std::string_view text, const TWriterOptions &options,
+                               const TPutText &put, std::string &problems);
     // A CSS reader whose sheets for rules without a container are made by AddFileItem and
     // whose shorthands are split where that keeps their meaning.
     void ConfigureReader(TCSSReader &reader);
@@ -219,6 +226,8 @@ public:
     bool AskAboutModifiedFiles(TCSSNode *from, const std::function<bool(TCSSNode *)> &save);
 
 private:
+    // How reading a document makes the items of the files it refers to.
+    TMarkupHooks DocumentHooks();
     TCSSNode *TopFolderFor(const std::string &folder);
     // Asks about the modified files among file and the files below it; false stops.
     bool MayDropChanges(TCSSNode *file, std::string &error);

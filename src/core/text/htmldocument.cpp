@@ -139,6 +139,9 @@ TDocumentLayout HTMLLayout(std::string_view text, bool xmlStyles)
     // The head part, whose links are taken: up to "</head>" or "<body>".
     const std::size_t headPartEnd = std::min(headEndTag, bodyStart);
     std::size_t lastEnd = 0; // a style element of inline SVG may hold another
+    layout.Parts.reserve(std::count_if(outline.Elements.begin(), outline.Elements.end(), [](const THTMLElement &e) {
+        return e.Name == THTMLElement::enLink || e.Name == THTMLElement::enStyle;
+    }));
     for (const THTMLElement &element : outline.Elements) {
         if (element.Start < lastEnd)
             continue;
@@ -185,21 +188,21 @@ TDocumentLayout HTMLLayout(std::string_view text, bool xmlStyles)
     return layout;
 }
 
-std::vector<std::string> ReadHTMLDocument(TProjectTree &tree, TCSSNode *document, std::string_view text,
-                                          const TMarkupHooks &hooks)
+std::vector<std::string> ReadHTMLText(TProjectTree &tree, TCSSNode *document, const TSourceRef &owner,
+                                      std::string_view text, const TMarkupHooks &hooks, TDocumentLayout &layout)
 {
-    const std::uint8_t status = document->Data.Status;
-    tree.BeginUpdate();
-    const TSourceRef owner = KeepDocumentText(document, text);
-    document->Data.Value = TCompactString::Borrow(owner->View());
-    TDocumentLayout layout = HTMLLayout(owner->View(), ReadsAsXML(document));
+    layout = HTMLLayout(text, ReadsAsXML(document));
     SetLineBreak(document, DetectLineBreak(text));
     std::vector<std::string> problems = ReadParts(tree, document, owner, layout, hooks);
     if (layout.BodyStart != kNone)
-        ReadBody(owner->View(), layout.BodyStart, document, hooks, problems);
-    document->Data.Status = status;
-    tree.EndUpdate();
+        ReadBody(text, layout.BodyStart, document, hooks, problems);
     return problems;
+}
+
+std::vector<std::string> ReadHTMLDocument(TProjectTree &tree, TCSSNode *document, std::string_view text,
+                                          const TMarkupHooks &hooks)
+{
+    return ReadMarkupText(tree, document, text, hooks, true);
 }
 
 std::string HTMLDocumentText(const TCSSNode *document, const TWriterOptions &options)

@@ -151,14 +151,45 @@ std::size_t NoscriptTextEnd(std::string_view text, std::size_t from)
     return text.size();
 }
 
-// One parse of text (parsed, which may differ from text in bytes but not in length): the
-// elements into outline, and the noscript elements whose content gumbo, which parses as if
-// scripts were off, read as markup though a browser reads it as text up to its end tag:
-// their content and its end.
-void Walk(std::string_view text, std::string_view parsed, THTMLOutline &outline,
-          std::vector<std::pair<std::size_t, std::size_t>> &textNoscripts)
+// An element still open when its parse reached the end of the text: gumbo closes it there,
+// after whatever it holds (the subtree of a closed element was closed before it).
+bool OpenAtEnd(const GumboNode *node, std::string_view parsed)
+{
+    return (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE)
+           && node->v.element.end_pos.offset >= parsed.size();
+}
+
+// A piece of the text parsed alone: parsed is a made-up opening (Prefix bytes) that puts
+// the parser where the whole text's parse stands at From, then the text from there on,
+// which may differ from it in bytes but not in length.
+struct TPiece
+{
+    std::string_view Parsed;
+    std::size_t Prefix = 0;
+    std::size_t From = 0;
+};
+
+// How a piece's parse ended.
+struct TPieceEnd
+{
+    // Only the html and body elements were open at its end, just after an element's end
+    // tag: the parse of the rest can start afresh there.
+    bool Clean = false;
+    bool Quirks = false; // the document is in quirks mode
+    // The end tags of the made-up html and body elements, which are the real ones'.
+    std::size_t HtmlEndTag = kNone, HtmlEnd = kNone;
+    std::size_t BodyEndTag = kNone, BodyEnd = kNone;
+};
+
+// One parse of a piece of text: the elements into outline, and the noscript elements whose
+// content gumbo, which parses as if scripts were off, read as markup though a browser
+// reads it as text up to its end tag: their content and its end.
+void Walk(std::string_view text, const TPiece &piece, THTMLOutline &outline,
+          std::vector<std::pair<std::size_t, std::size_t>> &textNoscripts, TPieceEnd &pieceEnd)
 {
     outline = {};
+    pieceEnd = {};
+    const std::string_view parsed = piece.Parsed;
     TGumboArena arena;
     GumboOptions options = kGumboDefaultOptions;
     options.allocator = &TGumboArena::Allocate;
@@ -167,8 +198,15 @@ void Walk(std::string_view text, std::string_view parsed, THTMLOutline &outline,
     options.max_errors = 0; // the parse errors are of no use here
     // The arena takes the tree down with it.
     const GumboOutput *output = gumbo_parse_with_options(&options, parsed.data(), parsed.size());
-    const char *base = parsed.data();
-    auto offset = [base](const char *at) { return static_cast<std::size_t>(at - base); };
+    const char *base = parsed.data() + piece.Prefix;
+    auto offset = [&](const char *at) { return static_cast<std::size_t>(at - base) + piece.From; };
+    // Made up by the opening: no place in the text.
+    auto madeUp = [&](const char *at) { return at < base; };
+    pieceEnd.Quirks = output->document->v.document.doc_type_quirks_mode == GUMBO_DOCTYPE_QUIRKS;
+    bool endsAfterTag = false;
+    bool othersOpen = false;
+    bool htmlOpen = false;
+    bool bodyOpen = false;
     auto original = [&](std::string_view piece) {
         return piece.empty() ? piece : text.substr(offset(piece.data()), piece.size());
     };
@@ -193,7 +231,28 @@ void Walk(std::string_view text, std::string_view parsed, THTMLOutline &outline,
         } else if (node->type == GUMBO_NODE_ELEMENT) {
             const GumboElement &element = node->v.element;
             const bool html = element.tag_namespace == GUMBO_NAMESPACE_HTML;
+            if (element.original_end_tag.length > 0
+                && element.original_end_tag.data + element.original_end_tag.length == parsed.data() + parsed.size())
+                endsAfterTag = true;
+            const bool htmlOrBody = html && (element.tag == GUMBO_TAG_HTML || element.tag == GUMBO_TAG_BODY);
+            // A body made up at the end of the text is none the rest would be read into.
+            if (htmlOrBody)
+                (element.tag == GUMBO_TAG_HTML ? htmlOpen : bodyOpen)
+                    = OpenAtEnd(node, parsed) && element.start_pos.offset < parsed.size();
+            else if (OpenAtEnd(node, parsed))
+                othersOpen = true;
+            const bool synthetic = element.original_tag.length > 0 && madeUp(element.original_tag.data);
+            if (synthetic && htmlOrBody) {
+                const std::string_view endTag(element.original_end_tag.data, element.original_end_tag.length);
+                const bool isHtml = element.tag == GUMBO_TAG_HTML;
+                if (!endTag.empty() && IsEndTagOf(endTag, isHtml ? "html" : "body")) {
+                    (isHtml ? pieceEnd.HtmlEndTag : pieceEnd.BodyEndTag) = offset(endTag.data());
+                    (isHtml ? pieceEnd.HtmlEnd : pieceEnd.BodyEnd) = offset(endTag.data()) + endTag.size();
+                }
+            }
             if (html && element.tag == GUMBO_TAG_NOSCRIPT && element.original_tag.length > 0) {
+                if (OpenAtEnd(node, parsed))
+                    othersOpen = true;
                 const std::size_t start = offset(element.original_tag.data);
                 if (outline.FirstOther == kNone || start < outline.FirstOther)
                     outline.FirstOther = start;
@@ -201,14 +260,14 @@ void Walk(std::string_view text, std::string_view parsed, THTMLOutline &outline,
                 const std::size_t end = NoscriptTextEnd(text, content);
                 const std::size_t gumboEnd = element.original_end_tag.length > 0
                                                  ? offset(element.original_end_tag.data)
-                                                 : text.size();
+                                                 : piece.From + parsed.size() - piece.Prefix;
                 if (end != gumboEnd)
                     textNoscripts.emplace_back(content, end);
                 continue;
             }
             children = &element.children;
             // An element the parser made up has no place in the text.
-            if (element.original_tag.length > 0) {
+            if (element.original_tag.length > 0 && !synthetic) {
                 THTMLElement found;
                 bool keep = true;
                 switch (element.tag) {
@@ -251,17 +310,23 @@ void Walk(std::string_view text, std::string_view parsed, THTMLOutline &outline,
         if (children)
             for (unsigned int i = children->length; i-- > 0;) {
                 const auto *child = static_cast<const GumboNode *>(children->data[i]);
-                if (child->type != GUMBO_NODE_TEMPLATE)
+                if (child->type != GUMBO_NODE_TEMPLATE) {
                     stack.push_back(child);
-                else if (child->v.element.original_tag.length > 0
-                         && (outline.FirstOther == kNone
-                             || offset(child->v.element.original_tag.data) < outline.FirstOther))
+                    continue;
+                }
+                if (OpenAtEnd(child, parsed))
+                    othersOpen = true;
+                if (child->v.element.original_tag.length > 0
+                    && (outline.FirstOther == kNone || offset(child->v.element.original_tag.data) < outline.FirstOther))
                     outline.FirstOther = offset(child->v.element.original_tag.data);
             }
     }
+    pieceEnd.Clean = endsAfterTag && htmlOpen && bodyOpen && !othersOpen;
     std::sort(outline.Elements.begin(), outline.Elements.end(),
               [](const THTMLElement &a, const THTMLElement &b) { return a.Start < b.Start; });
 
+    if (piece.From > 0)
+        return;
     // The opening of the text: its document type, the comments around it and the html tag.
     std::sort(comments.begin(), comments.end());
     std::size_t htmlStart = kNone;
@@ -298,23 +363,116 @@ void Walk(std::string_view text, std::string_view parsed, THTMLOutline &outline,
 
 } // namespace
 
-THTMLOutline HTMLOutline(std::string_view text)
+namespace {
+
+// The outline of one piece of text; the noscript contents that a browser reads as text are
+// masked and the piece parsed again, a few rounds, for noscripts that only the first showed
+// rightly.
+THTMLOutline PieceOutline(std::string_view text, TPiece piece, TPieceEnd &pieceEnd)
 {
     THTMLOutline outline;
     std::vector<std::pair<std::size_t, std::size_t>> textNoscripts;
-    Walk(text, text, outline, textNoscripts);
-    // Parsed again with the "<" of those noscript contents masked, so that they are text as
-    // a browser reads them; a few rounds, for noscripts that only the first showed rightly.
+    Walk(text, piece, outline, textNoscripts, pieceEnd);
     std::string masked;
     for (int round = 0; round < 4 && !textNoscripts.empty(); ++round) {
         if (masked.empty())
-            masked = text;
+            masked = piece.Parsed;
+        const std::size_t end = piece.From + masked.size() - piece.Prefix;
         for (const auto &[from, to] : textNoscripts)
-            for (std::size_t i = from; i < to; ++i)
-                if (masked[i] == '<')
-                    masked[i] = ' ';
+            for (std::size_t i = from; i < std::min(to, end); ++i)
+                if (masked[i - piece.From + piece.Prefix] == '<')
+                    masked[i - piece.From + piece.Prefix] = ' ';
         textNoscripts.clear();
-        Walk(text, masked, outline, textNoscripts);
+        piece.Parsed = masked;
+        Walk(text, piece, outline, textNoscripts, pieceEnd);
+    }
+    return outline;
+}
+
+// Where a piece of about size bytes from from may end: after the first end tag ("</" up to
+// its ">") from there on; the end of the text when none is left.
+bool HasFrameset(std::string_view text)
+{
+    for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1))
+        if (StartsWithNoCase(text.substr(at + 1), "frameset"))
+            return true;
+    return false;
+}
+
+std::size_t PieceEnd(std::string_view text, std::size_t from, std::size_t size)
+{
+    if (size >= text.size() - from)
+        return text.size();
+    const std::size_t tag = text.find("</", from + size);
+    const std::size_t close = tag == std::string_view::npos ? tag : text.find('>', tag);
+    return close == std::string_view::npos ? text.size() : close + 1;
+}
+
+} // namespace
+
+THTMLOutline HTMLOutline(std::string_view text, std::size_t pieceSize)
+{
+    // A frameset may take the place of a body that holds only blanks and style elements,
+    // which a piece parsed alone cannot know.
+    if (HasFrameset(text))
+        pieceSize = text.size();
+    pieceSize = std::max<std::size_t>(pieceSize, 1);
+    // The text is parsed a piece at a time where the parse allows it, so that gumbo's tree
+    // (some fifteen bytes a byte) is never built for the whole of a large page: a piece ends
+    // after an end tag where only the html and body elements are open, and the next is
+    // parsed after an opening that puts the parser in the same place.
+    THTMLOutline outline;
+    std::string parsed;
+    std::size_t from = 0;
+    std::size_t size = pieceSize;
+    TPieceEnd first;
+    std::size_t html = kNone;
+    std::size_t body = kNone;
+    while (from < text.size() || from == 0) {
+        const std::size_t end = PieceEnd(text, from, size);
+        TPiece piece;
+        piece.From = from;
+        if (from > 0) {
+            parsed = first.Quirks ? "<html><head></head><body>" : "<!DOCTYPE html><html><head></head><body>";
+            piece.Prefix = parsed.size();
+            parsed.append(text.substr(from, end - from));
+            piece.Parsed = parsed;
+        } else {
+            piece.Parsed = text.substr(0, end);
+        }
+        TPieceEnd pieceEnd;
+        THTMLOutline found = PieceOutline(text, piece, pieceEnd);
+        if (end < text.size() && !pieceEnd.Clean) {
+            size *= 2; // no clean end there: a larger piece, so the work stays linear
+            continue;
+        }
+        if (from == 0) {
+            first = pieceEnd;
+            outline = std::move(found);
+            // The html and body elements still open: the later pieces find their end tags.
+            for (std::size_t i = 0; i < outline.Elements.size(); ++i) {
+                const THTMLElement &element = outline.Elements[i];
+                if (element.Name == THTMLElement::enHtml && html == kNone)
+                    html = i;
+                else if (element.Name == THTMLElement::enBody && body == kNone)
+                    body = i;
+            }
+        } else {
+            outline.Elements.insert(outline.Elements.end(), found.Elements.begin(), found.Elements.end());
+            outline.FirstOther = std::min(outline.FirstOther, found.FirstOther);
+            if (html != kNone && pieceEnd.HtmlEndTag != kNone) {
+                outline.Elements[html].EndTag = pieceEnd.HtmlEndTag;
+                outline.Elements[html].End = pieceEnd.HtmlEnd;
+            }
+            if (body != kNone && pieceEnd.BodyEndTag != kNone) {
+                outline.Elements[body].EndTag = pieceEnd.BodyEndTag;
+                outline.Elements[body].End = pieceEnd.BodyEnd;
+            }
+        }
+        from = end;
+        size = pieceSize;
+        if (end == text.size())
+            break;
     }
     return outline;
 }

@@ -44,7 +44,9 @@ struct THTMLOutline
     std::size_t PrologEnd = 0;
 };
 
-// Parses text as HTML. Linear in the text; the parser's tree is gone when it returns.
-THTMLOutline HTMLOutline(std::string_view text);
+// Parses text as HTML. Linear in the text; the parser's tree is gone when it returns. A
+// large text is parsed in pieces of about pieceSize bytes where the parse allows it (tests
+// take a few bytes, or the whole text for one parse); the outline is the same.
+THTMLOutline HTMLOutline(std::string_view text, std::size_t pieceSize = 1u << 18);
 
 } // namespace vemora

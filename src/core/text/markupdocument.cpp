@@ -6,6 +6,7 @@
 #include "core/base/textutils.h"
 #include "core/text/cssreader.h"
 #include "core/text/csswriter.h"
+#include "core/text/layoutwriter.h"
 #include "core/text/markupshared.h"
 #include "core/text/urltext.h"
 
@@ -37,21 +38,31 @@ void AddLinked(TCSSNode *document, const TDocumentPart &tag, const TMarkupHooks 
         problems.push_back(error);
 }
 
-void ReadStyleElement(TProjectTree &tree, IShorthandSplitter *shorthands, TCSSNode *document, const TSourceRef &owner,
-                      std::string_view text, const TDocumentPart &part, bool narrow)
+// A style element's text as a source of owner's; without one, only to be written in the
+// layout, which has no use for the bytes each piece was decoded from.
+TSourceRef StyleSource(const TSourceRef &owner, std::string_view text, const TDocumentPart &part, bool narrow)
 {
     const std::string_view raw = text.substr(part.ContentStart, part.ContentEnd - part.ContentStart);
     TSourceRef source;
-    if (part.Xml) {
+    if (part.Xml && !owner) {
+        source = TSourceRef::Make(DecodeXMLText(raw, nullptr, narrow));
+    } else if (part.Xml) {
         std::vector<TRawPiece> pieces;
         source = TSourceRef::Make(DecodeXMLText(raw, &pieces, narrow));
         source->SetRaw(std::string(raw), std::move(pieces));
     } else {
         source = TSourceRef::Make(std::string(raw));
     }
-    source->Owner = owner.Get();
-    source->Index = static_cast<std::uint32_t>(owner->Parts.size());
-    owner->Parts.push_back(source);
+    if (owner) {
+        source->Owner = owner.Get();
+        source->Index = static_cast<std::uint32_t>(owner->Parts.size());
+        owner->Parts.push_back(source);
+    }
+    return source;
+}
+
+void ReadStyleSource(TProjectTree &tree, IShorthandSplitter *shorthands, TCSSNode *document, const TSourceRef &source)
+{
     TCSSReader reader(tree);
     reader.SetShorthands(shorthands);
     reader.ReadSource(document, source);
@@ -138,10 +149,29 @@ public:
         MatchLinks();
     }
 
-    std::string Text()
+    // Style elements read only as they are written (see Stream).
+    void Stream(TProjectTree &tree, TCSSNode *document, IShorthandSplitter *shorthands, std::size_t pieceSize)
+    {
+        m_tree = &tree;
+        m_pieceSize = std::max<std::size_t>(pieceSize, 1);
+        m_streamed = document;
+        m_shorthands = shorthands;
+    }
+
+    // The document's text; with put, handed to it in pieces of about a megabyte as it is
+    // made (then put's first error is returned, not the text).
+    std::string Text(const TPutText *put = nullptr)
     {
         std::string out;
-        out.reserve(m_text.size() + 256);
+        out.reserve(put ? std::min<std::size_t>(m_text.size(), kPiece) + 256 : m_text.size() + 256);
+        std::string error;
+        auto flush = [&](std::size_t atLeast) {
+            if (!put || out.empty() || out.size() < atLeast)
+                return;
+            if (error.empty())
+                error = (*put)(out);
+            out.clear();
+        };
         std::size_t pos = 0;
         bool inserted = false;
         auto insertHere = [&](std::size_t limit) {
@@ -154,14 +184,16 @@ public:
         };
         std::size_t style = 0;
         for (std::size_t i = 0; i < m_layout.Parts.size(); ++i) {
+            flush(kPiece);
             const TDocumentPart &part = m_layout.Parts[i];
             insertHere(part.Start);
             out.append(m_text.substr(pos, part.Start - pos));
             pos = part.Start;
             if (part.IsStyle) {
                 const std::size_t index = style++;
-                const std::string content = StyleContent(index, part);
-                if (Trim(content).empty() && HeldCSS(index)) {
+                bool held = false;
+                const std::string content = m_tree ? StreamedContent(part, held) : StyleContent(index, part);
+                if (Trim(content).empty() && (m_tree ? held : HeldCSS(index))) {
                     // Its CSS went elsewhere (excluded into a style sheet, or deleted): the
                     // empty element goes too.
                     pos = AfterBlanks(part.End);
@@ -185,7 +217,10 @@ public:
         }
         insertHere(m_text.size());
         out.append(m_text.substr(pos));
-        return out;
+        if (!put)
+            return out;
+        flush(0);
+        return error;
     }
 
     // The new link lines and the new style element that go where the document has none.
@@ -370,11 +405,8 @@ private:
         const TSourceText *source = m_owner && index < m_owner->Parts.size() ? m_owner->Parts[index].Get() : nullptr;
         const std::string css = ItemsOf(index, source, false);
         const std::string_view raw = m_text.substr(part.ContentStart, part.ContentEnd - part.ContentStart);
-        if (m_options.Format) {
-            const std::string text = m_lineBreak.empty() ? css : std::string(m_lineBreak) + css + std::string(m_lineBreak);
-            return part.Xml ? XMLContent(KeepMarkup(EncodeForXML(text, HoldsCData(part), raw), raw), part, raw)
-                            : EscapeStyleEnd(text);
-        }
+        if (m_options.Format)
+            return FormattedContent(css, part);
         if (!part.Xml)
             return EscapeStyleEnd(css);
         // Written as the bytes it was read from where that reads back as the same CSS;
@@ -383,6 +415,70 @@ private:
         if (DecodeXMLText(xml, nullptr, m_layout.NarrowEncoding) != css)
             xml = EncodeForXML(css, HoldsCData(part), raw);
         return XMLContent(KeepMarkup(std::move(xml), raw), part, raw);
+    }
+
+    // The content of a style element in the layout, its items written as css.
+    std::string FormattedContent(const std::string &css, const TDocumentPart &part) const
+    {
+        const std::string_view raw = m_text.substr(part.ContentStart, part.ContentEnd - part.ContentStart);
+        const std::string text = m_lineBreak.empty() ? css : std::string(m_lineBreak) + css + std::string(m_lineBreak);
+        return part.Xml ? XMLContent(KeepMarkup(EncodeForXML(text, HoldsCData(part), raw), raw), part, raw)
+                        : EscapeStyleEnd(text);
+    }
+
+    // The content of a style element whose items are read only now, after every child the
+    // document has, and deleted once they are written: a document formatted this way never
+    // holds the items of more than one element. held: its text held CSS.
+    std::string StreamedContent(const TDocumentPart &part, bool &held)
+    {
+        const TSourceRef source = StyleSource({}, m_text, part, m_layout.NarrowEncoding);
+        held = !Trim(source->View()).empty();
+        if (source->Size() > m_pieceSize)
+            return FormattedContent(CSSInPieces(source->View()), part);
+        const std::uint32_t first = m_document->ChildCount();
+        ReadStyleSource(*m_tree, m_shorthands, m_streamed, source);
+        const std::uint32_t end = m_document->ChildCount();
+        m_mask.resize(end, false);
+        for (std::uint32_t row = first; row < end; ++row)
+            m_mask[row] = IsStyleItem(m_document->Child(row));
+        const std::string css = StyleItemsText(m_document, m_mask, source.Get(), m_options, false, first, end);
+        if (end > first)
+            m_tree->DeleteRange(m_streamed, first, end - 1);
+        m_mask.resize(first);
+        return FormattedContent(css, part);
+    }
+
+    // The layout text of a style element's CSS too large for all its items at once: read a
+    // piece at a time into an item like the document, each piece written and dropped.
+    std::string CSSInPieces(std::string_view text)
+    {
+        TCSSData data;
+        data.Kind = m_document->Data.Kind;
+        data.Name = m_document->Data.Name;
+        data.LineBreak = m_document->Data.LineBreak;
+        TCSSNode *scratch = m_tree->NewScratch(std::move(data));
+        std::string css;
+        TLayoutSheetStream stream(scratch, m_options, m_lineBreak, {}, [&css](std::string_view piece) {
+            css.append(piece);
+            return std::string();
+        });
+        TCSSReader reader(*m_tree, m_shorthands);
+        std::size_t want = m_pieceSize;
+        for (std::size_t at = 0;;) {
+            const bool last = text.size() - at <= want;
+            const std::size_t resume
+                = reader.ReadPiece(scratch, TSourceRef::Make(std::string(text.substr(at, want))), last);
+            stream.Items();
+            m_tree->DeleteChildren(scratch);
+            if (last)
+                break;
+            at += resume;
+            // An item longer than the piece: the next one grows until it holds it.
+            want = resume == 0 ? want * 2 : m_pieceSize;
+        }
+        stream.Finish();
+        m_tree->DeleteScratch(scratch);
+        return css;
     }
 
     // XML text as a style element's content: a CDATA section it opened is closed, and where
@@ -416,6 +512,11 @@ private:
     const TWriterOptions &m_options;
     const bool m_html;
     const std::string_view m_lineBreak;
+    static constexpr std::size_t kPiece = 1u << 20;
+    TProjectTree *m_tree = nullptr; // while streaming: the tree and item of the document
+    TCSSNode *m_streamed = nullptr;
+    std::size_t m_pieceSize = 0; // a style element's CSS larger than this is read in pieces
+    IShorthandSplitter *m_shorthands = nullptr;
     const TSourceText *m_owner = nullptr;
     std::vector<std::size_t> m_styleParts;
     std::vector<int> m_blockOf; // by row: the style element an item goes into, or -1
@@ -469,11 +570,30 @@ std::vector<std::string> ReadParts(TProjectTree &tree, TCSSNode *document, const
 {
     std::vector<std::string> problems = std::move(layout.Problems);
     for (const TDocumentPart &part : layout.Parts) {
-        if (part.IsStyle)
-            ReadStyleElement(tree, hooks.Shorthands, document, owner, owner->View(), part, layout.NarrowEncoding);
-        else
+        if (part.IsStyle) {
+            if (owner)
+                ReadStyleSource(tree, hooks.Shorthands, document,
+                            StyleSource(owner, owner->View(), part, layout.NarrowEncoding));
+        } else {
             AddLinked(document, part, hooks, problems);
+        }
     }
+    return problems;
+}
+
+std::vector<std::string> ReadMarkupText(TProjectTree &tree, TCSSNode *document, std::string_view text,
+                                        const TMarkupHooks &hooks, bool html)
+{
+    const std::uint8_t status = document->Data.Status;
+    tree.BeginUpdate();
+    const TSourceRef owner = KeepDocumentText(document, text);
+    if (html)
+        document->Data.Value = TCompactString::Borrow(owner->View());
+    TDocumentLayout layout;
+    std::vector<std::string> problems = html ? ReadHTMLText(tree, document, owner, owner->View(), hooks, layout)
+                                             : ReadXMLText(tree, document, owner, owner->View(), hooks, layout);
+    document->Data.Status = status;
+    tree.EndUpdate();
     return problems;
 }
 
@@ -481,6 +601,28 @@ std::string WriteMarkupDocument(const TCSSNode *document, std::string_view text,
                                 const TWriterOptions &options, bool html)
 {
     return TDocumentWriter(document, text, layout, options, html).Text();
+}
+
+std::string StreamMarkupDocument(TProjectTree &tree, TCSSNode *document, std::string_view text,
+                                 const TDocumentLayout &layout, const TWriterOptions &options, bool html,
+                                 IShorthandSplitter *shorthands, const TPutText &put, std::size_t pieceSize)
+{
+    TDocumentWriter writer(document, text, layout, options, html);
+    writer.Stream(tree, document, shorthands, pieceSize);
+    return writer.Text(&put);
+}
+
+std::string FormatDocumentStream(TProjectTree &tree, TCSSNode *document, std::string_view text,
+                                 const TMarkupHooks &hooks, const TWriterOptions &options, const TPutText &put,
+                                 std::vector<std::string> &problems, std::size_t pieceSize)
+{
+    const bool html = !(document->Data.Kind == nkXMLFile || document->Data.Kind == nkSVGFile);
+    TDocumentLayout layout;
+    tree.BeginUpdate();
+    problems = html ? ReadHTMLText(tree, document, {}, text, hooks, layout)
+                    : ReadXMLText(tree, document, {}, text, hooks, layout);
+    tree.EndUpdate();
+    return StreamMarkupDocument(tree, document, text, layout, options, html, hooks.Shorthands, put, pieceSize);
 }
 
 std::string LinkText(const TCSSNode *document, const TWriterOptions &options)

@@ -37,6 +37,9 @@ class TXMLParser;
 // reading, the link and style texts. The reading and writing of each kind are in
 // htmldocument.h and xmldocument.h, which come with it.
 
+// Where a text made in pieces goes; returns an error text, empty on success.
+using TPutText = std::function<std::string(std::string_view)>;
+
 // One part of a document taken into the tree.
 struct TDocumentPart
 {
@@ -76,6 +79,16 @@ struct TMarkupHooks
     // Splits the shorthands of the style elements; none keeps every declaration whole.
     IShorthandSplitter *Shorthands = nullptr;
 };
+
+// What "format" writes for a document read from text into its item (kind and name set,
+// no children yet): the text HTMLDocumentText or XMLDocumentText gives with
+// options.Format after ReadHTMLDocument or ReadXMLDocument, made one style element at a
+// time, so that only the items of the element being written are held, and handed to put
+// in pieces; a style element whose CSS is longer than pieceSize is itself read a piece at
+// a time (tests take a few bytes). problems: those reading meets. Returns put's first error.
+std::string FormatDocumentStream(TProjectTree &tree, TCSSNode *document, std::string_view text,
+                                 const TMarkupHooks &hooks, const TWriterOptions &options, const TPutText &put,
+                                 std::vector<std::string> &problems, std::size_t pieceSize = 1u << 18);
 
 // The link lines of a document's new linked sheets.
 std::string LinkText(const TCSSNode *document, const TWriterOptions &options);

@@ -27,8 +27,13 @@ bool StyleSheetReference(std::string_view href, TDocumentPart &tag, std::vector<
 TSourceRef KeepDocumentText(TCSSNode *document, std::string_view text);
 // The line break the document was read with, which writing keeps.
 void SetLineBreak(TCSSNode *document, std::string_view lineBreak);
+// Reads a document's text into its item, which keeps the text (an HTML document's Value is
+// it too); html: an HTML or XHTML document, else an XML one.
+std::vector<std::string> ReadMarkupText(TProjectTree &tree, TCSSNode *document, std::string_view text,
+                                        const TMarkupHooks &hooks, bool html);
 // Reads the style elements of layout into the document and makes the items of its linked
-// sheets, in text order. Returns the layout's problems, then those of the links.
+// sheets, in text order. Returns the layout's problems, then those of the links. Without
+// owner only the links are read: the style elements wait for StreamMarkupDocument.
 std::vector<std::string> ReadParts(TProjectTree &tree, TCSSNode *document, const TSourceRef &owner,
                                    TDocumentLayout &layout, const TMarkupHooks &hooks);
 
@@ -36,6 +41,21 @@ std::vector<std::string> ReadParts(TProjectTree &tree, TCSSNode *document, const
 // their items now say; html: an HTML or XHTML document, else an XML one.
 std::string WriteMarkupDocument(const TCSSNode *document, std::string_view text, const TDocumentLayout &layout,
                                 const TWriterOptions &options, bool html);
+// The same text in the layout (options.Format) for a document whose links ReadParts read
+// without an owner: each style element is read into the document just before it is
+// written and deleted after (one whose CSS is longer than pieceSize a piece at a time), and
+// the text goes to put in pieces. Returns put's first error.
+std::string StreamMarkupDocument(TProjectTree &tree, TCSSNode *document, std::string_view text,
+                                 const TDocumentLayout &layout, const TWriterOptions &options, bool html,
+                                 IShorthandSplitter *shorthands, const TPutText &put, std::size_t pieceSize);
+
+// Reads a document's text into its item as ReadHTMLDocument and ReadXMLDocument do, its
+// style elements as sources of owner, or not at all without one; layout: where its parts
+// stand. Returns the problems met.
+std::vector<std::string> ReadHTMLText(TProjectTree &tree, TCSSNode *document, const TSourceRef &owner,
+                                      std::string_view text, const TMarkupHooks &hooks, TDocumentLayout &layout);
+std::vector<std::string> ReadXMLText(TProjectTree &tree, TCSSNode *document, const TSourceRef &owner,
+                                     std::string_view text, const TMarkupHooks &hooks, TDocumentLayout &layout);
 
 // From htmldocument.cpp, for the shared writing:
 

@@ -207,17 +207,14 @@ TDocumentLayout XMLLayout(std::string_view text)
     return layout;
 }
 
-std::vector<std::string> ReadXMLDocument(TProjectTree &tree, TCSSNode *document, std::string_view text,
-                                         const TMarkupHooks &hooks)
+std::vector<std::string> ReadXMLText(TProjectTree &tree, TCSSNode *document, const TSourceRef &owner,
+                                     std::string_view text, const TMarkupHooks &hooks, TDocumentLayout &layout)
 {
-    const std::uint8_t status = document->Data.Status;
-    tree.BeginUpdate();
-    const TSourceRef owner = KeepDocumentText(document, text);
-    TDocumentLayout layout = XMLLayout(owner->View());
+    layout = XMLLayout(text);
     SetLineBreak(document, DetectLineBreak(text));
     std::vector<std::string> problems = ReadParts(tree, document, owner, layout, hooks);
     if (hooks.Harvest) {
-        TTagScanner scanner(owner->View(), 0, true);
+        TTagScanner scanner(text, 0, true);
         while (scanner.Next()) {
             if (scanner.Unit() || (scanner.Kind() != tgStart && scanner.Kind() != tgEmpty))
                 continue;
@@ -229,9 +226,13 @@ std::vector<std::string> ReadXMLDocument(TProjectTree &tree, TCSSNode *document,
             hooks.Harvest(scanner.Parser());
         }
     }
-    document->Data.Status = status;
-    tree.EndUpdate();
     return problems;
+}
+
+std::vector<std::string> ReadXMLDocument(TProjectTree &tree, TCSSNode *document, std::string_view text,
+                                         const TMarkupHooks &hooks)
+{
+    return ReadMarkupText(tree, document, text, hooks, false);
 }
 
 std::string EncodeForXML(std::string_view css, bool cdata, std::string_view references)
