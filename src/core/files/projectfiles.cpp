@@ -11,6 +11,8 @@
 
 #include "core/base/paths.h"
 #include "core/base/textutils.h"
+#include "core/files/folderlisting.h"
+#include "core/files/openpaths.h"
 #include "core/files/textencoding.h"
 #include "core/text/cssreader.h"
 #include "core/text/markupdocument.h"
@@ -257,6 +259,8 @@ TCSSNode *TProjectFiles::AddFolderItem(std::string_view path)
     data.Kind = nkDirectory;
     data.Name = WithFinalSeparator(name);
     TCSSNode *item = m_tree.AddChild(nullptr, std::move(data));
+    if (FolderExists(item->Data.Name.Str()))
+        item->SetMark(nmHasChildren, true); // listed when it is expanded
     item->Data.ImageIndex = m_host.ItemIcon(item);
     m_host.Select(item);
     return item;
@@ -268,6 +272,10 @@ std::vector<TItemResult> TProjectFiles::AddPaths(TCSSNode *target, const std::ve
     TCSSNode *parent = target && !target->IsRoot() ? FindOwner(target, FileAndFolderKinds) : nullptr;
     for (const std::string &path : paths) {
         TItemResult result;
+        if (!MayAddPath(path, result.Error)) {
+            results.push_back(std::move(result));
+            continue;
+        }
         if (FolderExists(path)) {
             result.Item = AddFolderItem(path);
             parent = m_tree.Root();
@@ -284,6 +292,58 @@ std::vector<TItemResult> TProjectFiles::AddPaths(TCSSNode *target, const std::ve
         results.push_back(std::move(result));
     }
     return results;
+}
+
+bool TProjectFiles::MayAddPath(const std::string &path, std::string &error)
+{
+    const TPathReport report = CheckPath(path);
+    switch (report.Check) {
+    case TPathCheck::pcUnreadable:
+        error = report.Message;
+        return false;
+    case TPathCheck::pcBinary:
+        return m_host.AskOpenBinary(path, report.Message);
+    default:
+        return true;
+    }
+}
+
+std::string TProjectFiles::CreateNewFile(const std::string &path)
+{
+    if (FileNamePart(path).empty())
+        return "Cannot create \"" + path + "\": it names no file";
+    std::error_code code;
+    std::filesystem::create_directories(FolderPart(path), code);
+    if (code)
+        return "Cannot create folder \"" + FolderPart(path) + "\": " + code.message();
+    const std::string extension = ExtensionPart(FileNamePart(path));
+    const std::string model = DataPath("Templates/template." + extension);
+    const bool haveTemplate = !DataFolder().empty() && !extension.empty() && FileExists(model);
+    return haveTemplate ? CopyFileNoOverwrite(model, path) : CreateEmptyFile(path);
+}
+
+std::string TProjectFiles::ListFolderContent(TCSSNode *folder)
+{
+    TFolderListing listing = ListFolder(FolderPath(folder));
+    std::set<std::string> held;
+    for (const TCSSNode *child : folder->Children())
+        held.insert(child->Data.Name.Str());
+    m_tree.BeginUpdate();
+    for (TFolderEntry &entry : listing.Entries) {
+        if (held.count(entry.Name))
+            continue;
+        TCSSData data;
+        data.Status = fsAdded;
+        data.Kind = entry.Folder ? std::uint8_t{nkDirectory} : ClassifyPath(entry.Name);
+        data.Name = std::move(entry.Name);
+        TCSSNode *item = m_tree.AddChild(folder, std::move(data));
+        item->SetMark(nmHasChildren, true);
+        item->Data.ImageIndex = m_host.ItemIcon(item);
+    }
+    folder->SetMark(nmContentLoaded, true);
+    m_tree.EndUpdate();
+    m_tree.NotifyDataChanged(folder);
+    return listing.Error;
 }
 
 TItemResult TProjectFiles::EnsureCurrentStyle(TCSSNode *focused)
@@ -371,6 +431,9 @@ std::string TProjectFiles::SettleUnfinishedSave(const std::string &path, std::st
 
 std::string TProjectFiles::LoadContent(TCSSNode *item, std::string &problems, bool fromDisk)
 {
+    if (item && !item->IsRoot() && !item->ContentLoaded() && item->Data.Kind == nkDirectory
+        && item->HasMark(nmHasChildren))
+        return ListFolderContent(item);
     if (!item || item->IsRoot() || item->ContentLoaded() || !IsFileKind(item->Data.Kind))
         return {};
     // One file, one text: a copy already in the project holds what the user sees of it,
@@ -483,16 +546,7 @@ TSaveResult TProjectFiles::SaveFileItem(TCSSNode *item, bool skipSaved)
             result.Error = "Cannot save \"" + path + "\": it is a folder";
             return result;
         }
-        std::error_code code;
-        std::filesystem::create_directories(FolderPart(path), code);
-        if (code) {
-            result.Error = "Cannot create folder \"" + FolderPart(path) + "\": " + code.message();
-            return result;
-        }
-        const std::string extension = ExtensionPart(FileNamePart(path));
-        const std::string model = DataPath("Templates/template." + extension);
-        const bool haveTemplate = !DataFolder().empty() && !extension.empty() && FileExists(model);
-        result.Error = haveTemplate ? CopyFileNoOverwrite(model, path) : CreateEmptyFile(path);
+        result.Error = CreateNewFile(path);
         if (!result.Error.empty())
             return result;
     }
@@ -546,6 +600,95 @@ TSaveResult TProjectFiles::SaveFileItem(TCSSNode *item, bool skipSaved)
     m_tree.NotifyDataChanged(item);
     m_twins.Settle(); // its copies are saved too
     return result;
+}
+
+TSaveResult TProjectFiles::CSSSaveAs(TCSSNode *item, std::string_view newPath)
+{
+    TSaveResult result;
+    if (!item || item->IsRoot() || !IsFileKind(item->Data.Kind) || newPath.empty())
+        return result;
+    result.IsFile = true;
+    const std::string path = ExpandPath(newPath);
+    if (path == ItemPath(item))
+        return SaveFileItem(item, false);
+    if (FileNamePart(path).empty() || FolderExists(path)) {
+        result.Error = "Cannot save as \"" + path + "\": it names no file";
+        return result;
+    }
+    // The items are read as their kind; a text saved under another kind's name would be
+    // read differently the next time.
+    if (ClassifyPath(path) != item->Data.Kind) {
+        result.Error = "Cannot save \"" + ItemPath(item) + "\" as \"" + path
+                       + "\": the new name must end as the old one does (.css for a style sheet)";
+        return result;
+    }
+    m_twins.Settle();
+    if (!item->ContentLoaded()) {
+        std::string problems;
+        result.Error = LoadContent(item, problems);
+        if (!result.Error.empty())
+            return result;
+    }
+    std::optional<std::string> text = m_host.EditorText(item);
+    if (!text) {
+        text = DocumentText(item, result.Error);
+        if (!result.Error.empty())
+            return result;
+        if (!text)
+            return result;
+    }
+    result.Error = EncodeText(*text, item->Data.Encoding, path);
+    if (!result.Error.empty())
+        return result;
+    const bool created = !FileExists(path);
+    if (created) {
+        std::error_code code;
+        std::filesystem::create_directories(FolderPart(path), code);
+        if (code) {
+            result.Error = "Cannot create folder \"" + FolderPart(path) + "\": " + code.message();
+            return result;
+        }
+    } else {
+        std::string note;
+        result.Error = SettleUnfinishedSave(path, note);
+        if (!result.Error.empty())
+            return result;
+    }
+    result.Error = created ? WriteFileWithoutBackup(path, *text, *m_fileSystem, &result.Notice)
+                           : WriteFileWithBackup(path, *text, *m_fileSystem, &result.Notice);
+    if (!result.Error.empty())
+        return result;
+    CSSReplaceFile(item, path);
+    RememberDisk(item);
+    item->Data.Status = fsSaved;
+    item->Data.ImageIndex = m_host.ItemIcon(item);
+    m_tree.NotifyDataChanged(item);
+    return result;
+}
+
+std::vector<std::string> TProjectFiles::CSSSaveAll()
+{
+    std::vector<std::string> errors;
+    std::set<std::string> tried; // a file held by several items is written once
+    // Found again after each save: a save that reloads a file takes its items with it.
+    for (;;) {
+        m_twins.Settle();
+        TCSSNode *next = nullptr;
+        TProjectTree::Walk(m_tree.Root(), [&](TCSSNode *node) {
+            if (next || !InSet(FileAndFolderKinds, node->Data.Kind))
+                return false;
+            if (IsFileKind(node->Data.Kind) && node->Data.Status == fsModified && !tried.count(FileKey(node)))
+                next = node;
+            return !next;
+        });
+        if (!next)
+            break;
+        tried.insert(FileKey(next));
+        const TSaveResult saved = SaveFileItem(next, false);
+        if (!saved.Error.empty())
+            errors.push_back(saved.Error);
+    }
+    return errors;
 }
 
 bool TProjectFiles::AskAboutModifiedFiles(TCSSNode *from, const std::function<bool(TCSSNode *)> &save)

@@ -1,6 +1,7 @@
 #include "gui/app/mainform.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QMessageBox>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -13,6 +14,7 @@
 #include "core/base/paths.h"
 #include "core/base/textutils.h"
 #include "core/editing/undohistory.h"
+#include "core/files/openpaths.h"
 #include "gui/app/datafolder.h"
 #include "gui/app/optionswiring.h"
 #include "gui/app/windowbars.h"
@@ -397,6 +399,8 @@ void TMainForm::ReportError(const QString &error) { QMessageBox::warning(this, k
 
 void TMainForm::OpenArgument(const QString &path) { m_filesWiring->OpenArgument(path); }
 
+void TMainForm::OpenPaths(const QStringList &paths) { m_filesWiring->OpenPaths(paths); }
+
 void TMainForm::DropPaths(const QStringList &paths) { m_filesWiring->DropPaths(paths); }
 
 TCSSNode *TMainForm::EnsureCurrentStyle(TCSSNode *focused)
@@ -445,6 +449,11 @@ TUnfinishedAnswer TMainForm::AskUnfinishedSave(const TUnfinishedSave &, std::str
 TDiskAnswer TMainForm::AskChangedOnDisk(TCSSNode *file)
 {
     return m_filesWiring ? m_filesWiring->AskChangedOnDisk(file, true) : TDiskAnswer::daCancel;
+}
+
+bool TMainForm::AskOpenBinary(std::string_view path, std::string_view reason)
+{
+    return m_filesWiring && m_filesWiring->AskOpenBinary(ToQ(path), ToQ(reason));
 }
 
 bool TMainForm::MayRemove(const std::vector<TCSSNode *> &going)
@@ -532,6 +541,7 @@ void TMainForm::FirstActivation()
     m_cssTree->viewport()->update();
     m_selectorPage->Refresh();
     m_propertyPage->Refresh();
+    Q_EMIT Started();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
@@ -578,12 +588,21 @@ int RunEditor(QApplication &app)
     app.setWindowIcon(QIcon::fromTheme(QStringLiteral("vemora"), QIcon(data + QStringLiteral("/Desktop/vemora.svg"))));
     app.setDesktopFileName(QStringLiteral("vemora"));
     TMainForm window(data, documents);
-    // Once the windows exist and before the loop runs, as the prompt may be shown.
-    RunAssociationCheck(TDesktopAssociation(data));
+    // The question about the default editor waits until the window is there to answer it.
+    QObject::connect(&window, &TMainForm::Started, &window, [&window, data] {
+        QTimer::singleShot(0, &window, [&window, data] { RunAssociationCheck(TDesktopAssociation(data), &window); });
+    });
     window.show();
-    const QStringList args = app.arguments();
-    if (args.size() > 1)
-        QTimer::singleShot(0, &window, [&window, path = args.at(1)] { window.OpenArgument(path); });
+    QStringList args = app.arguments();
+    args.removeFirst();
+    std::vector<std::string> given;
+    for (const QString &arg : args)
+        given.push_back(FromQ(arg));
+    QStringList paths;
+    for (const std::string &path : ArgumentPaths(given, FromQ(QDir::currentPath())))
+        paths << ToQ(path);
+    if (!paths.isEmpty())
+        QTimer::singleShot(0, &window, [&window, paths] { window.OpenPaths(paths); });
     return app.exec();
 }
 
