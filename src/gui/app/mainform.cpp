@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "core/base/paths.h"
 #include "core/base/textutils.h"
@@ -483,9 +484,20 @@ void TMainForm::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_activated) {
         m_activated = true;
-        // After the window is on screen, so that it shows while the rest loads.
-        QTimer::singleShot(0, this, &TMainForm::FirstActivation);
+        QTimer::singleShot(0, this, &TMainForm::StartWhenPainted);
     }
+}
+
+void TMainForm::StartWhenPainted()
+{
+    // The window is painted before the rest loads, so that it shows at once; the display
+    // may take a moment to put it on screen.
+    if (windowHandle() && !windowHandle()->isExposed() && ++m_exposeWaits < 100) {
+        QTimer::singleShot(5, this, &TMainForm::StartWhenPainted);
+        return;
+    }
+    repaint();
+    FirstActivation();
 }
 
 void TMainForm::LoadThemes(QStringList &errors)
@@ -589,9 +601,8 @@ int RunEditor(QApplication &app)
     app.setDesktopFileName(QStringLiteral("vemora"));
     TMainForm window(data, documents);
     // The question about the default editor waits until the window is there to answer it.
-    QObject::connect(&window, &TMainForm::Started, &window, [&window, data] {
-        QTimer::singleShot(0, &window, [&window, data] { RunAssociationCheck(TDesktopAssociation(data), &window); });
-    });
+    QObject::connect(&window, &TMainForm::Started, &window,
+                     [&window, data] { StartAssociationCheck(TDesktopAssociation(data), &window); });
     window.show();
     QStringList args = app.arguments();
     args.removeFirst();

@@ -152,6 +152,7 @@ private:
     void CreateWirings();
     void ShowAbout();
     void FirstActivation();
+    void StartWhenPainted();
     // Errors of the knowledge files read at start go into errors, to be reported at once.
     void LoadThemes(QStringList &errors);
     void SaveThemeIndexes();
@@ -177,6 +178,7 @@ private:
     TOptions m_options;
     bool m_activated = false;
     bool m_iconsLoaded = false;
+    int m_exposeWaits = 0;
 
     QTabWidget *m_pages = nullptr;
     TCodePage *m_codePage = nullptr;
