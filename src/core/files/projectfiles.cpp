@@ -302,7 +302,8 @@ bool TProjectFiles::MayAddPath(const std::string &path, std::string &error)
         error = report.Message;
         return false;
     case TPathCheck::pcBinary:
-        return m_host.AskOpenBinary(path, report.Message);
+        // Only a file whose text the editor reads is asked about; a picture is never read.
+        return ClassifyPath(path) == nkOtherFile || m_host.AskOpenBinary(path, report.Message);
     default:
         return true;
     }

@@ -142,8 +142,8 @@ public:
     // that MayAddPath turns down gets no item (its error, if any, in the result).
     std::vector<TItemResult> AddPaths(TCSSNode *target, const std::vector<std::string> &paths);
     // Whether a path may join the project: a file that cannot be read may not (error says
-    // why), a file that is not text only when the user says so. A folder and a file that
-    // does not exist yet may.
+    // why), a sheet or document that is not text only when the user says so. A folder, a
+    // file of another kind (a picture: never read) and a file that does not exist yet may.
     bool MayAddPath(const std::string &path, std::string &error);
     // Makes a new file at path, which must not exist: from the data folder's template for
     // its extension when there is one, else empty; missing folders on the way are made.

@@ -998,13 +998,16 @@ TEST(ProjectFiles, UnreadableAndBinaryFilesAreScreened)
     TProject p;
     p.Folder.Write("ok.css", "a{}");
     p.Folder.Write("bin.css", std::string("a{}\0\1\2", 6));
+    p.Folder.Write("pic.png", std::string("\x89PNG\0\0", 7));
     p.Folder.Write("locked.css", "a{}");
     ::chmod(p.Folder.Path("locked.css").c_str(), 0);
     const bool root = ::geteuid() == 0; // root reads whatever the mode says
     const std::vector<std::string> paths = {p.Folder.Path("ok.css"), p.Folder.Path("locked.css"),
-                                            p.Folder.Path("bin.css"), p.Folder.Path("new.css")};
+                                            p.Folder.Path("bin.css"), p.Folder.Path("new.css"),
+                                            p.Folder.Path("pic.png")};
     std::vector<TItemResult> results = p.Files.AddPaths(p.Tree.Root(), paths);
-    ASSERT_EQ(results.size(), 4u);
+    ASSERT_EQ(results.size(), 5u);
+    EXPECT_NE(results[4].Item, nullptr); // a picture is never read: nothing to ask
     EXPECT_NE(results[0].Item, nullptr);
     if (!root) {
         EXPECT_EQ(results[1].Item, nullptr);
