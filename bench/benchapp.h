@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <unistd.h>
 
+#include "gui/preview/previewscheme.h"
+
 namespace vemora {
 
 // The one QApplication of the benchmarks that need widgets, on Qt's offscreen platform.
@@ -18,6 +20,7 @@ inline QApplication &BenchApp()
         if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        RegisterPreviewScheme();
         return new QApplication(argc, argv);
     }();
     return *app;

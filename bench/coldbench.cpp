@@ -4,13 +4,16 @@
 // lightningcss command-line tool, ColdLightningCSSProcess runs it on the same file the same
 // way, for comparison. ColdReadWrite and ColdOpen run in this process on fresh memory: all
 // the memory of the iteration before is handed back to the system first, so every page is
-// touched for the first time again. With the GUI built, ColdOpenInEditor adds the tree view
-// and the code page showing the file.
+// touched for the first time again. ColdStreamFormat formats it as "format" does, read a
+// piece at a time; ColdFormatProcessHuge and ColdSetInPlaceProcessHuge run "format" and
+// "set --in-place" on the sheet ten times over (200 MB). With the GUI built,
+// ColdOpenInEditor adds the tree view and the code page showing the file.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <malloc.h>
@@ -27,6 +30,7 @@
 #include "core/files/safewrite.h"
 #include "core/text/cssreader.h"
 #include "core/text/csswriter.h"
+#include "core/text/sheetstream.h"
 #include "core/values/shorthandsplitter.h"
 
 #ifdef VEMORA_BENCH_GUI
@@ -110,7 +114,8 @@ long RunProcess(const std::vector<std::string> &command)
     return std::atol(kilobytes.c_str()) * 1024L;
 }
 
-void RunProcessBenchmark(benchmark::State &state, const std::vector<std::string> &args)
+void RunProcessBenchmark(benchmark::State &state, const std::vector<std::string> &args,
+                         const std::string &input = BigSheetPath())
 {
     long peak = 0;
     for (auto _ : state) {
@@ -121,7 +126,7 @@ void RunProcessBenchmark(benchmark::State &state, const std::vector<std::string>
         }
         peak = std::max(peak, used);
     }
-    const auto size = static_cast<double>(fs::file_size(BigSheetPath()));
+    const auto size = static_cast<double>(fs::file_size(input));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * static_cast<std::int64_t>(size)));
     if (peak > 0)
         state.counters["peak_bytes_per_input_byte"] = static_cast<double>(peak) / size;
@@ -148,7 +153,91 @@ void BM_ColdLightningCSSProcess(benchmark::State &state)
 }
 BENCHMARK(BM_ColdLightningCSSProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// Read the file, read it into items, write it out in the layout, as "format" does.
+// The 20 MB sheet ten times over, beside it, made when a benchmark first asks for it.
+const std::string &HugeSheetPath()
+{
+    static const std::string path = [] {
+        const std::string &big = TwentyMegabyteSheet();
+        if (big.empty() || BigSheetPath().empty())
+            return std::string();
+        const std::string target = (fs::path(BigSheetPath()).parent_path() / "huge.css").string();
+        const std::string error = WriteFileWithoutBackup(target, [&big](const TPut &put) {
+            for (int i = 0; i < 10; ++i)
+                if (std::string failure = put(big); !failure.empty())
+                    return failure;
+            return std::string();
+        });
+        return error.empty() ? target : std::string();
+    }();
+    return path;
+}
+
+// "format" of the 200 MB sheet as a fresh process: read a piece at a time, its memory does
+// not grow with the sheet.
+void RunOnHugeSheet(benchmark::State &state, std::vector<std::string> args)
+{
+    if (HugeSheetPath().empty()) {
+        state.SkipWithError("corpus missing");
+        return;
+    }
+    args.insert(args.begin() + 2, HugeSheetPath());
+    RunProcessBenchmark(state, args, HugeSheetPath());
+}
+
+void BM_ColdFormatProcessHuge(benchmark::State &state)
+{
+    RunOnHugeSheet(state, {VEMORA_CLI, "format", "-o", OutputPath()});
+}
+BENCHMARK(BM_ColdFormatProcessHuge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// "set --in-place" of one declaration in the 200 MB sheet: the pieces without a change go
+// out as they were read.
+void BM_ColdSetInPlaceProcessHuge(benchmark::State &state)
+{
+    RunOnHugeSheet(state, {VEMORA_CLI, "set", ".btn", "color", "red", "--in-place"});
+}
+BENCHMARK(BM_ColdSetInPlaceProcessHuge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The 20 MB sheet formatted as "format" does, read a piece at a time from the disk, in this
+// process on fresh memory.
+void BM_ColdStreamFormat(benchmark::State &state)
+{
+    if (BigSheetPath().empty()) {
+        state.SkipWithError("corpus missing");
+        return;
+    }
+    TWriterOptions options;
+    options.Format = true;
+    for (auto _ : state) {
+        std::FILE *in = std::fopen(BigSheetPath().c_str(), "rb");
+        if (!in) {
+            state.SkipWithError("cannot open the sheet");
+            return;
+        }
+        TShorthandSplitter shorthands;
+        const TReadMore read = [in](std::string &buffer, bool &end) {
+            const std::size_t old = buffer.size();
+            buffer.resize(old + (1u << 18));
+            const std::size_t n = std::fread(buffer.data() + old, 1, 1u << 18, in);
+            buffer.resize(old + n);
+            end = n == 0;
+            return std::string();
+        };
+        const std::string error = WriteFileWithoutBackup(
+            OutputPath(), [&](const TPut &put) { return FormatSheetStream(read, options, &shorthands, put); });
+        std::fclose(in);
+        benchmark::DoNotOptimize(error.data());
+        state.PauseTiming();
+        ForgetMemory();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * static_cast<std::int64_t>(fs::file_size(BigSheetPath()))));
+}
+BENCHMARK(BM_ColdStreamFormat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Read the file whole, read it into items, write it out in the layout, as the editor's
+// Format does.
 void BM_ColdReadWrite(benchmark::State &state)
 {
     if (BigSheetPath().empty()) {

@@ -17,6 +17,8 @@
 #include "core/text/cssreader.h"
 #include "core/values/shorthandsplitter.h"
 
+#include "benchhosts.h"
+
 using namespace vemora;
 
 namespace {
@@ -33,18 +35,6 @@ const std::string &Sheet(int which)
     return which == 0 ? bootstrap : big;
 }
 
-// Answers nothing: the benchmarks focus declarations that exist.
-class TNoQuestions : public ICommandHost
-{
-public:
-    std::optional<std::string> AskComment(std::string_view, std::string_view) override { return std::nullopt; }
-    std::optional<std::string> AskMedia(std::string_view, std::string_view) override { return std::nullopt; }
-    std::optional<std::string> AskText(std::string_view, std::string_view, std::string_view) override { return std::nullopt; }
-    std::optional<int> AskChoice(TChoiceForm, bool, bool) override { return std::nullopt; }
-    TCSSNode *EnsureCurrentStyle(TCSSNode *focused) override { return FindOwner(focused, StyleContainerKinds); }
-    TCSSNode *AddFolderItem(std::string_view) override { return nullptr; }
-    TCSSNode *AddStyleSheet(TCSSNode *) override { return nullptr; }
-};
 
 struct TProject
 {

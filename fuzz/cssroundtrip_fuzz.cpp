@@ -1,6 +1,7 @@
 // Whatever bytes come in: saving without a change gives them back; a changed value saves
 // as a text that reads back with that value and the rest unchanged; the layout (Format) reads
-// back as the same items and is a fixed point.
+// back as the same items and is a fixed point, and gives the same text when the sheet is
+// read a piece at a time.
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "core/code/codeview.h"
 #include "core/text/cssreader.h"
 #include "core/text/csswriter.h"
+#include "core/text/sheetstream.h"
 #include "core/values/shorthandsplitter.h"
 
 using namespace vemora;
@@ -154,5 +156,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (Dump(second.Root()) != Dump(third.Root()) || rewritten != written)
         Fail({{"/written.css", written}, {"/rewritten.css", rewritten}, {"/items1.txt", Dump(first.Root())},
               {"/items2.txt", Dump(second.Root())}, {"/items3.txt", Dump(third.Root())}});
+
+    // Read a piece at a time (pieces of 1 to 32 bytes, handed over in chunks of 1 to 8), the
+    // sheet is formatted as the whole tree formats it.
+    options.UppercaseSelectors = size > 0 && (data[0] & 2);
+    options.UppercaseProperties = size > 0 && (data[0] & 4);
+    const std::size_t piece = size > 0 ? 1 + (data[0] >> 3) : 1;
+    const std::size_t chunk = size > 1 ? 1 + (data[1] & 7) : 1;
+    TShorthandSplitter shorthands;
+    const std::string whole = FormatSheetText(std::string(input), options, &shorthands);
+    std::size_t at = 0;
+    std::string streamed;
+    FormatSheetStream(
+        [&](std::string &buffer, bool &end) {
+            const std::size_t n = std::min(chunk, input.size() - at);
+            buffer.append(input.substr(at, n));
+            at += n;
+            end = n == 0;
+            return std::string();
+        },
+        options, &shorthands,
+        [&](std::string_view text) {
+            streamed.append(text);
+            return std::string();
+        },
+        {}, piece);
+    if (streamed != whole)
+        Fail({{"/input.css", std::string(input)}, {"/whole.css", whole}, {"/streamed.css", streamed}, {"/x", ""},
+              {"/y", ""}});
     return 0;
 }

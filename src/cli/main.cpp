@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -27,8 +28,10 @@
 #include "core/text/csswriter.h"
 #include "core/text/declarationtext.h"
 #include "core/text/markupdocument.h"
+#include "core/text/sheetstream.h"
 #include "core/text/typedtext.h"
 #include "core/values/shorthandsplitter.h"
+#include "cli/lint.h"
 
 using namespace vemora;
 
@@ -39,6 +42,7 @@ constexpr const char *kUsage =
     "                         [--uppercase-properties] [-o OUT | --in-place] FILE...\n"
     "       vemora-css set FILE SELECTOR PROPERTY VALUE [--add] [-o OUT | --in-place]\n"
     "       vemora-css tree FILE\n"
+    "       vemora-css lint [--json] FILE...\n"
     "A FILE or OUT of \"-\" is standard input or output. Files named .html, .htm, .xhtml,\n"
     "... are read as HTML documents, .xml and .svg as XML documents, all others as CSS.\n"
     "A file with a UTF-16 or UTF-32 byte order mark, or a style sheet whose @charset names\n"
@@ -110,20 +114,109 @@ TLoadedText ReadInput(const std::string &path)
     return DecodeText(std::move(input.Text), path == "-" ? std::string("standard input") : path);
 }
 
-std::string WriteStandardOutput(std::string_view text)
+// A file (or standard input) read a piece at a time, for a sheet formatted as it is read.
+class TInputPieces
 {
-    std::cout.flush();
+public:
+    explicit TInputPieces(const std::string &path) : m_path(path)
+    {
+        if (path == "-") {
+            m_fd = 0;
+            return;
+        }
+        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0) {
+            m_error = "Cannot open file \"" + path + "\": " + std::strerror(errno);
+            return;
+        }
+        struct stat info{};
+        if (::fstat(m_fd, &info) == 0 && S_ISDIR(info.st_mode))
+            m_error = "Cannot read file \"" + path + "\": it is a folder";
+    }
+    ~TInputPieces()
+    {
+        if (m_fd > 0)
+            ::close(m_fd);
+    }
+    TInputPieces(const TInputPieces &) = delete;
+    TInputPieces &operator=(const TInputPieces &) = delete;
+
+    const std::string &Error() const { return m_error; }
+
+    // Reads the first bytes, where what decides the encoding stands; Read hands them first.
+    std::string ReadHead()
+    {
+        std::string error;
+        while (!m_end && m_head.size() < (1u << 16) && error.empty())
+            error = ReadMore(m_head, m_end);
+        return error;
+    }
+    const std::string &Head() const { return m_head; }
+
+    // Appends up to size bytes to buffer; end once the input has no more.
+    std::string Read(std::string &buffer, bool &end, std::size_t size = 1u << 18)
+    {
+        if (!m_headGiven) {
+            m_headGiven = true;
+            buffer.append(m_head);
+            m_head = std::string();
+            end = m_end;
+            if (!buffer.empty() || end)
+                return {};
+        }
+        return ReadMore(buffer, end, size);
+    }
+
+private:
+    std::string ReadMore(std::string &buffer, bool &end, std::size_t size = 1u << 18)
+    {
+        const std::size_t old = buffer.size();
+        buffer.resize(old + size);
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer.data() + old, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                buffer.resize(old);
+                return (m_path == "-" ? std::string("Cannot read standard input: ")
+                                      : "Cannot read file \"" + m_path + "\": ")
+                       + std::strerror(errno);
+            }
+            buffer.resize(old + static_cast<std::size_t>(n));
+            end = n == 0;
+            return {};
+        }
+    }
+
+    std::string m_path;
+    int m_fd = -1;
+    std::string m_error;
+    std::string m_head;
+    bool m_end = false;
+    bool m_headGiven = false;
+};
+
+// Writes all of text to fd; name (empty for standard output) goes into the error.
+std::string WriteAll(int fd, std::string_view text, const std::string &name = {})
+{
     std::size_t done = 0;
     while (done < text.size()) {
-        const ssize_t n = ::write(1, text.data() + done, text.size() - done);
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return "Cannot write standard output: " + std::string(std::strerror(errno));
+            return (name.empty() ? std::string("Cannot write standard output: ") : "Cannot write \"" + name + "\": ")
+                   + std::strerror(errno);
         }
         done += static_cast<std::size_t>(n);
     }
     return {};
+}
+
+std::string WriteStandardOutput(std::string_view text)
+{
+    std::cout.flush();
+    return WriteAll(1, text);
 }
 
 // OUT is written through OUT.temp, so a full disk leaves the old OUT whole. A named pipe or
@@ -153,10 +246,13 @@ std::string WriteOutput(const std::string &path, const std::function<std::string
         return error;
     }
     if (special) {
-        std::string text;
-        if (std::string error = GatherPieces(produce, text); !error.empty())
-            return error;
-        return WriteWholeFile(path, text);
+        // Written straight into, a piece at a time, as standard output is.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return "Cannot open \"" + path + "\" for writing: " + std::strerror(errno);
+        std::string error = produce([&](std::string_view piece) { return WriteAll(fd, piece, path); });
+        ::close(fd);
+        return error;
     }
     return produce([](std::string_view piece) { return WriteStandardOutput(piece); });
 }
@@ -333,39 +429,13 @@ int Format(const std::vector<std::string> &args)
         return Fail("-o and --in-place exclude each other");
 
     int status = 0;
-    std::string collected;
-    for (const std::string &path : files) {
-        if (std::string error = inPlace ? RefuseSpecialFile(path) : std::string(); !error.empty()) {
-            status = Fail(error);
-            continue;
-        }
-        TLoadedText input = ReadInput(path);
-        if (!input.Ok()) {
-            status = Fail(input.Error);
-            continue;
-        }
-        if (files.size() == 1 && !inPlace && !IsDocumentPath(path) && input.Encoding == TTextEncoding::teBytes) {
-            // One sheet: its text goes out as it is made, never held whole.
-            TProjectTree tree;
-            const std::string lineBreak(DetectLineBreak(input.Text));
-            const TCSSNode *file = ReadSheet(tree, path, std::move(input.Text));
-            const auto produce = [&](const TPut &put) {
-                bool any = false;
-                std::string error = WriteStyleSheet(file, options, [&](std::string_view piece) {
-                    any = any || !piece.empty();
-                    return put(piece);
-                });
-                if (error.empty() && any)
-                    error = put(lineBreak.empty() ? std::string_view(options.LineBreak) : std::string_view(lineBreak));
-                return error;
-            };
-            if (std::string error = WriteOutput(output.empty() ? "-" : output, produce); !error.empty())
-                return Fail(error);
-            return status;
-        }
-        TProjectTree tree;
+    TShorthandSplitter shorthands;
+    // The text of one file, whole, in the encoding it was read in; empty with status set
+    // when it cannot be read.
+    const auto wholeText = [&](const std::string &path, TLoadedText input) {
         std::string text;
         if (IsDocumentPath(path)) {
+            TProjectTree tree;
             IProjectHost host;
             TProjectFiles files(tree, host);
             std::string problems;
@@ -376,75 +446,84 @@ int Format(const std::vector<std::string> &args)
                        ? XMLDocumentText(document, input.Text, options)
                        : HTMLDocumentText(document, options);
         } else {
-            const std::string lineBreak(DetectLineBreak(input.Text));
-            const TCSSNode *file = ReadSheet(tree, path, std::move(input.Text));
-            text = StyleSheetText(file, options);
-            if (!text.empty())
-                text += lineBreak.empty() ? options.LineBreak : lineBreak;
+            text = FormatSheetText(std::move(input.Text), options, &shorthands, path);
         }
         // Each file is written in the encoding it was read in.
         if (std::string error = EncodeText(text, input.Encoding, path); !error.empty()) {
             status = Fail(error);
-            continue;
+            text.clear();
         }
-        if (inPlace && path != "-") {
-            if (std::string error = SaveInPlace(path, text); !error.empty())
+        return text;
+    };
+
+    if (inPlace) {
+        for (const std::string &path : files) {
+            if (std::string error = RefuseSpecialFile(path); !error.empty()) {
                 status = Fail(error);
-        } else if (collected.empty()) {
-            collected = std::move(text);
-        } else {
-            collected += text;
+                continue;
+            }
+            TLoadedText input = ReadInput(path);
+            if (!input.Ok()) {
+                status = Fail(input.Error);
+                continue;
+            }
+            const int before = status;
+            const std::string text = wholeText(path, std::move(input));
+            if (status != before)
+                continue;
+            if (path == "-") {
+                if (std::string error = WriteStandardOutput(text); !error.empty())
+                    status = Fail(error);
+            } else if (std::string error = SaveInPlace(path, text); !error.empty()) {
+                status = Fail(error);
+            }
         }
+        return status;
     }
-    if (!inPlace || !collected.empty()) {
-        const std::string target = output.empty() ? "-" : output;
-        if (std::string error = WriteOutput(target, collected); !error.empty())
-            status = Fail(error);
-    }
+
+    // Every file goes out as it is made: a style sheet a piece at a time, as it is read, so
+    // that no sheet is ever held whole; a document, or a sheet in another encoding, whole.
+    const auto produce = [&](const TPut &put) -> std::string {
+        for (const std::string &path : files) {
+            TInputPieces in(path);
+            if (!in.Error().empty()) {
+                status = Fail(in.Error());
+                continue;
+            }
+            if (std::string error = in.ReadHead(); !error.empty()) {
+                status = Fail(error);
+                continue;
+            }
+            const std::string name = path == "-" ? std::string("standard input") : path;
+            const TLoadedText probe = DecodeText(in.Head(), name);
+            const TReadMore read = [&in](std::string &buffer, bool &done) { return in.Read(buffer, done); };
+            if (!IsDocumentPath(path) && probe.Ok() && probe.Encoding == TTextEncoding::teBytes) {
+                if (std::string error = FormatSheetStream(read, options, &shorthands, put, path); !error.empty())
+                    return error;
+                continue;
+            }
+            std::string all;
+            std::string readError;
+            for (bool end = false; !end && readError.empty();)
+                readError = read(all, end);
+            if (!readError.empty()) {
+                status = Fail(readError);
+                continue;
+            }
+            TLoadedText input = DecodeText(std::move(all), name);
+            if (!input.Ok()) {
+                status = Fail(input.Error);
+                continue;
+            }
+            if (const std::string text = wholeText(path, std::move(input)); !text.empty())
+                if (std::string error = put(text); !error.empty())
+                    return error;
+        }
+        return {};
+    };
+    if (std::string error = WriteOutput(output.empty() ? "-" : output, produce); !error.empty())
+        status = Fail(error);
     return status;
-}
-
-// The declarations "set" changes: in every rule named selector, the declaration of
-// property that wins there (see declarationset.h).
-struct TSetResult
-{
-    std::size_t Rules = 0;   // rules named selector
-    std::size_t Changed = 0; // declarations set
-};
-
-TSetResult SetValue(TProjectTree &tree, TCSSNode *top, std::string_view selector, std::string_view property,
-                    std::string_view value)
-{
-    const std::string name = NeedsBlankCollapse(Trim(selector)) ? CollapseSelectorBlanks(Trim(selector))
-                                                               : std::string(Trim(selector));
-    bool important = false;
-    const std::string newValue(SplitImportantView(value, important));
-    TSetResult result;
-    TCSSNode *firstRule = nullptr;
-    TProjectTree::Walk(top, [&](TCSSNode *node) {
-        if (!node->Visible() || InSet(FileAndFolderKinds, node->Data.Kind))
-            return false;
-        if (node->Data.Kind != nkSelector || node->Data.Name.View() != name)
-            return true;
-        ++result.Rules;
-        if (!firstRule)
-            firstRule = node;
-        if (TCSSNode *winner = WinningDeclaration(node, property)) {
-            SetDeclarationValue(tree, winner, property, newValue, important);
-            ++result.Changed;
-        }
-        return true;
-    });
-    if (result.Changed == 0 && firstRule) {
-        TCSSData data;
-        data.Kind = nkProperty;
-        data.Name = Trim(property);
-        data.Value = newValue;
-        data.Important = important;
-        tree.AddChild(firstRule, std::move(data));
-        ++result.Changed;
-    }
-    return result;
 }
 
 // A rule named selector at the end of file, holding the declaration; false when the
@@ -517,6 +596,47 @@ int Set(const std::vector<std::string> &args)
             if (!problem.empty())
                 return Fail(problem + " Nothing was written.");
     }
+    // A sheet set in a file goes through once, a piece at a time, written as it is read.
+    // A sheet where no rule has the property gets it in its first rule: that needs the
+    // whole sheet, as do documents, standard input and --add.
+    const bool toFile = inPlace || (!output.empty() && output != "-");
+    struct stat info{};
+    const bool special = !inPlace && toFile && ::stat(output.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+    if (toFile && !special && !add && path != "-" && !IsDocumentPath(path)) {
+        TInputPieces in(path);
+        if (!in.Error().empty())
+            return Fail(in.Error());
+        if (std::string error = in.ReadHead(); !error.empty())
+            return Fail(error);
+        const TLoadedText probe = DecodeText(in.Head(), path);
+        if (!probe.Ok())
+            return Fail(probe.Error);
+        if (probe.Encoding == TTextEncoding::teBytes) {
+            constexpr std::string_view kWholeSheet = "\x01whole sheet";
+            TShorthandSplitter shorthands;
+            TSetResult result;
+            const TReadMore read = [&in](std::string &buffer, bool &done) { return in.Read(buffer, done); };
+            const auto produce = [&](const TPut &put) -> std::string {
+                std::string error = SetRuleValuesStream(read, &shorthands, plain[1], plain[2], plain[3], put, result);
+                if (error.empty() && result.WholeSheet)
+                    error = kWholeSheet;
+                else if (error.empty() && result.Rules == 0)
+                    error = "no rule \"" + plain[1] + "\" in " + path;
+                return error;
+            };
+            std::string error;
+            if (inPlace) {
+                std::string notice;
+                error = WriteFileWithBackup(path, produce, &notice);
+                Note(notice);
+            } else {
+                error = WriteOutput(output, produce);
+            }
+            if (error != kWholeSheet)
+                return error.empty() ? 0 : Fail(error);
+        }
+    }
+
     const TLoadedText input = ReadInput(path);
     if (!input.Ok())
         return Fail(input.Error);
@@ -530,13 +650,13 @@ int Set(const std::vector<std::string> &args)
         TProjectFiles files(tree, host);
         std::string problems;
         TCSSNode *document = ReadDocument(tree, files, path, input.Text, problems);
-        result = SetValue(tree, document, plain[1], plain[2], plain[3]);
+        result = SetRuleValues(tree, document, plain[1], plain[2], plain[3], true);
         text = InSet(KindSet({nkXMLFile, nkSVGFile}), document->Data.Kind)
                    ? XMLDocumentText(document, input.Text, options)
                    : HTMLDocumentText(document, options);
     } else {
         TCSSNode *file = ReadSheet(tree, path, std::string(input.Text));
-        result = SetValue(tree, file, plain[1], plain[2], plain[3]);
+        result = SetRuleValues(tree, file, plain[1], plain[2], plain[3], true);
         if (result.Rules == 0 && add) {
             if (!AddRule(tree, file, plain[1], plain[2], plain[3]))
                 return Fail("\"" + plain[1] + "\" is no selector");
@@ -575,5 +695,7 @@ int main(int argc, char **argv)
         return Tree(args);
     if (command == "set")
         return Set(args);
+    if (command == "lint")
+        return Lint(args);
     return Fail("unknown command \"" + command + "\"\n" + kUsage);
 }

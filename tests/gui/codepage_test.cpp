@@ -228,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(EditorBytes(m_editor), expected);
         // Offsets count bytes here, and the line end as the two characters it is.
         const int secondLine = static_cast<int>(page.indexOf("\r\n")) + 2;
-        QCOMPARE(m_window->StatusText(2), QStringLiteral("%1:2 %2").arg(at + 1 - secondLine + 1).arg(at + 1));
+        QCOMPARE(m_window->StatusText(2), QStringLiteral("Ln 2, Col %1, Offset %2").arg(at + 1 - secondLine + 1).arg(at + 1));
 
         // Back to UTF-8: offsets and columns count characters again.
         TCSSNode *sheet = Open(QStringLiteral("u.css"), "a { content: \"\xC3\xA9\xE6\x97\xA5\" }\n");
@@ -240,9 +240,9 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         const QString before = QString::fromUtf8(text.left(quote));
         const int lineStart = static_cast<int>(before.lastIndexOf(u'\n')) + 1;
-        QCOMPARE(m_window->StatusText(2), QStringLiteral("%1:%2 %3")
-                                              .arg(before.size() - lineStart + 1)
+        QCOMPARE(m_window->StatusText(2), QStringLiteral("Ln %1, Col %2, Offset %3")
                                               .arg(before.count(u'\n') + 1)
+                                              .arg(before.size() - lineStart + 1)
                                               .arg(before.size()));
     }
 
@@ -258,8 +258,8 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         const long line = m_editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(margin));
         const long column = margin - m_editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-        QCOMPARE(m_window->StatusText(2), QStringLiteral("(%1-%2):%3  %4-%5 [4]")
-                                              .arg(column + 1).arg(column + 5).arg(line + 1).arg(margin).arg(margin + 4));
+        QCOMPARE(m_window->StatusText(2), QStringLiteral("Ln %1, Col %2-%3, Offset %4-%5, 4 selected")
+                                              .arg(line + 1).arg(column + 1).arg(column + 5).arg(margin).arg(margin + 4));
 
         auto *box = m_window->findChild<QComboBox *>(QStringLiteral("SearchEdit"));
         QVERIFY(box->isEnabled());

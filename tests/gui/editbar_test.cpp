@@ -9,12 +9,14 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "gui/app/mainform.h"
+#include "gui/editing/clipboardtransfer.h"
 #include "gui/editing/confirmforms.h"
 #include "gui/editing/editbar.h"
 #include "gui/editing/quicktoolbar.h"
@@ -66,15 +68,7 @@ private:
     std::unique_ptr<TMainForm> m_window;
     TEditBar *m_bar = nullptr;
 
-    TCSSNode *OpenSheet(const QString &name, const QByteArray &css)
-    {
-        const QString path = m_dir.filePath(name);
-        WriteFile(path, css);
-        m_window->OpenArgument(path);
-        QCoreApplication::processEvents();
-        TCSSNode *folder = m_window->Tree().Root()->LastChild();
-        return folder ? folder->LastChild() : nullptr;
-    }
+    TCSSNode *OpenSheet(const QString &name, const QByteArray &css) { return OpenSheetIn(*m_window, m_dir, name, css); }
     void Keys(const char *text) { QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text)); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -171,6 +165,11 @@ private Q_SLOTS:
         QVERIFY(m_bar->ValueEdit()->isAncestorOf(QApplication::focusWidget()));
         QCOMPARE(m_bar->ValueEdit()->Line()->cursorPosition(), 3);
         QCOMPARE(m_bar->PropertyEdit()->text(), QStringLiteral("color"));
+        // Coming back, the caret is at the end again, wherever it was left.
+        m_bar->ValueEdit()->Line()->setCursorPosition(0);
+        Key(Qt::Key_Escape);
+        Key(Qt::Key_F2);
+        QCOMPARE(m_bar->ValueEdit()->Line()->cursorPosition(), 3);
         Key(Qt::Key_Escape);
         m_window->CSSTree()->FocusNode(rule);
         Key(Qt::Key_F2);
@@ -233,6 +232,127 @@ private Q_SLOTS:
         Key(Qt::Key_Z, Qt::ControlModifier);
         m_window->Action(QStringLiteral("CSSSaveFile"))->trigger();
         QCOMPARE(Squeezed(ReadFile(m_dir.filePath(QStringLiteral("undo.css")))), Squeezed(before));
+    }
+
+    // Typing in a field, leaving it and coming back makes two steps: one undo takes back
+    // only what was typed after coming back.
+    void LeavingAFieldEndsItsTypingStep_data()
+    {
+        QTest::addColumn<int>("field"); // 0 selector, 1 property, 2 value
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("both");
+        QTest::newRow("selector") << 0 << QStringLiteral("b") << QStringLiteral("bc");
+        QTest::newRow("property") << 1 << QStringLiteral("x") << QStringLiteral("xy");
+        QTest::newRow("value") << 2 << QStringLiteral("1") << QStringLiteral("12");
+    }
+    void LeavingAFieldEndsItsTypingStep()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, first);
+        QFETCH(QString, both);
+        TCSSNode *sheet = OpenSheet(QStringLiteral("leave.css"), "a { margin: 0 }\n");
+        TCSSNode *rule = sheet->Child(0);
+        const auto text = [&] { // undo puts back items of their own: looked up each time
+            const TCSSNode *now = sheet->Child(0);
+            const TCSSData &d = field == 0 ? now->Data : now->Child(0)->Data;
+            return QString::fromStdString(field == 2 ? d.Value.Str() : d.Name.Str());
+        };
+        QWidget *edit = field == 0 ? static_cast<QWidget *>(m_bar->SelectorEdit())
+                        : field == 1 ? static_cast<QWidget *>(m_bar->PropertyEdit())
+                                     : static_cast<QWidget *>(m_bar->ValueEdit());
+        m_window->CSSTree()->setFocus();
+        m_window->CSSTree()->FocusNode(field == 0 ? rule : rule->Child(0));
+        m_window->Action(QStringLiteral("CSSEdit"))->trigger();
+        if (field == 1)
+            m_bar->PropertyEdit()->setFocus();
+        QVERIFY(edit->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == edit);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Keys(first.toLatin1().constData());
+        QCOMPARE(text(), first);
+        m_window->CSSTree()->setFocus();
+        QCoreApplication::processEvents();
+        edit->setFocus();
+        QCoreApplication::processEvents();
+        Key(Qt::Key_End);
+        Keys(both.right(1).toLatin1().constData());
+        QCOMPARE(text(), both);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY2(text() == first, qPrintable(QStringLiteral("one undo gave \"%1\": the typing before leaving the "
+                                                            "field and after coming back was one step").arg(text())));
+    }
+
+    // Another declaration brought into focus while the value field keeps the keyboard (as a
+    // page does that edits it) starts another step; and a field showing bytes that are not
+    // UTF-8 gives typed text back in those bytes.
+    void AnotherItemStartsAnotherStepAndBytesStay()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("other.css"), "a { margin: 0; font-family: caf\xE9 }\n");
+        const auto value = [sheet](std::uint32_t k) { return sheet->Child(0)->Child(k)->Data.Value.Str(); };
+        m_window->CSSTree()->setFocus();
+        m_window->CSSTree()->FocusNode(sheet->Child(0)->Child(0));
+        m_window->Action(QStringLiteral("CSSEdit"))->trigger();
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Keys("1");
+        QCOMPARE(value(0), std::string("1"));
+        m_window->CSSTree()->FocusNode(sheet->Child(0)->Child(1));
+        QCoreApplication::processEvents();
+        QVERIFY(m_bar->ValueEdit()->isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget() == m_bar->ValueEdit());
+        QCOMPARE(m_bar->ValueEdit()->text(), QStringLiteral("caf\u00E9"));
+        Key(Qt::Key_End);
+        Keys("s");
+        QCOMPARE(value(1), std::string("caf\xE9s")); // not "caf\xC3\xA9s"
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(value(1), std::string("caf\xE9"));
+        QVERIFY2(value(0) == "1", "one undo took back the typing in two declarations");
+    }
+
+    // A wheel turned over the value field while the focus is elsewhere (scrolling past it)
+    // changes nothing; with the focus in the field it steps the value.
+    void WheelStepsOnlyTheFocusedValueField()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("wheel.css"), "a { margin: 1px }\n");
+        TCSSNode *margin = sheet->Child(0)->Child(0);
+        m_window->CSSTree()->setFocus();
+        m_window->CSSTree()->FocusNode(margin);
+        TValueEdit *value = m_bar->ValueEdit();
+        QCOMPARE(value->text(), QStringLiteral("1px"));
+        const auto turn = [value] {
+            const QPointF at(value->width() / 2.0, value->height() / 2.0);
+            QWheelEvent wheel(at, value->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(value, &wheel);
+            QCoreApplication::processEvents();
+        };
+        turn();
+        QCOMPARE(margin->Data.Value.Str(), std::string("1px"));
+        QCOMPARE(m_window->StatusText(1), QStringLiteral("Loaded"));
+        value->setFocus();
+        turn();
+        QCOMPARE(margin->Data.Value.Str(), std::string("2px"));
+    }
+
+    // CSS on the clipboard comes back byte for byte, whatever its bytes are; other programs
+    // get it as text.
+    void CopiedCSSComesBackByteForByte_data()
+    {
+        QTest::addColumn<QByteArray>("css");
+        QTest::newRow("ASCII") << QByteArray("a { color: red }");
+        QTest::newRow("UTF-8") << QByteArray("a::after { content: \"\xC3\xA9\" }");
+        QTest::newRow("Latin-1") << QByteArray("a::after { content: \"\xE9\" }");
+        QTest::newRow("broken UTF-8") << QByteArray("a::after { content: \"\xC3\" }");
+    }
+    void CopiedCSSComesBackByteForByte()
+    {
+        QFETCH(QByteArray, css);
+        TClipboardContent content;
+        content.HasText = true;
+        content.Text = css.toStdString();
+        QGuiApplication::clipboard()->setMimeData(TClipboardTransfer::Write(content));
+        const TClipboardContent back = TClipboardTransfer::Read(QGuiApplication::clipboard()->mimeData());
+        QVERIFY(back.HasText);
+        QCOMPARE(QByteArray::fromStdString(back.Text), css);
+        QVERIFY(!QGuiApplication::clipboard()->text().isEmpty());
     }
 
     void QuickToolbarsShowAndToggle()

@@ -3,15 +3,18 @@
 // Small helpers the window tests share: files of a test's project and items by name.
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <string_view>
 
 #include "core/model/cssdata.h"
+#include "gui/app/mainform.h"
 
 inline void WriteFile(const QString &path, const QByteArray &bytes)
 {
@@ -36,4 +39,17 @@ inline vemora::TCSSNode *Child(vemora::TCSSNode *node, std::string_view name)
         if (child->Data.Name.View() == name)
             return child;
     return nullptr;
+}
+
+// Writes a sheet into the test's folder and opens it in the window, as the command line
+// does; gives the sheet's item.
+inline vemora::TCSSNode *OpenSheetIn(vemora::TMainForm &window, const QTemporaryDir &dir, const QString &name,
+                                     const QByteArray &css)
+{
+    const QString path = dir.filePath(name);
+    WriteFile(path, css);
+    window.OpenArgument(path);
+    QCoreApplication::processEvents();
+    vemora::TCSSNode *folder = window.Tree().Root()->LastChild();
+    return folder ? folder->LastChild() : nullptr;
 }

@@ -52,15 +52,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<TMainForm> m_window;
 
-    TCSSNode *OpenSheet(const QString &name, const QByteArray &css)
-    {
-        const QString path = m_dir.filePath(name);
-        WriteFile(path, css);
-        m_window->OpenArgument(path);
-        QCoreApplication::processEvents();
-        TCSSNode *folder = m_window->Tree().Root()->LastChild();
-        return folder ? folder->LastChild() : nullptr;
-    }
+    TCSSNode *OpenSheet(const QString &name, const QByteArray &css) { return OpenSheetIn(*m_window, m_dir, name, css); }
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -261,6 +253,43 @@ private Q_SLOTS:
         QVERIFY(!Child(sheet, "a"));
         QVERIFY(!ReadFile(path).contains("b: c"));
         QCOMPARE(m_window->StatusText(1), QStringLiteral("Loaded"));
+    }
+
+    void WindowTextsReadWell()
+    {
+        // A comment shows its first words; its hint keeps the whole text.
+        TCSSNode *sheet = OpenSheet(QStringLiteral("texts.css"), "/**\n * Buttons\n */\na {}\n");
+        m_window->CSSTree()->ExpandNode(sheet);
+        const QModelIndex comment = m_window->CSSTree()->Model().IndexOf(sheet->Child(0));
+        QCOMPARE(comment.data().toString(), QStringLiteral("Buttons"));
+        QVERIFY(comment.data(Qt::ToolTipRole).toString().startsWith(QStringLiteral("/**")));
+
+        // Keypad keys as a user reads them; buttons show the caption alone.
+        const struct
+        {
+            const char *action;
+            const char *menuText;
+            const char *caption;
+        } keys[] = {{"FullExpand", "Expand\tCtrl+Num+", "Expand"}, {"FullCollapse", "Collapse\tCtrl+Num-", "Collapse"}};
+        for (const auto &row : keys) {
+            QAction *action = m_window->Action(QLatin1String(row.action));
+            QCOMPARE(action->text(), QLatin1String(row.menuText));
+            QCOMPARE(action->iconText(), QLatin1String(row.caption));
+        }
+        auto *clean = m_window->findChild<QAction *>(QStringLiteral("Clear"));
+        QVERIFY(clean);
+        QVERIFY(clean->toolTip().contains(QStringLiteral("HTML Tidy")));
+        QCOMPARE(m_window->findChild<QAction *>(QStringLiteral("SpecialsSymbols"))->text(), QStringLiteral("Special Symbols"));
+
+        // A question can be cancelled, and its title is not cut off.
+        AnswerNextDialog([](QDialog *dialog) {
+            QVERIFY(dialog->width() > dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()));
+            auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("CancelButton"));
+            QVERIFY(cancel);
+            cancel->click();
+        });
+        m_window->Action(QStringLiteral("CSSClearProject"))->trigger();
+        QCOMPARE(m_window->Tree().Root()->ChildCount(), 1u);
     }
 
     void OptionsReachTheTree()

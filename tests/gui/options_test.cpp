@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -79,7 +81,7 @@ private Q_SLOTS:
         QCOMPARE(inspector->PropertyItem(Property("CheckImageKind"))->text(0),
             QStringLiteral("Check Image Kind"));
         QCOMPARE(
-            inspector->PropertyItem(Property("TextColor"))->text(1), QStringLiteral("WindowText"));
+            inspector->PropertyItem(Property("TextColor"))->text(1), QStringLiteral("Window text"));
         QCOMPARE(inspector->PropertyItem(Property("CodeFont"))->text(1),
             QStringLiteral("[Courier, 10]"));
 
@@ -109,7 +111,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::newRow("Keyword") << "red" << uint(ColorFromRGB(255, 0, 0)) << "Red";
         QTest::newRow("SystemName")
-            << "ButtonFace" << uint(SystemColorReference(15)) << "ButtonFace";
+            << "ButtonFace" << uint(SystemColorReference(15)) << "Button face";
+        QTest::newRow("SystemNameAsShown")
+            << "3D dark shadow" << uint(SystemColorReference(21)) << "3D dark shadow";
         QTest::newRow("Decimal") << "rgb(1,2,3)" << uint(ColorFromRGB(1, 2, 3)) << "rgb(1,2,3)";
         QTest::newRow("Hex") << "#00ff00" << uint(ColorFromRGB(0, 255, 0)) << "Lime";
         QTest::newRow("NoColor") << "nonsense" << uint(0) << "Black";
@@ -144,7 +148,7 @@ private Q_SLOTS:
         QVERIFY(combo);
         QCOMPARE(combo->count(), 45);
         QCOMPARE(combo->currentText(), QStringLiteral("Window"));
-        const int info = combo->findText(QStringLiteral("InfoBackground"));
+        const int info = combo->findText(QStringLiteral("Info background"));
         QVERIFY(info >= 0);
         combo->showPopup();
         QAbstractItemView *list = combo->view();
@@ -154,7 +158,50 @@ private Q_SLOTS:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(entry).center());
         QTRY_COMPARE(options.Colors.HintColor, SystemColorReference(24));
         QCOMPARE(inspector->PropertyItem(Property("HintColor"))->text(1),
-            QStringLiteral("InfoBackground"));
+            QStringLiteral("Info background"));
+    }
+
+    void ValuesReadAsWordsAndCancelPutsBackWhatWasThere()
+    {
+        TOptions options;
+        TOptionsExForm form(options);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TInspector *inspector = form.Inspector();
+        const struct
+        {
+            const char *property;
+            const char *shown;
+        } rows[] = { { "ButtonStyle", "Rectangle" }, { "CheckImageKind", "Light tick" },
+            { "LineStyle", "Dotted" }, { "BackgroundColor", "Window" } };
+        for (const auto &row : rows)
+            QCOMPARE(inspector->PropertyItem(Property(row.property))->text(1), QLatin1String(row.shown));
+        // The list of an enumeration offers the same words.
+        inspector->setCurrentItem(inspector->PropertyItem(Property("ButtonStyle")), 1);
+        auto *combo = inspector->viewport()->findChild<QComboBox *>();
+        QVERIFY(combo);
+        QCOMPARE(combo->itemText(1), QStringLiteral("Triangle"));
+        inspector->CancelEdit();
+
+        auto *buttons = form.findChild<QDialogButtonBox *>(QStringLiteral("OptionsButtons"));
+        QVERIFY(buttons);
+        QSignalSpy changed(&form, &TOptionsExForm::OptionsChanged);
+        const TOptions opened = options;
+        QVERIFY(inspector->SetPropertyText(Property("ButtonStyle"), QStringLiteral("Triangle")));
+        QVERIFY(inspector->SetPropertyText(Property("Indent"), QStringLiteral("30")));
+        QCOMPARE(changed.count(), 2); // applied live
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        QCOMPARE(options, opened);
+        QCOMPARE(changed.count(), 3); // the editor takes the old values back
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+        QCOMPARE(inspector->PropertyItem(Property("ButtonStyle"))->text(1), QStringLiteral("Rectangle"));
+
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(inspector->SetPropertyText(Property("Indent"), QStringLiteral("30")));
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QCOMPARE(options.Trees.Indent, 30u);
+        QCOMPARE(form.result(), int(QDialog::Accepted));
     }
 
     void SwatchAndFontRowsOpenTheirChoosers()
@@ -254,7 +301,7 @@ private Q_SLOTS:
         QCOMPARE(options, DesktopDefaultOptions());
         QCOMPARE(inspector->PropertyItem(Property("Indent"))->text(1), QStringLiteral("18"));
         QCOMPARE(
-            inspector->PropertyItem(Property("TextColor"))->text(1), QStringLiteral("WindowText"));
+            inspector->PropertyItem(Property("TextColor"))->text(1), QStringLiteral("Window text"));
         QCOMPARE(changed.count(), 1);
 
         connect(&form, &TOptionsExForm::ReloadRequested, &form,

@@ -57,15 +57,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<TMainForm> m_window;
 
-    TCSSNode *OpenSheet(const QString &name, const QByteArray &css)
-    {
-        const QString path = m_dir.filePath(name);
-        WriteFile(path, css);
-        m_window->OpenArgument(path);
-        QCoreApplication::processEvents();
-        TCSSNode *folder = m_window->Tree().Root()->LastChild();
-        return folder ? folder->LastChild() : nullptr;
-    }
+    TCSSNode *OpenSheet(const QString &name, const QByteArray &css) { return OpenSheetIn(*m_window, m_dir, name, css); }
     void Focus(TCSSNode *node)
     {
         m_window->CSSTree()->FocusNode(node);
@@ -147,10 +139,10 @@ private Q_SLOTS:
         QVERIFY(view);
 
         // A colour with a CSS name is written by that name, in lower case.
-        Toggle(view, ColorIndex("Verbal/Aliceblue"));
+        Toggle(view, ColorIndex("Named colours/Aliceblue"));
         QCOMPARE(ValueOf(rule, "color"), std::string("aliceblue"));
         QCOMPARE(m_window->EditBar()->ValueEdit()->text(), QStringLiteral("aliceblue"));
-        QCOMPARE(CheckedColours(), std::vector<std::string>{"Verbal/Aliceblue"});
+        QCOMPARE(CheckedColours(), std::vector<std::string>{"Named colours/Aliceblue"});
 
         // The notation chooser writes the last colour again in its notation.
         auto *notation = m_window->findChild<QComboBox *>(QStringLiteral("ColorTypeComboBox"));
@@ -163,15 +155,15 @@ private Q_SLOTS:
         notation->setCurrentIndex(0);
         Q_EMIT notation->activated(0);
         QCOMPARE(ValueOf(rule, "color"), std::string("gray"));
-        QCOMPARE(CheckedColours(), (std::vector<std::string>{"Keyword/Gray", "Verbal/Gray", "Grayscale/50%"}));
+        QCOMPARE(CheckedColours(), (std::vector<std::string>{"Keyword/Gray", "Named colours/Gray", "Grayscale/50%"}));
 
         // A length is never replaced by a colour; a keyword is written as it stands.
         Focus(Child(rule, "width"));
-        Toggle(view, ColorIndex("Verbal/Aliceblue"));
+        Toggle(view, ColorIndex("Named colours/Aliceblue"));
         QCOMPARE(ValueOf(rule, "width"), std::string("12px"));
         Toggle(view, ColorIndex("Keyword/Red"));
         QCOMPARE(ValueOf(rule, "width"), std::string("red"));
-        QCOMPARE(CheckedColours(), (std::vector<std::string>{"Keyword/Red", "Verbal/Red"}));
+        QCOMPARE(CheckedColours(), (std::vector<std::string>{"Keyword/Red", "Named colours/Red"}));
 
         // The colour dialog starts on the value's colour and its choice is written.
         QColor shown;
@@ -233,6 +225,12 @@ private Q_SLOTS:
         TFontNode *dejaVu = Find(page->Tree().Root(), "sans-serif/DejaVu Sans");
         QVERIFY2(dejaVu, "DejaVu Sans is installed with the project's packages");
         QVERIFY(Find(page->Tree().Root(), "monospace/DejaVu Sans Mono"));
+        // The desktop's font configuration names the group; names carry no foundry codes.
+        QVERIFY(Find(page->Tree().Root(), "serif/DejaVu Serif"));
+        TFontTree::Walk(page->Tree().Root(), [](TFontNode *node) {
+            [&] { QVERIFY2(node->Data.Name.find(" [") == std::string::npos, node->Data.Name.c_str()); }();
+            return true;
+        });
         QVERIFY(dejaVu->Data.Charsets.test(204)); // Cyrillic
         auto *list = m_window->findChild<QListWidget *>(QStringLiteral("FontList"));
         QCOMPARE(list->count(), 3);

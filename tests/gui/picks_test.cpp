@@ -94,15 +94,7 @@ private:
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
-    TCSSNode *OpenSheet(const QString &name, const QByteArray &css)
-    {
-        const QString path = m_dir.filePath(name);
-        WriteFile(path, css);
-        m_window->OpenArgument(path);
-        QCoreApplication::processEvents();
-        TCSSNode *folder = m_window->Tree().Root()->LastChild();
-        return folder ? folder->LastChild() : nullptr;
-    }
+    TCSSNode *OpenSheet(const QString &name, const QByteArray &css) { return OpenSheetIn(*m_window, m_dir, name, css); }
     void Focus(TCSSNode *node)
     {
         m_window->CSSTree()->FocusNode(node);
@@ -180,7 +172,7 @@ private Q_SLOTS:
 
         PickColour("Keyword", "Blue");
         QCOMPARE(ValueOf(rule, "border"), std::string("1px solid blue"));
-        PickColour("Verbal", "Darkblue");
+        PickColour("Named colours", "Darkblue");
         QCOMPARE(ValueOf(rule, "border"), std::string("1px solid darkblue"));
         ChooseNotation(1);
         QCOMPARE(ValueOf(rule, "border"), std::string("1px solid #00008B"));

@@ -13,65 +13,31 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QImage>
 #include <QToolButton>
 #include <QWebEngineView>
 #include <QtTest>
 #include <unistd.h>
 
 #include "core/base/textutils.h"
+#include "core/preview/liveupdate.h"
 #include "gui/app/mainform.h"
 #include "gui/editing/editbar.h"
 #include "gui/model/csstree.h"
 #include "gui/preview/browserslot.h"
 #include "gui/preview/lightbrowser.h"
 #include "gui/preview/notwebenginebrowser.h"
+#include "gui/preview/previewdock.h"
 #include "gui/preview/previewpage.h"
+#include "gui/preview/previewscheme.h"
+#include "gui/preview/livedocument.h"
 #include "gui/preview/selectorpreviewpanel.h"
 #include "gui/preview/webenginebrowser.h"
 
 #include "guitesting.h"
+#include "pagetesting.h"
 
 using namespace vemora;
-
-namespace {
-
-// Runs a script on the page and waits for its result.
-QVariant Evaluate(TSubBrowser *browser, const QString &script)
-{
-    auto *web = qobject_cast<TWebEngineSubBrowser *>(browser);
-    if (!web)
-        return {};
-    QVariant result;
-    bool done = false;
-    web->Evaluate(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    QElapsedTimer clock;
-    clock.start();
-    while (!done && clock.elapsed() < 10000)
-        QTest::qWait(10);
-    if (!done)
-        qWarning() << "no answer from the page to" << script;
-    return result;
-}
-
-// Waits until the page has loaded and a script sees what is expected.
-bool WaitForPage(TSubBrowser *browser, const QString &script, const QVariant &expected, int timeout = 15000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeout) {
-        if (!browser->Loading() && Evaluate(browser, script) == expected)
-            return true;
-        QTest::qWait(50);
-    }
-    qWarning() << "page shows" << Evaluate(browser, script) << "instead of" << expected
-               << Evaluate(browser, QStringLiteral("document.documentElement.outerHTML"));
-    return false;
-}
-
-} // namespace
 
 class TPreviewTest : public QObject
 {
@@ -108,6 +74,35 @@ private:
         property->Data.Value = value;
         m_window->Tree().MarkModified(property);
         m_window->Tree().NotifyDataChanged(property);
+    }
+
+    // A site of a page with a linked sheet outside its folder, one beside it and a style
+    // element, loaded and shown live on the Preview page; the page's browser.
+    TSubBrowser *ShowLiveSite(TCSSNode *&document)
+    {
+        WriteFile(m_dir.filePath(QStringLiteral("site/css/main.css")), "h1 { color: rgb(1, 1, 1); background: red }\n");
+        WriteFile(m_dir.filePath(QStringLiteral("site/pages/near.css")), "p { color: rgb(5, 5, 5); list-style-image: url(img/in.png) }\n");
+        QByteArray body;
+        for (int i = 0; i < 200; ++i)
+            body += "<p>line " + QByteArray::number(i) + "</p>\n";
+        document = Open(QStringLiteral("site/pages/index.html"),
+                        "<html><head><title>Live</title>\n<link rel=\"stylesheet\" href=\"../css/main.css\">\n"
+                        "<link rel=stylesheet href=near.css>\n<style>h1 { margin-top: 1px }</style>\n"
+                        "</head><body><h1>Title</h1>\n" + body + "</body></html>\n");
+        if (!document)
+            return nullptr;
+        m_window->LoadContent(document);
+        for (TCSSNode *sheet : document->Children())
+            if (sheet->Data.Kind == nkCSSFile)
+                m_window->LoadContent(sheet);
+        Focus(document);
+        ShowPreviewPage();
+        TPreviewPage *page = m_window->PreviewPage();
+        page->findChild<QToolButton *>(QStringLiteral("ViewDocumentTB"))->click();
+        TSubBrowser *browser = page->ActiveBrowser();
+        if (!WaitForPage(browser, QStringLiteral("document.title"), QStringLiteral("Live")))
+            return nullptr;
+        return browser;
     }
 
 private Q_SLOTS:
@@ -226,7 +221,7 @@ private Q_SLOTS:
         QTest::keyClick(m_window->CSSTree(), Qt::Key_F12);
         QVERIFY(m_window->Action(QStringLiteral("BeforeAndAfterBlock"))->isChecked());
         QVERIFY(m_window->Action(QStringLiteral("HTMLStylePreview"))->isChecked());
-        // F11 is "Intext" inside the panel and "Clear Options" of the code page elsewhere.
+        // F11 is "Intext" while the panel shows, inside it and elsewhere alike.
         QAction *clearOptions = m_window->findChild<QAction *>(QStringLiteral("ShowClearOptions"));
         QVERIFY(clearOptions);
         QSignalSpy options(clearOptions, &QAction::triggered);
@@ -236,15 +231,54 @@ private Q_SLOTS:
         QVERIFY(m_window->Action(QStringLiteral("BeforeAndAfterText"))->isChecked());
         QCOMPARE(options.count(), 0);
         QCOMPARE(sample->currentText(), QStringLiteral("Sample text"));
-        m_window->CSSTree()->setFocus();
-        QTest::keyClick(m_window->CSSTree(), Qt::Key_F11);
-        QCOMPARE(options.count(), 1);
-        QVERIFY(m_window->Action(QStringLiteral("BeforeAndAfterText"))->isChecked());
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (top != m_window.get() && top->isVisible())
-                top->close();
         QVERIFY(panel->LastBody().contains(QStringLiteral("Before text")));
         QVERIFY(panel->LastBody().contains(QStringLiteral("Before block")));
+        m_window->CSSTree()->setFocus();
+        QTest::keyClick(m_window->CSSTree(), Qt::Key_F11);
+        QCOMPARE(options.count(), 0);
+        QVERIFY(!m_window->Action(QStringLiteral("BeforeAndAfterText"))->isChecked());
+    }
+
+    // A key means one thing wherever the focus is: F11 opens "Clear Options" from the
+    // tree and every field of the edit bar, and is "Intext" in all of them while the
+    // selector preview shows.
+    void F11MeansOneThingWhereverTheFocusIs()
+    {
+        TCSSNode *sheet = Open(QStringLiteral("f11/a.css"), "p { color: red }\n");
+        Focus(Child(Child(sheet, "p"), "color"));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        auto *pages = m_window->findChild<QTabWidget *>(QStringLiteral("MainPageControl"));
+        pages->setCurrentWidget(m_window->findChild<QWidget *>(QStringLiteral("ValuesPage")));
+        QSignalSpy options(m_window->findChild<QAction *>(QStringLiteral("ShowClearOptions")), &QAction::triggered);
+        QAction *intext = m_window->Action(QStringLiteral("BeforeAndAfterText"));
+        QSignalSpy intextSpy(intext, &QAction::triggered);
+        TEditBar *bar = m_window->EditBar();
+        const std::pair<const char *, QWidget *> places[] = {{"tree", m_window->CSSTree()},
+                                                             {"selector field", bar->SelectorEdit()},
+                                                             {"property field", bar->PropertyEdit()},
+                                                             {"value field", bar->ValueEdit()->Line()}};
+        for (const bool panelShown : {false, true}) {
+            if (panelShown) {
+                m_window->Action(QStringLiteral("ActionPreview"))->trigger();
+                QTRY_VERIFY(m_window->isActiveWindow());
+            }
+            for (const auto &[name, widget] : places) {
+                const QString row = QStringLiteral("%1, panel %2").arg(QLatin1String(name), panelShown ? "shown" : "hidden");
+                const qsizetype optionsBefore = options.count();
+                const qsizetype intextBefore = intextSpy.count();
+                widget->setFocus();
+                QTest::keyClick(widget, Qt::Key_F11);
+                QVERIFY2(options.count() == optionsBefore + (panelShown ? 0 : 1), qPrintable(row));
+                QVERIFY2(intextSpy.count() == intextBefore + (panelShown ? 1 : 0), qPrintable(row));
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (top != m_window.get() && top->isVisible())
+                        top->close();
+                m_window->activateWindow();
+                QTRY_VERIFY(m_window->isActiveWindow());
+            }
+        }
+        QCOMPARE(Child(Child(sheet, "p"), "color")->Data.Value.View(), std::string_view("red"));
     }
 
     void StyleTemplateTakesTheProjectStyleInPlace()
@@ -319,13 +353,14 @@ private Q_SLOTS:
         TSubBrowser *browser = page->ActiveBrowser();
         QVERIFY(WaitForPage(browser, QStringLiteral("document.title"), QStringLiteral("The document")));
 
-        // An edit does not restyle the document; saving all and reloading shows it.
+        // An edit restyles the document at once, unsaved; saving all writes it and the page
+        // loaded again from the disk shows the same.
         TCSSNode *h1 = Child(document, "h1");
         QVERIFY(h1);
         EditValue(Child(h1, "color"), "rgb(2, 2, 2)");
         const QString color = QStringLiteral("getComputedStyle(document.querySelector('h1')).color");
-        QTest::qWait(200);
-        QCOMPARE(Evaluate(browser, color), QVariant(QStringLiteral("rgb(1, 1, 1)")));
+        QVERIFY(WaitForPage(browser, color, QStringLiteral("rgb(2, 2, 2)")));
+        QVERIFY(ReadFile(m_dir.filePath(QStringLiteral("doc/page.html"))).contains("rgb(1, 1, 1)"));
         QSignalSpy saved(page, &TPreviewPage::FilesSaved);
         saveAll->click();
         QCOMPARE(saved.count(), 1);
@@ -337,6 +372,171 @@ private Q_SLOTS:
         view->click();
         QCOMPARE(page->PreviewURL(), page->StyleTemplatePath());
         QVERIFY(WaitForPage(browser, QStringLiteral("document.title"), QStringLiteral("Style preview")));
+    }
+
+    void DocumentPreviewFollowsEditsInPlace()
+    {
+        TCSSNode *document = nullptr;
+        TSubBrowser *browser = ShowLiveSite(document);
+        QVERIFY(browser);
+        TPreviewPage *page = m_window->PreviewPage();
+        QVERIFY(page->LivePage() && page->LivePage()->WebPage());
+        QCOMPARE(page->LivePage()->Document(), document);
+        const QString h1 = QStringLiteral("getComputedStyle(document.querySelector('h1'))");
+        QVERIFY(WaitForPage(browser, h1 + QStringLiteral(".color"), QStringLiteral("rgb(1, 1, 1)")));
+        QVERIFY(WaitForPage(browser, QStringLiteral("window.scrollTo(0, 900); window.scrollY"), QVariant(900)));
+        Evaluate(browser, QStringLiteral("document.documentElement.dataset.mark = 'kept'"));
+        const QString mark = QStringLiteral("document.documentElement.dataset.mark + ' ' + window.scrollY");
+        const QVariant kept(QStringLiteral("kept 900"));
+        const QString sheets = QStringLiteral("document.styleSheets.length + ' ' + document.querySelectorAll('link').length");
+        QCOMPARE(Evaluate(browser, sheets), QVariant(QStringLiteral("3 2")));
+
+        // The linked sheet outside the page's folder, the one beside it and the style element,
+        // each edited in the tree and nothing saved: the page takes every change in place.
+        // The first sheet reads nothing against its address and comes to stand in style
+        // elements; the second, with its url(), is loaded again through its link.
+        TCSSNode *main = Child(document, "../css/main.css");
+        TCSSNode *near = Child(document, "near.css");
+        QVERIFY(main && near && main->ContentLoaded() && near->ContentLoaded());
+        struct Step
+        {
+            TCSSNode *property;
+            const char *value;
+            QString computed;
+            const char *expected;
+        };
+        const Step steps[] = {
+            {Child(Child(main, "h1"), "color"), "rgb(2, 2, 2)", h1 + QStringLiteral(".color"), "rgb(2, 2, 2)"},
+            {Child(Child(near, "p"), "color"), "rgb(6, 6, 6)",
+             QStringLiteral("getComputedStyle(document.querySelector('p')).color"), "rgb(6, 6, 6)"},
+            {Child(Child(document, "h1"), "margin-top"), "7px", h1 + QStringLiteral(".marginTop"), "7px"},
+            {Child(Child(main, "h1"), "color"), "rgb(3, 3, 3)", h1 + QStringLiteral(".color"), "rgb(3, 3, 3)"},
+        };
+        for (const Step &step : steps) {
+            QVERIFY(step.property);
+            EditValue(step.property, step.value);
+            QVERIFY2(WaitForPage(browser, step.computed, QString::fromLatin1(step.expected)), step.value);
+            QVERIFY2(Evaluate(browser, mark) == kept, step.value);
+        }
+        // A declaration deleted in the tree is gone from the page too.
+        QCOMPARE(Evaluate(browser, h1 + QStringLiteral(".backgroundColor")), QVariant(QStringLiteral("rgb(255, 0, 0)")));
+        TCSSNode *background = Child(Child(main, "h1"), "background");
+        QVERIFY(background);
+        m_window->Tree().Delete(background);
+        QVERIFY(WaitForPage(browser, h1 + QStringLiteral(".backgroundColor"), QStringLiteral("rgba(0, 0, 0, 0)")));
+        QCOMPARE(Evaluate(browser, mark), kept);
+        QCOMPARE(Evaluate(browser, sheets), QVariant(QStringLiteral("3 1")));
+        QCOMPARE(ReadFile(m_dir.filePath(QStringLiteral("site/css/main.css"))),
+                 QByteArray("h1 { color: rgb(1, 1, 1); background: red }\n"));
+
+        // A change outside the styles (a new linked sheet) loads the page again, scrolled
+        // where it was.
+        TCSSData link;
+        link.Kind = nkCSSFile;
+        link.Name = "extra.css";
+        m_window->Tree().AddChild(document, std::move(link));
+        m_window->Tree().MarkModified(document);
+        QVERIFY(WaitForPage(browser, QStringLiteral("document.querySelectorAll('link').length"), QVariant(3)));
+        QCOMPARE(Evaluate(browser, mark), QVariant(QStringLiteral("undefined 900")));
+        QCOMPARE(Evaluate(browser, h1 + QStringLiteral(".color")), QVariant(QStringLiteral("rgb(3, 3, 3)")));
+    }
+
+    void DocumentPreviewServesTheFolderAndTheProjectOnly()
+    {
+        // Pictures tell what the page could read: one beside it, one in the project outside
+        // its folder, and ones it must not reach.
+        QImage dot(2, 2, QImage::Format_RGB32);
+        dot.fill(Qt::red);
+        for (const char *name : {"site/pages/img/in.png", "site/out.png", "secret/key.png"}) {
+            QDir().mkpath(QFileInfo(m_dir.filePath(QString::fromLatin1(name))).absolutePath());
+            QVERIFY(dot.save(m_dir.filePath(QString::fromLatin1(name))));
+        }
+        TCSSNode *document = nullptr;
+        TSubBrowser *browser = ShowLiveSite(document);
+        QVERIFY(browser);
+        const QString secret = m_dir.filePath(QStringLiteral("secret/key.png"));
+        const std::pair<QString, const char *> rows[] = {
+            {QStringLiteral("img/in.png"), "loaded"},
+            {QStringLiteral("../css/main.css?x"), "loaded"}, // a project file
+            {QStringLiteral("../out.png"), "refused"},
+            {QStringLiteral("../../secret/key.png"), "refused"},
+            {QStringLiteral("/") + QString::fromUtf8(QUrl::toPercentEncoding(secret, "/")), "refused"},
+            {QStringLiteral("%2e%2e/%2e%2e/secret/key.png"), "refused"},
+            {QStringLiteral("vemora-preview://elsewhere") + secret, "refused"},
+            {QUrl::fromLocalFile(secret).toString(), "refused"},
+        };
+        for (const auto &[address, expected] : rows) {
+            const QString probe = QStringLiteral(
+                "(function () { var i = new Image(); document.documentElement.dataset.probe = 'waiting';"
+                " i.onload = function () { document.documentElement.dataset.probe = 'loaded'; };"
+                " i.onerror = function () { document.documentElement.dataset.probe = 'refused'; };"
+                " i.src = %1; return true; })()").arg(QString::fromStdString(JavaScriptString(address.toStdString())));
+            // A style sheet is no picture: it loads as an error of the picture, so it is
+            // read with a link instead.
+            const QString sheetProbe = QStringLiteral(
+                "(function () { var l = document.createElement('link'); l.rel = 'stylesheet';"
+                " document.documentElement.dataset.probe = 'waiting';"
+                " l.onload = function () { document.documentElement.dataset.probe = 'loaded'; };"
+                " l.onerror = function () { document.documentElement.dataset.probe = 'refused'; };"
+                " l.href = %1; document.head.appendChild(l); return true; })()")
+                                           .arg(QString::fromStdString(JavaScriptString(address.toStdString())));
+            Evaluate(browser, address.contains(QStringLiteral(".css")) ? sheetProbe : probe);
+            QVERIFY2(WaitForPage(browser, QStringLiteral("document.documentElement.dataset.probe"),
+                                 QString::fromLatin1(expected)),
+                     qPrintable(address));
+        }
+    }
+
+    void PreviewDockShowsTheDocumentBesideTheValuesPage()
+    {
+        TCSSNode *document = Open(QStringLiteral("dock/page.html"),
+                                  "<html><head><title>Docked</title><style>h1 { color: rgb(1, 2, 3) }</style></head>"
+                                  "<body><h1>Title</h1></body></html>\n");
+        QVERIFY(document);
+        m_window->LoadContent(document);
+        TCSSNode *color = Child(Child(document, "h1"), "color");
+        QVERIFY(color);
+        Focus(color);
+        TPreviewDock *dock = m_window->PreviewDock();
+        QVERIFY(dock);
+        dock->hide(); // as the window's state of an earlier run may have left it
+        auto *toggle = m_window->findChild<QAction *>(QStringLiteral("PreviewDockAction"));
+        QVERIFY(toggle);
+        toggle->trigger();
+        QVERIFY(dock->isVisible());
+        auto *pages = m_window->findChild<QTabWidget *>(QStringLiteral("MainPageControl"));
+        pages->setCurrentWidget(m_window->findChild<QWidget *>(QStringLiteral("ValuesPage")));
+        QVERIFY(dock->LivePage());
+        TSubBrowser *browser = dock->Slot()->Active();
+        const QString computed = QStringLiteral("getComputedStyle(document.querySelector('h1')).color");
+        QVERIFY(WaitForPage(browser, computed, QStringLiteral("rgb(1, 2, 3)")));
+
+        // Typing in the edit bar's value field reaches the docked page while both show.
+        TValueEdit *value = m_window->EditBar()->ValueEdit();
+        QTRY_COMPARE(value->text(), QStringLiteral("rgb(1, 2, 3)"));
+        QVERIFY(value->isVisible() && browser->isVisible());
+        value->Line()->setFocus();
+        value->Line()->selectAll();
+        QTest::keyClicks(value->Line(), QStringLiteral("rgb(90, 80, 70)"));
+        QVERIFY(WaitForPage(browser, computed, QStringLiteral("rgb(90, 80, 70)")));
+
+        // Where the user left it and its size come back with the window's state.
+        m_window->removeDockWidget(dock);
+        m_window->addDockWidget(Qt::LeftDockWidgetArea, dock);
+        dock->show();
+        m_window->resizeDocks({dock}, {333}, Qt::Horizontal);
+        QTest::qWait(50);
+        const int width = dock->width();
+        const QByteArray state = m_window->saveState();
+        m_window->removeDockWidget(dock);
+        m_window->addDockWidget(Qt::RightDockWidgetArea, dock);
+        dock->hide();
+        QVERIFY(m_window->restoreState(state));
+        QTest::qWait(50);
+        QVERIFY(dock->isVisible());
+        QCOMPARE(m_window->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
+        QCOMPARE(dock->width(), width);
+        dock->hide(); // the window keeps its state for the tests after this one
     }
 
     void LocalPagesReachNoServer()
@@ -424,6 +624,7 @@ int main(int argc, char **argv)
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    RegisterPreviewScheme();
     QApplication app(argc, argv);
     TPreviewTest test;
     return QTest::qExec(&test, argc, argv);

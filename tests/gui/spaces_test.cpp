@@ -3,6 +3,8 @@
 // real display.
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -24,6 +26,10 @@
 #include "gui/themes/spacetreedelegate.h"
 #include "gui/themes/themetreemodel.h"
 #include "gui/themes/valuesetspage.h"
+#include "gui/pickers/colorpage.h"
+#include "gui/pickers/filepage.h"
+#include "gui/pickers/fontpage.h"
+#include "gui/pickers/pickertree.h"
 
 #include "guitesting.h"
 #include "spacetesting.h"
@@ -31,6 +37,25 @@
 using namespace vemora;
 
 namespace {
+
+// An in-place editor of the view has the keyboard.
+bool Editing(QAbstractItemView *view)
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && focus != view && view->isAncestorOf(focus);
+}
+
+// The items below a node with their values and whether they show, one a line.
+std::string Items(TCSSNode *node)
+{
+    std::string out;
+    TProjectTree::Walk(node, [&out](TCSSNode *n) {
+        out.append(n->Visible() ? "" : "-").append(n->Data.Name.View()).append(":").append(n->Data.Value.View());
+        out += '\n';
+        return true;
+    });
+    return out;
+}
 
 } // namespace
 
@@ -42,15 +67,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<TMainForm> m_window;
 
-    TCSSNode *OpenSheet(const QString &name, const QByteArray &css)
-    {
-        const QString path = m_dir.filePath(name);
-        WriteFile(path, css);
-        m_window->OpenArgument(path);
-        QCoreApplication::processEvents();
-        TCSSNode *folder = m_window->Tree().Root()->LastChild();
-        return folder ? folder->LastChild() : nullptr;
-    }
+    TCSSNode *OpenSheet(const QString &name, const QByteArray &css) { return OpenSheetIn(*m_window, m_dir, name, css); }
     void ShowPage(QWidget *page)
     {
         auto *pages = m_window->findChild<QTabWidget *>(QStringLiteral("MainPageControl"));
@@ -263,6 +280,182 @@ private Q_SLOTS:
         ShowPage(m_window->SelectorPage());
         QCOMPARE(QString::fromStdString(m_window->SelectorPage()->Tree()->FocusedNode()->Data.Name.Str()),
                  QStringLiteral("p"));
+    }
+
+    void SearchBoxFindsNamesOnTheCataloguePages()
+    {
+        auto *box = m_window->findChild<QComboBox *>(QStringLiteral("SearchEdit"));
+        TPropertyPage *properties = m_window->PropertyPage();
+        ShowPage(properties);
+        QVERIFY(box->isEnabled());
+        TSpaceTree *tree = properties->Tree();
+        tree->FullCollapse();
+        box->setFocus();
+        box->clearEditText();
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("BOX-SHAD"));
+        TThemeNode *first = tree->FocusedNode();
+        QVERIFY(first);
+        QCOMPARE(QString::fromStdString(first->Data.Name.Str()).toLower(), QStringLiteral("box-shadow"));
+        // Found below collapsed groups, which open; the keyboard stays in the box.
+        for (TThemeNode *p = first->Parent(); !p->IsRoot(); p = p->Parent())
+            QVERIFY(tree->isExpanded(tree->Model().IndexOf(p)));
+        QVERIFY(box->lineEdit()->hasFocus());
+
+        // Enter and F3 go on to the next entry holding the text, round past the end; values
+        // are not what the property search finds.
+        int entries = 0;
+        TThemeTree::Walk(properties->Themes().Root(), [&](TThemeNode *n) {
+            entries += ItemKind(n) != tkValue && QString::fromStdString(n->Data.Name.Str()).contains(
+                           QStringLiteral("box-shad"), Qt::CaseInsensitive);
+            return true;
+        });
+        QVERIFY(entries >= 1);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        TThemeNode *second = tree->FocusedNode();
+        QVERIFY(QString::fromStdString(second->Data.Name.Str()).contains(QStringLiteral("box-shad"), Qt::CaseInsensitive));
+        QCOMPARE(second != first, entries > 1);
+        for (int i = 1; i < entries; ++i)
+            QTest::keyClick(box->lineEdit(), Qt::Key_F3);
+        QCOMPARE(tree->FocusedNode(), first);
+
+        // No match: the box says so, the focus stays where it was.
+        const QColor base = box->lineEdit()->palette().color(QPalette::Base);
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("-no-such-name"));
+        QCOMPARE(tree->FocusedNode(), first);
+        QVERIFY(box->lineEdit()->palette().color(QPalette::Base) != base);
+
+        // Every other catalogue and picker: the name of an item deep in it is found from a part.
+        auto *values = m_window->findChild<QTabWidget *>(QStringLiteral("ValuesPageControl"));
+        struct Page
+        {
+            QWidget *page;
+            QTreeView *view;
+            QWidget *top;
+        } pages[] = {{m_window->SelectorPage(), m_window->SelectorPage()->Tree(), m_window->SelectorPage()},
+                     {m_window->SetsPage(), m_window->SetsPage()->Tree(), values->parentWidget()},
+                     {m_window->ColorPage(), m_window->ColorPage()->View(), values->parentWidget()},
+                     {m_window->FontPage(), m_window->FontPage()->View(), values->parentWidget()},
+                     {m_window->FilePage(), m_window->FilePage()->View(), values->parentWidget()}};
+        for (const Page &page : pages) {
+            ShowPage(page.top);
+            if (page.top != page.page)
+                values->setCurrentWidget(page.page);
+            QApplication::processEvents();
+            QVERIFY2(box->isEnabled(), qPrintable(page.page->objectName()));
+            // The last row of the last branch, collapsed.
+            QAbstractItemModel *model = page.view->model();
+            QModelIndex deepest;
+            for (QModelIndex at; model->rowCount(at) > 0;)
+                deepest = at = model->index(model->rowCount(at) - 1, 0, at);
+            QVERIFY2(deepest.isValid(), qPrintable(page.page->objectName()));
+            page.view->collapseAll();
+            page.view->setCurrentIndex(QModelIndex());
+            const QString name = deepest.data().toString();
+            const QString part = name.mid(name.size() / 3, std::max<qsizetype>(2, name.size() / 2));
+            box->setFocus();
+            box->setEditText(part);
+            m_window->Action(QStringLiteral("CSSFindFirst"))->trigger();
+            const QModelIndex found = page.view->currentIndex();
+            QVERIFY2(found.isValid(), qPrintable(page.page->objectName() + QStringLiteral(": ") + part));
+            QVERIFY2(found.data().toString().contains(part, Qt::CaseInsensitive), qPrintable(found.data().toString()));
+            for (QModelIndex p = found.parent(); p.isValid(); p = p.parent())
+                QVERIFY(page.view->isExpanded(p));
+        }
+        box->clearEditText();
+    }
+
+    void DoubleClickOnAPropertyAddsItOrFocusesItAndOpensGroups()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("double.css"), "p { color: blue }\n");
+        TCSSNode *rule = Child(sheet, "p");
+        m_window->CSSTree()->FocusNode(rule);
+        TPropertyPage *page = m_window->PropertyPage();
+        ShowPage(page);
+        TSpaceTree *tree = page->Tree();
+        auto doubleClick = [tree](TThemeNode *node) {
+            tree->FocusNode(node);
+            QApplication::processEvents();
+            const QRect cell = tree->visualRect(tree->Model().IndexOf(node));
+            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+            QApplication::processEvents();
+        };
+        TThemeNode *margin = Find(m_window->PropertyThemes(), tkEntry, "margin");
+        QVERIFY(margin);
+        doubleClick(margin);
+        TCSSNode *added = Child(rule, "margin");
+        QVERIFY(added);
+        QCOMPARE(m_window->CSSTree()->FocusedNode(), added);
+        QCOMPARE(margin->CheckState(), TCheckState::csChecked);
+        QVERIFY(!Editing(tree)); // no name editor opened
+
+        TThemeNode *color = Find(m_window->PropertyThemes(), tkEntry, "color");
+        doubleClick(color);
+        QCOMPARE(m_window->CSSTree()->FocusedNode(), rule->FirstChild()); // there already: focused
+        QCOMPARE(rule->ChildCount(), 2u);
+
+        TThemeNode *group = margin->Parent();
+        QCOMPARE(ItemKind(group), tkGroup);
+        tree->collapse(tree->Model().IndexOf(group));
+        doubleClick(group);
+        QVERIFY(tree->isExpanded(tree->Model().IndexOf(group)));
+        QCOMPARE(rule->ChildCount(), 2u);
+    }
+
+    void ItemKeysActInTheSpaceTreeThatHasTheKeyboard()
+    {
+        TCSSNode *sheet = OpenSheet(QStringLiteral("keys.css"), "a { margin: 0 }\nb { }\n");
+        m_window->CSSTree()->FocusNode(Child(sheet, "a"));
+        const std::string before = Items(sheet);
+        TPropertyPage *page = m_window->PropertyPage();
+        ShowPage(page);
+        TSpaceTree *tree = page->Tree();
+        TThemeNode *color = Find(m_window->PropertyThemes(), tkEntry, "color");
+        TThemeNode *group = color->Parent();
+        tree->setFocus();
+        tree->FocusNode(group);
+        QApplication::processEvents();
+        QVERIFY(tree->hasFocus());
+        // Cut and Paste would do nothing here.
+        QVERIFY(!m_window->Action(QStringLiteral("CutAction"))->isEnabled());
+        QVERIFY(!m_window->Action(QStringLiteral("PasteAction"))->isEnabled());
+
+        QTest::keyClick(tree, Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+        QVERIFY(!tree->isExpanded(tree->Model().IndexOf(group)));
+        QTest::keyClick(tree, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+        QVERIFY(tree->isExpanded(tree->Model().IndexOf(color)));
+
+        tree->FocusNode(color);
+        const std::uint32_t row = color->Row();
+        QTest::keyClick(tree, Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(color->Row(), row + 1);
+        QTest::keyClick(tree, Qt::Key_Up, Qt::AltModifier);
+        QCOMPARE(color->Row(), row);
+
+        // Alt+Insert adds a value to the entry and opens its name; Alt+Delete takes it away.
+        const std::uint32_t values = color->ChildCount();
+        QTest::keyClick(tree, Qt::Key_Insert, Qt::AltModifier);
+        QCOMPARE(color->ChildCount(), values + 1);
+        QVERIFY(Editing(tree));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        tree->setFocus();
+        tree->FocusNode(color->LastChild());
+        QTest::keyClick(tree, Qt::Key_Delete, Qt::AltModifier);
+        QCOMPARE(color->ChildCount(), values);
+
+        tree->FocusNode(color);
+        QTest::keyClick(tree, Qt::Key_F2);
+        QVERIFY(Editing(tree));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(tree, Qt::Key_Return);
+        QVERIFY(Editing(tree));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+        // None of it reached the project tree.
+        QCOMPARE(Items(sheet), before);
+        m_window->CSSTree()->setFocus();
+        QApplication::processEvents();
+        QVERIFY(m_window->Action(QStringLiteral("CutAction"))->isEnabled());
+        QVERIFY(m_window->Action(QStringLiteral("PasteAction"))->isEnabled());
     }
 
     void QuickToolbarButtonsTickTheSpaces()

@@ -195,7 +195,10 @@ sleep 0.3
 STEP="space: tick text-align on the Properties page for .note"
 find_item ".note"
 click $TAB_PROPERTIES
+# The page may open scrolled to the entries of the focused item: go to the group by name
 click $PROPERTY_GROUP_TEXT
+key Home
+type_text "Text"
 key Right Down Right
 type_text "text-align"
 key space

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vemora {
@@ -39,6 +40,8 @@ public:
         return std::string_view(m_text).substr(from, to - from);
     }
     std::size_t Size() const noexcept { return m_text.size(); }
+    // The text given back, for a reader that reuses its memory once no item holds it.
+    std::string TakeText() noexcept { return std::move(m_text); }
 
     // For decoded text: the raw text and how the two line up. Empty for plain CSS.
     const std::string &RawText() const noexcept { return m_raw; }

@@ -272,22 +272,22 @@ std::string PositionText(const TCaretPlace &start, const TCaretPlace &end)
     };
     const auto n = [](std::size_t value) { return std::to_string(value); };
     if (start.Offset == end.Offset) {
-        put({n(start.Column), ":", n(start.Line), " ", n(start.Offset)});
+        put({"Ln ", n(start.Line), ", Col ", n(start.Column), ", Offset ", n(start.Offset)});
         return out;
     }
-    std::string offsets = n(start.Offset);
-    offsets += '-';
-    offsets += n(end.Offset);
-    std::string length = "[";
-    length += n(end.Offset - start.Offset);
-    length += ']';
+    std::string tail = ", Offset ";
+    tail += n(start.Offset);
+    tail += '-';
+    tail += n(end.Offset);
+    tail += ", ";
+    tail += n(end.Offset - start.Offset);
+    tail += " selected";
     if (start.Line == end.Line)
-        put({"(", n(start.Column), "-", n(end.Column), "):", n(start.Line), "  ", offsets, " ", length});
+        put({"Ln ", n(start.Line), ", Col ", n(start.Column), "-", n(end.Column), tail});
     else if (start.Column == end.Column)
-        put({n(start.Column), ":(", n(start.Line), "-", n(end.Line), ") ", offsets, " ", length});
+        put({"Ln ", n(start.Line), "-", n(end.Line), ", Col ", n(start.Column), tail});
     else
-        put({"(", n(start.Column), ":", n(start.Line), ")-(", n(end.Column), ":", n(end.Line), ") (", offsets, ") ",
-             length});
+        put({"Ln ", n(start.Line), ", Col ", n(start.Column), " to Ln ", n(end.Line), ", Col ", n(end.Column), tail});
     return out;
 }
 

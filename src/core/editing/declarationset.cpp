@@ -1,6 +1,8 @@
 #include "core/editing/declarationset.h"
 
 #include "core/base/textutils.h"
+#include "core/text/cssreader.h"
+#include "core/text/csswriter.h"
 #include "core/text/declarationtext.h"
 
 namespace vemora {
@@ -69,6 +71,79 @@ TCSSNode *SetDeclarationValue(TProjectTree &tree, TCSSNode *declaration, std::st
         d.Important = true;
     tree.NotifyDataChanged(declaration);
     return declaration;
+}
+
+TSetResult SetRuleValues(TProjectTree &tree, TCSSNode *top, std::string_view selector, std::string_view property,
+                         std::string_view value, bool addWhenNone)
+{
+    const std::string name = NeedsBlankCollapse(Trim(selector)) ? CollapseSelectorBlanks(Trim(selector))
+                                                               : std::string(Trim(selector));
+    bool important = false;
+    const std::string newValue(SplitImportantView(value, important));
+    TSetResult result;
+    TCSSNode *firstRule = nullptr;
+    TProjectTree::Walk(top, [&](TCSSNode *node) {
+        if (!node->Visible() || InSet(FileAndFolderKinds, node->Data.Kind))
+            return false;
+        if (node->Data.Kind != nkSelector || node->Data.Name.View() != name)
+            return true;
+        ++result.Rules;
+        if (!firstRule)
+            firstRule = node;
+        if (TCSSNode *winner = WinningDeclaration(node, property)) {
+            SetDeclarationValue(tree, winner, property, newValue, important);
+            ++result.Changed;
+        }
+        return true;
+    });
+    if (addWhenNone && result.Changed == 0 && firstRule) {
+        TCSSData data;
+        data.Kind = nkProperty;
+        data.Name = Trim(property);
+        data.Value = newValue;
+        data.Important = important;
+        tree.AddChild(firstRule, std::move(data));
+        ++result.Changed;
+    }
+    return result;
+}
+
+std::string SetRuleValuesStream(const TReadMore &read, IShorthandSplitter *shorthands, std::string_view selector,
+                                std::string_view property, std::string_view value, const TPut &put,
+                                TSetResult &result, std::size_t pieceSize)
+{
+    result = {};
+    TSheetPieces pieces(read, shorthands, {}, pieceSize);
+    if (std::string error = pieces.Start(); !error.empty())
+        return error;
+    if (std::string error = put(pieces.ByteOrderMark()); !error.empty())
+        return error;
+    const TWriterOptions options;
+    std::string error;
+    while (pieces.Next(error)) {
+        const TSetResult piece = SetRuleValues(pieces.Tree(), pieces.File(), selector, property, value, false);
+        result.Rules += piece.Rules;
+        result.Changed += piece.Changed;
+        // Nothing changed: every item is written from its source, the text as it was read.
+        if (piece.Changed == 0) {
+            error = put(pieces.Text());
+        } else {
+            const std::vector<bool> all(pieces.File()->ChildCount(), true);
+            bool lookedAround = false;
+            const std::string text
+                = StyleItemsText(pieces.File(), all, pieces.LastSource(), options, false, 0, UINT32_MAX, &lookedAround);
+            if (lookedAround) {
+                result.WholeSheet = true;
+                return {};
+            }
+            error = put(text);
+        }
+        if (!error.empty())
+            break;
+    }
+    if (error.empty() && result.Rules > 0 && result.Changed == 0)
+        result.WholeSheet = true;
+    return error;
 }
 
 } // namespace vemora

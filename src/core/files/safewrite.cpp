@@ -498,22 +498,25 @@ std::string GatherPieces(const std::function<std::string(const TPut &)> &produce
     });
 }
 
-std::string WriteFileWithoutBackup(const std::string &target, const std::function<std::string(const TPut &)> &produce,
-                                   std::string *notice)
+namespace {
+
+std::string SavePieces(const std::string &target, const std::function<std::string(const TPut &)> &produce,
+                       bool keepBackup, std::string *notice)
 {
     const std::string path = ResolveLink(target);
     const std::string temp = path + ".temp";
     if (std::string error = RefuseUnfinished(path); !error.empty())
         return error;
+    const std::string bak = path + ".bak";
     TTarget old;
-    if (std::string error = Inspect(path, path + ".bak", old); !error.empty())
+    if (std::string error = Inspect(path, bak, old); !error.empty())
         return error;
     if (old.Exists && old.Links > 1) {
         // Written in place to keep the other names: that needs the whole text.
         std::string text;
         if (std::string error = GatherPieces(produce, text); !error.empty())
             return error;
-        return WriteFileWithoutBackup(target, text, RealFileSystem(), notice);
+        return Save(target, text, RealFileSystem(), keepBackup, notice);
     }
     IFileSystem &fileSystem = RealFileSystem();
     if (std::string error = RemoveOldTemp(temp, fileSystem, notice); !error.empty())
@@ -542,6 +545,14 @@ std::string WriteFileWithoutBackup(const std::string &target, const std::functio
         error = Failure("write", temp, errno);
     if (::close(fd) != 0 && error.empty())
         error = Failure("write", temp, errno);
+    if (error.empty() && old.Exists && keepBackup) {
+        // As Save does: the old .bak goes only once the new text is on disk.
+        error = fileSystem.Remove(bak);
+        if (error.empty() && !fileSystem.Link(path, bak).empty()) {
+            const TFileText previous = LoadTextFile(path);
+            error = previous.Ok() ? CopyToBackup(bak, previous.Text, old.Owner, fileSystem) : previous.Error;
+        }
+    }
     if (error.empty())
         error = fileSystem.Rename(temp, path);
     if (!error.empty()) {
@@ -550,6 +561,20 @@ std::string WriteFileWithoutBackup(const std::string &target, const std::functio
     }
     fileSystem.SyncFolder(path);
     return {};
+}
+
+} // namespace
+
+std::string WriteFileWithBackup(const std::string &path, const std::function<std::string(const TPut &)> &produce,
+                                std::string *notice)
+{
+    return SavePieces(path, produce, true, notice);
+}
+
+std::string WriteFileWithoutBackup(const std::string &path, const std::function<std::string(const TPut &)> &produce,
+                                   std::string *notice)
+{
+    return SavePieces(path, produce, false, notice);
 }
 
 std::string SwapWithBackup(const std::string &path, IFileSystem &fileSystem)

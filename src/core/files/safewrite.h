@@ -83,6 +83,9 @@ std::string WriteFileWithoutBackup(const std::string &path, std::string_view tex
 using TPut = std::function<std::string(std::string_view)>;
 std::string WriteFileWithoutBackup(const std::string &path, const std::function<std::string(const TPut &)> &produce,
                                    std::string *notice = nullptr);
+// The same with the ".bak" of WriteFileWithBackup.
+std::string WriteFileWithBackup(const std::string &path, const std::function<std::string(const TPut &)> &produce,
+                                std::string *notice = nullptr);
 // Gathers the pieces produce makes into text; the error produce gave, empty on success.
 std::string GatherPieces(const std::function<std::string(const TPut &)> &produce, std::string &text);
 

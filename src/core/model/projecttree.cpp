@@ -148,6 +148,32 @@ std::string_view FirstLine(std::string_view text)
     return end == std::string_view::npos ? text : text.substr(0, end);
 }
 
+} // namespace
+
+std::string_view CommentCaption(std::string_view text)
+{
+    std::string_view body = text;
+    if (body.starts_with("/*"))
+        body.remove_prefix(2);
+    if (body.ends_with("*/"))
+        body.remove_suffix(2);
+    // The first line with a word in it, without the stars and rules that frame comments.
+    while (!body.empty()) {
+        const std::size_t end = body.find_first_of("\r\n");
+        std::string_view line = end == std::string_view::npos ? body : body.substr(0, end);
+        body = end == std::string_view::npos ? std::string_view() : body.substr(end + 1);
+        const std::size_t first = line.find_first_not_of(" \t*-=!/_~+");
+        if (first == std::string_view::npos)
+            continue;
+        line.remove_prefix(first);
+        const std::size_t last = line.find_last_not_of(" \t*-=/");
+        return line.substr(0, last + 1);
+    }
+    return FirstLine(text);
+}
+
+namespace {
+
 TItemLine MakeLine(const TCSSData &data, bool oneLine)
 {
     auto cut = [oneLine](std::string_view s) { return oneLine ? FirstLine(s) : s; };
@@ -165,7 +191,7 @@ TItemLine MakeLine(const TCSSData &data, bool oneLine)
         line.Role = TLineRole::lrSelector;
         break;
     case nkComment:
-        line.Text = std::string(cut(data.Name.View()));
+        line.Text = std::string(oneLine ? CommentCaption(data.Name.View()) : data.Name.View());
         line.Role = TLineRole::lrComment;
         break;
     default:

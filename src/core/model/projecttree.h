@@ -61,6 +61,9 @@ struct TItemLine
 };
 
 TItemLine ItemLine(const TCSSData &data);
+// What the tree shows of a comment: its first words, without the "/*" and the stars and
+// rules that frame it ("/**\n * Buttons\n */" shows "Buttons").
+std::string_view CommentCaption(std::string_view text);
 // The hint shows every line of the item.
 TItemLine ItemHint(const TCSSData &data);
 

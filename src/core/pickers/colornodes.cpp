@@ -51,7 +51,7 @@ void BuildColorTree(TColorTree &tree, const TColorIcons *icons)
     TColorNode *system = AddGroup(tree, "System");
     for (const TColorName &entry : CSSSystemColors)
         AddColor(tree, system, cnSystem, std::string(entry.Name), ResolveSystemColor(entry.Color));
-    TColorNode *verbal = AddGroup(tree, "Verbal");
+    TColorNode *verbal = AddGroup(tree, "Named colours");
     for (const TColorName &entry : NamedColors) {
         std::string name(entry.Name);
         if (!name.empty() && name[0] >= 'a' && name[0] <= 'z')

@@ -39,7 +39,7 @@ using TColorNode = TTreeNode<TColorNodeData>;
 constexpr std::uint8_t kNoCheck = 0;
 constexpr std::uint8_t kRadioCheck = 1;
 
-// The colour page's tree: "Keyword", "transparent", "inherit", "System", "Verbal" and
+// The colour page's tree: "Keyword", "transparent", "inherit", "System", "Named colours" and
 // "Grayscale" at the top, the colours below.
 class TColorTree : public TTree<TColorNodeData>
 {

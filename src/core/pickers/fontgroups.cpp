@@ -184,6 +184,24 @@ TCharsets CharsetsOfFace(const std::function<bool(char32_t)> &hasCharacter, bool
     return sets;
 }
 
+std::optional<TFamilyClass> ConfiguredFamilyClass(const std::vector<std::string> &substitutes,
+                                                  std::string_view fallback)
+{
+    const std::pair<std::string_view, TFamilyClass> generics[] = {{"serif", fcRoman},
+                                                                  {"sans-serif", fcSwiss},
+                                                                  {"monospace", fcModern},
+                                                                  {"cursive", fcScript},
+                                                                  {"fantasy", fcDecorative}};
+    for (const std::string &name : substitutes)
+        for (const auto &[generic, familyClass] : generics)
+            if (EqualsNoCase(name, generic)) {
+                if (EqualsNoCase(name, fallback))
+                    return std::nullopt;
+                return familyClass;
+            }
+    return std::nullopt;
+}
+
 TFamilyClass ClassifyFamily(std::string_view name, int os2FamilyClass, const std::uint8_t *panose)
 {
     switch (os2FamilyClass) {

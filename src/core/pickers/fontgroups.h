@@ -89,6 +89,13 @@ extern const std::array<std::string_view, 5> GenericFamilies;
 // ten PANOSE bytes; the name decides when neither says anything.
 TFamilyClass ClassifyFamily(std::string_view name, int os2FamilyClass, const std::uint8_t *panose);
 
+// The desktop's font configuration says which generic family a face stands for: after the
+// face's own name it lists the families that stand in for it, with a generic name among
+// them ("C059", "Nimbus Roman", "serif", ...). The first generic name there gives the class,
+// unless it is the one put after any unknown name too (fallback): that one says nothing.
+std::optional<TFamilyClass> ConfiguredFamilyClass(const std::vector<std::string> &substitutes,
+                                                  std::string_view fallback);
+
 std::uint8_t PitchAndFamilyOf(bool fixedPitch, TFamilyClass family);
 
 // Index into GenericFamilies of the group a face goes to: symbol faces to "fantasy", fixed

@@ -2,6 +2,7 @@
 
 #include "core/base/paths.h"
 #include "core/base/textutils.h"
+#include "core/text/cssstrings.h"
 #include "core/text/urltext.h"
 
 namespace vemora {
@@ -52,7 +53,8 @@ std::string QuoteSafe(std::string_view text)
 }
 
 // The end of a url( token whose "(" is at open: the position after its ")", and the
-// reference inside without blanks and without one pair of quotes. npos when it never ends.
+// reference inside without blanks and without one pair of quotes, its escapes read as CSS
+// reads them ("a\'b.png" names a'b.png). npos when it never ends.
 std::size_t UrlTokenEnd(std::string_view value, std::size_t open, std::string &reference)
 {
     std::size_t i = open + 1;
@@ -70,13 +72,15 @@ std::size_t UrlTokenEnd(std::string_view value, std::size_t open, std::string &r
             ++k;
         if (k >= value.size() || value[k] != ')')
             return std::string_view::npos;
-        reference = std::string(value.substr(i + 1, j - i - 1));
+        reference = UnescapeCSS(value.substr(i + 1, j - i - 1));
         return k + 1;
     }
-    const std::size_t close = value.find(')', i);
-    if (close == std::string_view::npos)
+    std::size_t close = i;
+    while (close < value.size() && value[close] != ')')
+        close += value[close] == '\\' ? 2 : 1;
+    if (close >= value.size())
         return std::string_view::npos;
-    reference = std::string(Trim(value.substr(i, close - i)));
+    reference = UnescapeCSS(Trim(value.substr(i, close - i)));
     return close + 1;
 }
 

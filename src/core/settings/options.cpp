@@ -16,24 +16,29 @@ constexpr std::array<std::string_view, 9> CheckImageKindNames = { "ckLightCheck"
     "ckLightTick", "ckDarkTick", "ckFlat", "ckXP", "ckCustom", "ckSystem", "ckSystemFlat" };
 constexpr std::array<std::string_view, 3> LineStyleNames = { "lsCustomStyle", "lsDotted",
     "lsSolid" };
+// The dialog's words for the same values; the options file keeps the identifiers above.
+constexpr std::array<std::string_view, 2> ButtonStyleCaptions = { "Rectangle", "Triangle" };
+constexpr std::array<std::string_view, 9> CheckImageKindCaptions = { "Light check", "Dark check",
+    "Light tick", "Dark tick", "Flat", "XP", "Custom", "System", "System flat" };
+constexpr std::array<std::string_view, 3> LineStyleCaptions = { "Custom", "Dotted", "Solid" };
 
 constexpr std::array<TOptionProperty, 16> OptionProperties = { {
-    { "Colors", "TextColor", TOptionKind::okColor, {} },
-    { "Colors", "BackgroundColor", TOptionKind::okColor, {} },
-    { "Colors", "SelectorColor", TOptionKind::okColor, {} },
-    { "Colors", "PropertyColor", TOptionKind::okColor, {} },
-    { "Colors", "CommentColor", TOptionKind::okColor, {} },
-    { "Colors", "HintColor", TOptionKind::okColor, {} },
-    { "Colors", "FocusedSelectionColor", TOptionKind::okColor, {} },
-    { "Colors", "UnfocusedBorderColor", TOptionKind::okColor, {} },
-    { "Fonts", "DefaultFont", TOptionKind::okFont, {} },
-    { "Fonts", "CodeFont", TOptionKind::okFont, {} },
-    { "Trees", "ButtonStyle", TOptionKind::okEnumeration, ButtonStyleNames },
-    { "Trees", "CheckImageKind", TOptionKind::okEnumeration, CheckImageKindNames },
-    { "Trees", "NodeHeight", TOptionKind::okInteger, {} },
-    { "Trees", "Indent", TOptionKind::okInteger, {} },
-    { "Trees", "LineStyle", TOptionKind::okEnumeration, LineStyleNames },
-    { "Trees", "LineShow", TOptionKind::okBoolean, {} },
+    { "Colors", "TextColor", TOptionKind::okColor, {}, {} },
+    { "Colors", "BackgroundColor", TOptionKind::okColor, {}, {} },
+    { "Colors", "SelectorColor", TOptionKind::okColor, {}, {} },
+    { "Colors", "PropertyColor", TOptionKind::okColor, {}, {} },
+    { "Colors", "CommentColor", TOptionKind::okColor, {}, {} },
+    { "Colors", "HintColor", TOptionKind::okColor, {}, {} },
+    { "Colors", "FocusedSelectionColor", TOptionKind::okColor, {}, {} },
+    { "Colors", "UnfocusedBorderColor", TOptionKind::okColor, {}, {} },
+    { "Fonts", "DefaultFont", TOptionKind::okFont, {}, {} },
+    { "Fonts", "CodeFont", TOptionKind::okFont, {}, {} },
+    { "Trees", "ButtonStyle", TOptionKind::okEnumeration, ButtonStyleNames, ButtonStyleCaptions },
+    { "Trees", "CheckImageKind", TOptionKind::okEnumeration, CheckImageKindNames, CheckImageKindCaptions },
+    { "Trees", "NodeHeight", TOptionKind::okInteger, {}, {} },
+    { "Trees", "Indent", TOptionKind::okInteger, {}, {} },
+    { "Trees", "LineStyle", TOptionKind::okEnumeration, LineStyleNames, LineStyleCaptions },
+    { "Trees", "LineShow", TOptionKind::okBoolean, {}, {} },
 } };
 
 const std::array<TColorName, 45> ColorEditChoices = [] {
@@ -244,6 +249,30 @@ std::size_t FindOptionProperty(std::string_view name)
     return index;
 }
 
+bool operator==(const TProblemRuleSetting &a, const TProblemRuleSetting &b)
+{
+    return a.Rule == b.Rule && a.Enabled == b.Enabled && a.Severity == b.Severity;
+}
+
+const TProblemRuleSetting *FindProblemSetting(const TProblemSettings &settings, std::string_view rule)
+{
+    const auto found = std::ranges::find(settings, rule, &TProblemRuleSetting::Rule);
+    return found == settings.end() ? nullptr : &*found;
+}
+
+void SetProblemSetting(TProblemSettings &settings, const TProblemRuleSetting &setting, TSeverity ruleSeverity)
+{
+    const auto found = std::ranges::find(settings, setting.Rule, &TProblemRuleSetting::Rule);
+    if (setting.Enabled && setting.Severity == ruleSeverity) {
+        if (found != settings.end())
+            settings.erase(found);
+    } else if (found != settings.end()) {
+        *found = setting;
+    } else {
+        settings.push_back(setting);
+    }
+}
+
 std::string SpacedPropertyName(std::string_view name)
 {
     std::string out;
@@ -269,8 +298,7 @@ std::string OptionText(const TOptions &options, std::size_t property)
         return "[" + font.Name + ", " + std::to_string(FontSizeFromHeight(font.Height)) + "]";
     }
     case TOptionKind::okEnumeration:
-        return value < info.Identifiers.size() ? std::string(info.Identifiers[value])
-                                               : std::to_string(value);
+        return value < info.Captions.size() ? std::string(info.Captions[value]) : std::to_string(value);
     case TOptionKind::okInteger:
         return std::to_string(value);
     case TOptionKind::okBoolean:
@@ -292,7 +320,10 @@ std::string SetOptionText(TOptions &options, std::size_t property, std::string_v
     case TOptionKind::okFont:
         return "a font is chosen in the font dialog";
     case TOptionKind::okEnumeration: {
-        const int ordinal = FindOptionIdentifier(info.Identifiers, trimmed);
+        // The caption as shown, or the identifier as stored.
+        int ordinal = FindOptionIdentifier(info.Captions, trimmed);
+        if (ordinal < 0)
+            ordinal = FindOptionIdentifier(info.Identifiers, trimmed);
         if (ordinal < 0)
             return Quoted(text) + " is not a valid value";
         SetOptionValue(options, property, static_cast<std::uint32_t>(ordinal));
@@ -333,14 +364,34 @@ std::string ColorEditText(TColor color)
 {
     for (const TColorName &choice : ColorEditChoices)
         if (choice.Color == color)
-            return std::string(choice.Name);
+            return ReadableColorName(choice.Name);
     return ColorToCSS(color, TColorKind::ckDecimal);
+}
+
+std::string ReadableColorName(std::string_view name)
+{
+    std::string out;
+    if (name.starts_with("ThreeD")) {
+        out = "3D";
+        name.remove_prefix(6);
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const bool upper = name[i] >= 'A' && name[i] <= 'Z';
+        if (upper && !out.empty()) {
+            out += ' ';
+            out += static_cast<char>(name[i] - 'A' + 'a');
+        } else {
+            out += name[i];
+        }
+    }
+    return out;
 }
 
 TColor ColorFromEditText(std::string_view text)
 {
+    const std::string_view trimmed = TrimText(text);
     for (const TColorName &choice : ColorEditChoices)
-        if (EqualsNoCase(choice.Name, text))
+        if (EqualsNoCase(choice.Name, trimmed) || EqualsNoCase(ReadableColorName(choice.Name), trimmed))
             return choice.Color;
     TColorKind kind = TColorKind::ckNone;
     const TColor color = ParseCSSColor(text, kind, false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/values/csscolors.h"
+#include "core/values/problems.h"
 
 #include <array>
 #include <cstddef>
@@ -128,12 +129,16 @@ struct TVemoraTrees
     bool operator==(const TVemoraTrees &) const = default;
 };
 
+bool operator==(const TProblemRuleSetting &a, const TProblemRuleSetting &b);
+
 // A default-made object holds the defaults, with the fallback face as the default font.
 struct TOptions
 {
     TVemoraColors Colors;
     TVemoraFonts Fonts;
     TVemoraTrees Trees;
+    // Only the rules the user turned off or gave another severity; the rest check as made.
+    TProblemSettings Problems;
 
     bool operator==(const TOptions &) const = default;
 };
@@ -159,7 +164,8 @@ struct TOptionProperty
     std::string_view Part; // "Colors"
     std::string_view Name; // "TextColor"
     TOptionKind Kind;
-    std::span<const std::string_view> Identifiers; // an enumeration's values, by ordinal
+    std::span<const std::string_view> Identifiers; // an enumeration's values, by ordinal, as stored
+    std::span<const std::string_view> Captions;    // the same as the dialog shows them ("Light tick")
 };
 
 extern const std::array<TOptionProperty, 16> OptionProperties;
@@ -177,6 +183,12 @@ bool SetOptionValue(TOptions &options, std::size_t property, std::uint32_t value
 TFontOption *OptionFont(TOptions &options, std::size_t property);
 const TFontOption *OptionFont(const TOptions &options, std::size_t property);
 
+// The user's choice for a rule, or null when the rule checks as made.
+const TProblemRuleSetting *FindProblemSetting(const TProblemSettings &settings, std::string_view rule);
+// Records a choice; a choice equal to the rule's own (enabled, at its own severity) is
+// removed instead, so the file keeps only what differs.
+void SetProblemSetting(TProblemSettings &settings, const TProblemRuleSetting &setting, TSeverity ruleSeverity);
+
 // "CheckImageKind" is shown as "Check Image Kind": a space before every capital that
 // follows a small letter.
 std::string SpacedPropertyName(std::string_view name);
@@ -193,6 +205,9 @@ std::string SetOptionText(TOptions &options, std::size_t property, std::string_v
 extern const std::array<TColorName, 45> ColorEditChoices;
 // The first choice with exactly this value, else the decimal "rgb(" notation or a keyword.
 std::string ColorEditText(TColor color);
+// A colour choice's name as the dialog shows it: "ButtonFace" is "Button face", "ThreeDShadow"
+// "3D shadow".
+std::string ReadableColorName(std::string_view name);
 // A choice's name (without case) or any colour text; a text that is no colour is black.
 TColor ColorFromEditText(std::string_view text);
 constexpr bool IsLightColor(TColor color)

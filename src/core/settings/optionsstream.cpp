@@ -3,6 +3,7 @@
 #include "core/base/paths.h"
 #include "core/base/textutils.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -424,8 +425,54 @@ std::string ReadFontField(
     return WrongType(path);
 }
 
+// A problem rule's choice is two entries, "Problems.<rule>.Enabled" and
+// "Problems.<rule>.Severity", written only for the rules the user changed.
+constexpr std::string_view kProblemsPart = "Problems.";
+constexpr std::array<std::string_view, 3> kSeverityNames = { "svInfo", "svWarning", "svError" };
+
+bool IsRuleName(std::string_view rule)
+{
+    return !rule.empty() && std::ranges::all_of(rule, [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    });
+}
+
+std::string ReadProblemSetting(const TStreamValue &value, std::string_view path, TProblemSettings &settings)
+{
+    const std::string_view rest = path.substr(kProblemsPart.size());
+    const std::size_t dot = rest.rfind('.');
+    const std::string_view rule = dot == std::string_view::npos ? std::string_view() : rest.substr(0, dot);
+    const std::string_view field = dot == std::string_view::npos ? rest : rest.substr(dot + 1);
+    const bool enabled = EqualsNoCase(field, "Enabled");
+    if (!IsRuleName(rule) || (!enabled && !EqualsNoCase(field, "Severity")))
+        return "unknown property " + Quoted(path);
+    auto found = std::ranges::find(settings, rule, &TProblemRuleSetting::Rule);
+    TProblemRuleSetting setting;
+    setting.Rule = std::string(rule);
+    if (found != settings.end())
+        setting = *found;
+    if (enabled) {
+        if (value.Type != vaFalse && value.Type != vaTrue)
+            return WrongType(path);
+        setting.Enabled = value.Type == vaTrue;
+    } else {
+        int ordinal = 0;
+        std::string error = ReadIdentifier(value, path, kSeverityNames, ordinal);
+        if (!error.empty())
+            return error;
+        setting.Severity = static_cast<TSeverity>(ordinal);
+    }
+    if (found != settings.end())
+        *found = std::move(setting);
+    else
+        settings.push_back(std::move(setting));
+    return {};
+}
+
 std::string ReadProperty(const TStreamValue &value, std::string_view path, TOptions &options)
 {
+    if (StartsWithNoCase(path, kProblemsPart))
+        return ReadProblemSetting(value, path, options.Problems);
     for (std::size_t index = 0; index < OptionProperties.size(); ++index) {
         const TOptionProperty &property = OptionProperties[index];
         const std::string name = PropertyPath(property);
@@ -530,6 +577,15 @@ std::string WriteOptionsStream(const TOptions &options)
             out.Boolean(value != 0);
             break;
         }
+    }
+    for (const TProblemRuleSetting &setting : options.Problems) {
+        const std::string path = std::string(kProblemsPart) + setting.Rule;
+        if (!IsRuleName(setting.Rule) || path.size() + 9 > 255)
+            continue; // no rule is named so; the file could not read it back
+        out.ShortString(path + ".Enabled");
+        out.Boolean(setting.Enabled);
+        out.ShortString(path + ".Severity");
+        out.Identifier(kSeverityNames[static_cast<std::size_t>(setting.Severity)]);
     }
     out.Byte(0); // end of the properties
     out.Byte(0); // end of the children, of which there are none

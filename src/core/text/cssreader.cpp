@@ -586,6 +586,48 @@ TCSSNode *TCSSReader::ReadSource(TCSSNode *container, const TSourceRef &source)
     return out;
 }
 
+std::size_t TCSSReader::ReadPiece(TCSSNode *container, const TSourceRef &source, bool last)
+{
+    m_lastRule = nullptr;
+    m_tree.BeginUpdate();
+    TImpl impl(*this, container, source, 0);
+    TCSSParser parser(impl.Text, 0);
+    std::size_t resume = impl.Text.size();
+    for (;;) {
+        parser.SetContext(impl.Context());
+        if (!parser.Next())
+            break;
+        // A token that runs to the end of the piece may go on in the next one (a string, a
+        // comment, a selector): it and the item it belongs to are read again with it.
+        if (!last && (parser.AtEnd() || parser.TokenEnd() >= impl.Text.size())) {
+            resume = impl.Blocks.size() > 1 ? impl.Blocks[1].Node->Data.Span.Start : impl.Gap;
+            break;
+        }
+        try {
+            impl.FileToken(parser);
+        } catch (const std::exception &) {
+        }
+    }
+    if (resume < impl.Text.size()) {
+        // Whatever begins at resume (the open block with the comments cut out of its
+        // prelude) is taken back.
+        std::uint32_t keep = container->ChildCount();
+        while (keep > 0 && container->Child(keep - 1)->Data.Span.Start >= resume)
+            --keep;
+        if (keep < container->ChildCount())
+            m_tree.DeleteRange(container, keep, container->ChildCount() - 1);
+        source->TailStart = TImpl::At(resume);
+    } else {
+        const TCSSNode *out = impl.Current();
+        const std::size_t tail = impl.Gap;
+        impl.CloseAtEnd();
+        source->TailStart = TImpl::At(out == container ? tail : impl.Text.size());
+    }
+    container->SetMark(nmContentLoaded, true);
+    m_tree.EndUpdate();
+    return resume;
+}
+
 void TCSSReader::ReadItem(TCSSNode *item, std::string_view text, std::string_view before)
 {
     if (!item || item->IsRoot())

@@ -55,6 +55,14 @@ public:
     // Re-reads the text of one item into that item; its children must have been deleted.
     // before is what stands in front of the item in its file (its blanks), kept with it.
     void ReadItem(TCSSNode *item, std::string_view text, std::string_view before = {});
+    // Reads the top-level items of a piece of a style sheet into container (a style sheet
+    // without children), for a sheet read one piece at a time. Unless last, the sheet goes on
+    // after the piece: reading stops before the first token that reaches the piece's end,
+    // since the rest of the sheet may change it, and takes back the item still open there.
+    // The items read are those a reading of the whole sheet makes from the same text.
+    // Returns where the next piece must start (the text from there is read again with it);
+    // the size of the text when all of it was read.
+    std::size_t ReadPiece(TCSSNode *container, const TSourceRef &source, bool last);
 
     // The last rule the reader made, for callers that focus what was typed.
     TCSSNode *LastRule() const { return m_lastRule; }

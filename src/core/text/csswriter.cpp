@@ -67,13 +67,15 @@ std::string WriteStyleSheet(const TCSSNode *file, const TWriterOptions &options,
 }
 
 std::string StyleItemsText(const TCSSNode *parent, const std::vector<bool> &only, const TSourceText *source,
-                           const TWriterOptions &options, bool xml, std::uint32_t firstRow, std::uint32_t endRow)
+                           const TWriterOptions &options, bool xml, std::uint32_t firstRow, std::uint32_t endRow,
+                           bool *lookedAround)
 {
     if (!parent)
         return {};
     if (options.Format)
         return LayoutItemsText(parent, only, options, LineBreakOf(parent, options), firstRow, endRow);
-    return SourceItemsText(parent, only, source, options, LineBreakOf(parent, options), xml, firstRow, endRow);
+    return SourceItemsText(parent, only, source, options, LineBreakOf(parent, options), xml, firstRow, endRow,
+                           lookedAround);
 }
 
 std::string TrailingItemsText(const TCSSNode *parent, std::uint32_t first, const TWriterOptions &options)

@@ -43,9 +43,11 @@ std::string StyleSheetText(const TCSSNode *file, const TWriterOptions &options);
 // from and any other text is encoded for XML. In the layout (Format) nothing of source is kept.
 // Only rows from firstRow up to endRow are looked at, so that a document of many style
 // elements is written in time linear in its items.
+// lookedAround (when given) tells whether an item made or changed took its blanks or style
+// from the items around it, which a part of a sheet may not hold all of.
 std::string StyleItemsText(const TCSSNode *parent, const std::vector<bool> &only, const TSourceText *source,
                            const TWriterOptions &options, bool xml, std::uint32_t firstRow = 0,
-                           std::uint32_t endRow = UINT32_MAX);
+                           std::uint32_t endRow = UINT32_MAX, bool *lookedAround = nullptr);
 // Whether saving writes an item from the text it was read from (with the comments its text
 // holds), rather than in the layout.
 bool WrittenAsRead(const TCSSNode *node, const TWriterOptions &options);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "core/base/textutils.h"
 #include "core/text/namecase.h"
@@ -17,6 +19,15 @@ namespace {
 class TLayoutWriter
 {
 public:
+    struct TFrame
+    {
+        const TCSSNode *Node;
+        std::uint32_t Next;
+        std::size_t ItemStart;
+        std::size_t BodyStart;
+        bool Nested = false; // a rule in a rule: the next line break comes before its sibling
+    };
+
     TLayoutWriter(const TCSSNode *node, const TWriterOptions &options, std::string_view lineBreak)
         : m_options(options), m_keepElementCase(CaseSensitiveElements(node))
     {
@@ -87,6 +98,13 @@ public:
         BodyBegin(node, m_out.size(), stack);
         if (!stack.empty())
             stack.front().Next = firstRow;
+        Walk(stack, only, endRow, false);
+    }
+
+    // Writes the items of the frames on stack until the outermost one has no more; with
+    // keepTop, that one stays open for children still to come.
+    void Walk(std::vector<TFrame> &stack, const std::vector<bool> *only, std::uint32_t endRow, bool keepTop)
+    {
         while (!stack.empty()) {
             TFrame &frame = stack.back();
             if (frame.Next < (stack.size() == 1 ? std::min(frame.Node->ChildCount(), endRow) : frame.Node->ChildCount())) {
@@ -112,6 +130,8 @@ public:
                     MaybeFlush(stack.front());
                 continue;
             }
+            if (keepTop && stack.size() == 1)
+                return;
             const TFrame done = frame;
             stack.pop_back();
             BodyEnd(done.BodyStart);
@@ -130,6 +150,12 @@ public:
         }
     }
 
+    // The body of node opened on stack: its children are written by Walk as they come.
+    void OpenBody(const TCSSNode *node, std::vector<TFrame> &stack) { BodyBegin(node, m_out.size(), stack); }
+    std::size_t Size() const { return m_out.size(); }
+    // Text that must stand as it is (no leading blanks are trimmed from it).
+    void Append(std::string_view text) { m_out.append(text); }
+
     // Text goes to put in pieces as it is made, when it is given one.
     void SetSink(const std::function<std::string(std::string_view)> *put) { m_sink = put; }
     const std::string &SinkError() const { return m_sinkError; }
@@ -141,14 +167,6 @@ public:
     }
 
 private:
-    struct TFrame
-    {
-        const TCSSNode *Node;
-        std::uint32_t Next;
-        std::size_t ItemStart;
-        std::size_t BodyStart;
-        bool Nested = false; // a rule in a rule: the next line break comes before its sibling
-    };
 
     // Between the items of the top: the text so far goes out but for its trailing blanks,
     // which the end of the body may still trim.
@@ -334,13 +352,70 @@ std::string LayoutItemsText(const TCSSNode *parent, const std::vector<bool> &onl
 std::string LayoutStyleSheet(const TCSSNode *file, const TWriterOptions &options, std::string_view lineBreak,
                              const std::function<std::string(std::string_view)> &put)
 {
-    TLayoutWriter writer(file, options, lineBreak);
-    writer.SetSink(&put);
-    writer.Put(ByteOrderMark(file));
-    writer.Put(StrayMarkGuard(file, lineBreak));
-    writer.Body(file);
-    writer.FlushAll();
-    return writer.SinkError();
+    TLayoutSheetStream stream(file, options, lineBreak, ByteOrderMark(file), put);
+    stream.Items();
+    return stream.Finish();
+}
+
+struct TLayoutSheetStream::TImpl
+{
+    TImpl(const TCSSNode *file, const TWriterOptions &options, std::string_view lineBreak,
+          std::function<std::string(std::string_view)> put)
+        : File(file), LineBreak(lineBreak), Put(std::move(put)), Writer(file, options, lineBreak)
+    {
+    }
+
+    const TCSSNode *File;
+    std::string LineBreak;
+    std::function<std::string(std::string_view)> Put;
+    TLayoutWriter Writer;
+    std::vector<TLayoutWriter::TFrame> Stack;
+    bool MarkLooked = false; // the first visible item was looked at for a stray byte order mark
+};
+
+TLayoutSheetStream::TLayoutSheetStream(const TCSSNode *file, const TWriterOptions &options,
+                                       std::string_view lineBreak, std::string_view byteOrderMark,
+                                       std::function<std::string(std::string_view)> put)
+    : m_impl(std::make_unique<TImpl>(file, options, lineBreak, std::move(put)))
+{
+    m_impl->Writer.SetSink(&m_impl->Put);
+    m_impl->Writer.Put(byteOrderMark);
+    m_impl->MarkLooked = !byteOrderMark.empty();
+    m_impl->Writer.OpenBody(file, m_impl->Stack);
+}
+
+TLayoutSheetStream::~TLayoutSheetStream() = default;
+
+void TLayoutSheetStream::Items()
+{
+    TImpl &s = *m_impl;
+    if (!s.MarkLooked) {
+        // Nothing visible was written yet: the guard goes where the whole sheet puts it.
+        for (const TCSSNode *child : s.File->Children()) {
+            if (!child->Visible())
+                continue;
+            s.MarkLooked = true;
+            const std::string_view guard = StrayMarkGuard(s.File, s.LineBreak);
+            if (!guard.empty()) {
+                s.Writer.Append(guard);
+                s.Stack.front().BodyStart = s.Writer.Size();
+            }
+            break;
+        }
+    }
+    s.Stack.front().Next = 0;
+    s.Writer.Walk(s.Stack, nullptr, UINT32_MAX, true);
+}
+
+std::string TLayoutSheetStream::Finish()
+{
+    TImpl &s = *m_impl;
+    if (!s.Stack.empty()) {
+        s.Stack.front().Next = s.File->ChildCount();
+        s.Writer.Walk(s.Stack, nullptr, UINT32_MAX, false);
+    }
+    s.Writer.FlushAll();
+    return s.Writer.SinkError();
 }
 
 } // namespace vemora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,5 +31,29 @@ std::string LayoutItemsText(const TCSSNode *parent, const std::vector<bool> &onl
 // made. Returns put's first error.
 std::string LayoutStyleSheet(const TCSSNode *file, const TWriterOptions &options, std::string_view lineBreak,
                              const std::function<std::string(std::string_view)> &put);
+
+// The same for a sheet read a few top-level items at a time (sheetstream.h): the items of
+// file go through the writer that writes the whole sheet, which stays open between them,
+// so the text is the one LayoutStyleSheet gives for all of them at once.
+class TLayoutSheetStream
+{
+public:
+    // byteOrderMark: the mark the sheet was read with, which stays in front of it.
+    TLayoutSheetStream(const TCSSNode *file, const TWriterOptions &options, std::string_view lineBreak,
+                       std::string_view byteOrderMark, std::function<std::string(std::string_view)> put);
+    ~TLayoutSheetStream();
+    TLayoutSheetStream(const TLayoutSheetStream &) = delete;
+    TLayoutSheetStream &operator=(const TLayoutSheetStream &) = delete;
+
+    // Writes the children file holds now, the next items of the sheet; the caller deletes
+    // them before it reads the next ones.
+    void Items();
+    // Ends the sheet (its last blanks trimmed) and hands put the rest. Returns put's first error.
+    std::string Finish();
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> m_impl;
+};
 
 } // namespace vemora

@@ -147,7 +147,10 @@ private:
     // search that found nothing is not made again by this writer.
     const TCSSNode *Nearest(const TCSSNode *node, TLearn what) const
     {
-        if (m_options.Format || m_gaveUp[what] || !node->Parent())
+        if (m_options.Format || !node->Parent())
+            return nullptr;
+        m_lookedAround = true;
+        if (m_gaveUp[what])
             return nullptr;
         const auto key = std::make_pair(node->Parent(), what);
         if (const auto found = m_learnt.find(key); found != m_learnt.end())
@@ -533,8 +536,15 @@ private:
         case nkProperty: {
             std::string between = ":" + std::string(m_options.Compact ? "" : " ");
             std::string important = " ! important";
+            const bool lookedBefore = m_lookedAround;
             LearntDeclarationParts(node, between, important);
             RawDeclarationParts(d, between, important);
+            // What the declaration's own text has, the items around it do not decide.
+            std::string ownBetween;
+            std::string ownImportant;
+            RawDeclarationParts(d, ownBetween, ownImportant);
+            m_lookedAround = lookedBefore || (WritesColon(d) && ownBetween.empty())
+                             || (d.Important && ownImportant.empty());
             if (KeepsPropertyCase(node))
                 out += name;
             else
@@ -667,6 +677,13 @@ private:
     // What the searches for the file's style found, by the parent of the item they were made for.
     mutable std::map<std::pair<const TCSSNode *, TLearn>, const TCSSNode *> m_learnt;
     mutable bool m_gaveUp[lrCount] = {};
+
+public:
+    // An item made or changed took its blanks or style from the items around it.
+    bool LookedAround() const { return m_lookedAround; }
+
+private:
+    mutable bool m_lookedAround = false;
 };
 
 std::string TSourceWriter::GeneratedBefore(const TCSSNode *node, const TFrame *frame) const
@@ -679,6 +696,7 @@ std::string TSourceWriter::GeneratedBefore(const TCSSNode *node, const TFrame *f
     // The first item of a style sheet stands after the blanks the file starts with, which
     // say nothing of how items are separated.
     if (!m_options.Format) {
+        m_lookedAround = true;
         const auto usable = [&](const TCSSNode *sibling) {
             const TCSSData &s = sibling->Data;
             if (!sibling->Visible() || !s.Source || s.HasFlag(sfEmbedded) || s.HasFlag(sfGrouped) || !SameLine(sibling, node))
@@ -741,11 +759,13 @@ std::string SourceContainerText(const TCSSNode *node, const TWriterOptions &opti
 
 std::string SourceItemsText(const TCSSNode *parent, const std::vector<bool> &only, const TSourceText *tail,
                             const TWriterOptions &options, std::string_view lineBreak, bool xml,
-                            std::uint32_t firstRow, std::uint32_t endRow)
+                            std::uint32_t firstRow, std::uint32_t endRow, bool *lookedAround)
 {
     TSourceWriter writer(parent, options, lineBreak);
     writer.SetXMLOutput(xml, tail ? std::string_view(tail->RawText()) : std::string_view());
     writer.Items(parent, only, tail, firstRow, endRow);
+    if (lookedAround)
+        *lookedAround = writer.LookedAround();
     return writer.Take();
 }
 

@@ -27,10 +27,12 @@ std::string SourceContainerText(const TCSSNode *node, const TWriterOptions &opti
 // were read from. With xml, text of a decoded source goes out as the bytes it was decoded
 // from, and any other text encoded for XML.
 // Rows before firstRow and from endRow on are not looked at. Text that is encoded keeps
-// the references tail's raw text holds that could not be decoded.
+// the references tail's raw text holds that could not be decoded. lookedAround (when given)
+// tells whether an item made or changed took its blanks or style from items around it.
 std::string SourceItemsText(const TCSSNode *parent, const std::vector<bool> &only, const TSourceText *tail,
                             const TWriterOptions &options, std::string_view lineBreak, bool xml,
-                            std::uint32_t firstRow = 0, std::uint32_t endRow = UINT32_MAX);
+                            std::uint32_t firstRow = 0, std::uint32_t endRow = UINT32_MAX,
+                            bool *lookedAround = nullptr);
 // The children of parent from row first on, each with its blanks, as they follow the
 // children before them.
 std::string SourceTrailingItemsText(const TCSSNode *parent, std::uint32_t first, const TWriterOptions &options,

@@ -488,25 +488,31 @@ void TPropertySpace::Finish(bool changed)
     RefreshPropertySpace();
 }
 
-void TPropertySpace::DoubleClick(TThemeNode *item)
+TThemeNode *TPropertySpace::DoubleClick(TThemeNode *item)
 {
-    TCSSNode *rule = m_host.Context().Selector;
-    if (!rule || !item || item->IsRoot())
-        return;
-    while (IsValue(item) && !item->Parent()->IsRoot())
-        item = item->Parent();
-    const std::string_view name = item->Data.Name.View();
+    if (!item || item->IsRoot() || (!IsEntry(item) && !IsValue(item)))
+        return nullptr;
+    TThemeNode *entry = item;
+    while (IsValue(entry) && !entry->Parent()->IsRoot())
+        entry = entry->Parent();
+    const std::string_view name = entry->Data.Name.View();
     TCSSNode *last = nullptr;
-    // Hidden items are deleted as far as the user sees; they are not brought into focus.
-    TProjectTree::Walk(rule, [&](TCSSNode *child) {
-        if (!child->Visible())
-            return false;
-        if (child->Data.Kind == nkProperty && EqualsNoCase(child->Data.Name.View(), name))
-            last = child;
-        return child->Data.Kind == nkSelector || child->Data.Kind == nkMedia;
-    });
-    if (last)
+    if (TCSSNode *rule = m_host.Context().Selector) {
+        // Hidden items are deleted as far as the user sees; they are not brought into focus.
+        TProjectTree::Walk(rule, [&](TCSSNode *child) {
+            if (!child->Visible())
+                return false;
+            if (child->Data.Kind == nkProperty && EqualsNoCase(child->Data.Name.View(), name))
+                last = child;
+            return child->Data.Kind == nkSelector || child->Data.Kind == nkMedia;
+        });
+    }
+    if (last) {
         m_host.FocusItem(last);
+        return nullptr;
+    }
+    // Not in the rule yet: the double click does what the tick does.
+    return Check(item, TCheckState::csChecked);
 }
 
 void TPropertySpace::RecordValue(TThemeNode *entry, std::string_view value, TThemeNode *&focus)

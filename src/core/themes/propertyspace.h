@@ -43,8 +43,10 @@ public:
     TThemeNode *Check(TThemeNode *item, TCheckState state);
 
     // Focuses every declaration of the current rule named like the item (for a value, its
-    // property); the last one found keeps the focus.
-    void DoubleClick(TThemeNode *item);
+    // property); the last one found keeps the focus. When the rule has none, an entry or a
+    // value is ticked instead, which adds it; the item to focus in the space is returned
+    // then. Groups are the view's to open.
+    TThemeNode *DoubleClick(TThemeNode *item);
 
     // A declaration of the project dropped on the space: recorded as an entry with its value
     // beside or below target. Returns the item to focus, or null.

@@ -1,6 +1,7 @@
 #include "core/themes/spacesearch.h"
 
 #include "core/base/textutils.h"
+#include "core/model/treesearch.h"
 
 namespace vemora {
 
@@ -97,6 +98,13 @@ TThemeNode *FindChecked(TThemeTree &tree, TThemeNode *focused, bool fromStart, b
     if (next && start && start->CheckState() == TCheckState::csChecked)
         start = NextInOrder(start);
     return FindFrom(start, [](const TThemeNode *n) { return n->CheckState() == TCheckState::csChecked; });
+}
+
+TThemeNode *FindSpaceName(TThemeTree &tree, TThemeNode *focused, bool next, std::string_view text, bool withValues)
+{
+    return FindNameContaining(
+        tree, focused, next, text, [](const TThemeNode *n) { return n->Data.Name.View(); },
+        [withValues](const TThemeNode *n) { return withValues || ItemKind(n) != tkValue; });
 }
 
 } // namespace vemora

@@ -31,4 +31,9 @@ TThemeNode *FindProperty(TThemeTree &tree, TThemeNode *focused, bool fromStart, 
 // The value sets move among their checked items.
 TThemeNode *FindChecked(TThemeTree &tree, TThemeNode *focused, bool fromStart, bool next);
 
+// What the search box finds in a space: the first item whose name contains text, or for
+// "next" the one after focused, round past the end. In the property space values are left
+// out (withValues false): "auto" under a hundred entries would drown the properties.
+TThemeNode *FindSpaceName(TThemeTree &tree, TThemeNode *focused, bool next, std::string_view text, bool withValues);
+
 } // namespace vemora

@@ -173,6 +173,24 @@ bool IsLoadedRoot(const TThemeNode *node)
     return node && !node->IsRoot() && node->Parent()->IsRoot() && node->ContentLoaded();
 }
 
+TThemeItemKind QuickAddKind(const TSpaceMenuState &state)
+{
+    if (state.Keep || !state.Add)
+        return tkPlain;
+    return state.AddValue ? tkValue : state.AddEntry ? tkEntry : state.AddGroup ? tkGroup : tkPlain;
+}
+
+bool MoveThemeItem(TThemeTree &tree, TThemeNode *node, bool up)
+{
+    if (!node || node->IsRoot())
+        return false;
+    TThemeNode *parent = node->Parent();
+    const std::uint32_t row = node->Row();
+    if (up ? row == 0 : row + 1 >= parent->ChildCount())
+        return false;
+    return tree.Move(node, parent->IsRoot() ? nullptr : parent, up ? row - 1 : row + 2);
+}
+
 TSpaceMenuState PropertyMenuState(const TThemeNode *focused)
 {
     TSpaceMenuState s;

@@ -77,6 +77,11 @@ struct TSpaceMenuState
     bool ReloadTheme = false;
     bool Expand = true;
 };
+// What Alt+Insert adds below the focused item: the innermost kind its menu offers (a value
+// below an entry, an entry below a group), or tkPlain for nothing.
+TThemeItemKind QuickAddKind(const TSpaceMenuState &state);
+// Alt+Up and Alt+Down: the item changes places with its sibling; false at either end.
+bool MoveThemeItem(TThemeTree &tree, TThemeNode *node, bool up);
 TSpaceMenuState PropertyMenuState(const TThemeNode *focused);
 TSpaceMenuState SelectorMenuState(const TThemeNode *focused);
 // hasVisibleChild: the focused item has a child, or with none focused the tree has an item.

@@ -17,17 +17,24 @@
 #include "core/editing/undohistory.h"
 #include "core/files/openpaths.h"
 #include "gui/app/datafolder.h"
+#include "gui/app/namesearch.h"
 #include "gui/app/optionswiring.h"
+#include "gui/app/problemswiring.h"
 #include "gui/app/windowbars.h"
 #include "gui/app/windowactions.h"
 #include "gui/app/windowstate.h"
 #include "gui/code/codepage.h"
 #include "gui/code/codewiring.h"
+#include "gui/editing/definitionwiring.h"
+#include "gui/preview/inspectwiring.h"
+#include "gui/code/codecompletion.h"
+#include "gui/preview/unusedrulesfinder.h"
 #include "gui/editing/clipboardwiring.h"
 #include "gui/editing/commanddialogs.h"
 #include "gui/editing/csstreedrops.h"
 #include "gui/editing/editbar.h"
 #include "gui/editing/editingwiring.h"
+#include "gui/editing/problemspage.h"
 #include "gui/editing/quicktoolbar.h"
 #include "gui/editing/undowiring.h"
 #include "gui/files/fileswiring.h"
@@ -37,6 +44,7 @@
 #include "gui/pickers/filepage.h"
 #include "gui/pickers/fontpage.h"
 #include "gui/pickers/pickerswiring.h"
+#include "gui/preview/previewdock.h"
 #include "gui/preview/previewpage.h"
 #include "gui/preview/previewwiring.h"
 #include "gui/preview/selectorpreviewpanel.h"
@@ -118,6 +126,23 @@ TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, 
     connect(this, &TMainForm::FocusContextChanged, m_previewWiring, &TPreviewWiring::FollowFocus);
     connect(m_previewWiring, &TPreviewWiring::StatusChanged, this, &TMainForm::UpdateStatusBar);
     connect(m_previewWiring, &TPreviewWiring::ErrorReported, this, &TMainForm::ReportError);
+    // The live document beside the pages, hidden until the user shows it.
+    m_previewDock = new TPreviewDock(m_tree, m_files, this);
+    addDockWidget(Qt::RightDockWidgetArea, m_previewDock);
+    m_previewDock->hide();
+    m_previewDock->toggleViewAction()->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    if (auto *view = findChild<QMenu *>(QStringLiteral("ViewMenu")))
+        view->addAction(m_previewDock->toggleViewAction());
+    connect(this, &TMainForm::FocusContextChanged, m_previewDock,
+            [this] { m_previewDock->SetDocument(m_context.Document); });
+    m_inspectWiring = new TInspectWiring(m_tree, *m_cssTree, *m_editBar, *m_previewPage, m_actions, *this);
+    connect(m_inspectWiring, &TInspectWiring::StatusMessage, this,
+            [this](const QString &text) { statusBar()->showMessage(text, 15000); });
+    connect(m_inspectWiring, &TInspectWiring::ContentWanted, this, &TMainForm::LoadContent);
+    InstallCompletion(*m_codePage->Editor(), m_propertyThemes, m_tree);
+    m_unusedRules = new TUnusedRulesFinder(m_tree, *m_cssTree, m_actions, m_previewPage, this);
+    connect(m_unusedRules, &TUnusedRulesFinder::StatusMessage, this,
+            [this](const QString &text) { statusBar()->showMessage(text, 15000); });
     connect(m_actions[QStringLiteral("AboutAction")], &QAction::triggered, this, &TMainForm::ShowAbout);
     connect(m_actions[QStringLiteral("Exit")], &QAction::triggered, this, &TMainForm::close);
 
@@ -125,6 +150,18 @@ TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, 
     m_optionsWiring = new TOptionsWiring(m_options, m_dataFolder, *m_cssTree, {m_selectorPage, m_propertyPage, m_setsPage},
                                          *m_quick, m_dialogs->CommentDialog(), *m_codePage, *m_colorPage, m_actions,
                                          kAppTitle, this);
+    // The problems come last: they mark what the other areas show.
+    m_problemsWiring = new TProblemsWiring(
+        m_tree, *m_cssTree, *m_codePage, *m_pages, *m_status[2], m_options, m_dataFolder,
+        [this](TCSSNode *file) {
+            if (m_iconsLoaded)
+                (void)m_files.LoadFileContent(file); // a file that cannot be read stays unread, unchecked
+        },
+        this);
+    m_problemsWiring->SetOptionsWiring(m_optionsWiring);
+    m_pages->addTab(m_problemsWiring->Page(), QStringLiteral("Problems"));
+    connect(this, &TMainForm::FocusContextChanged, m_problemsWiring, &TProblemsWiring::FollowFocus);
+    connect(m_cssTree, &TCSSTree::FocusedChanged, m_problemsWiring, &TProblemsWiring::FollowFocus);
     ApplyToolImages();
 
     AskSaveChanges = [this](const QString &path) {
@@ -134,6 +171,7 @@ TMainForm::TMainForm(const QString &dataFolder, const QString &documentsFolder, 
     resize(1100, 720);
     LoadWindowState(*this, m_actions, *m_codePage);
     m_optionsWiring->LoadOptionsFile();
+    m_problemsWiring->ApplySettings();
     UpdateStatusBar();
 }
 
@@ -166,7 +204,11 @@ TMainForm::~TMainForm()
 {
     // The wirings go first, and their connections with them: widgets the base class deletes
     // move the focus and the pages, and the tree and the actions are gone by then.
+    delete std::exchange(m_problemsWiring, nullptr); // before the code page and the tree it marks
     delete std::exchange(m_optionsWiring, nullptr);
+    delete std::exchange(m_inspectWiring, nullptr);
+    delete std::exchange(m_unusedRules, nullptr);
+    delete std::exchange(m_definitionWiring, nullptr);
     delete std::exchange(m_previewWiring, nullptr);
     delete std::exchange(m_spacesWiring, nullptr);
     delete std::exchange(m_pickersWiring, nullptr);
@@ -185,6 +227,7 @@ TMainForm::~TMainForm()
     delete std::exchange(m_setsPage, nullptr);
     delete std::exchange(m_selectorPreview, nullptr);
     delete std::exchange(m_previewPage, nullptr);
+    delete std::exchange(m_previewDock, nullptr);
     m_history.reset();
     delete m_cssTree;
     delete m_model;
@@ -242,9 +285,12 @@ void TMainForm::CreatePages()
 void TMainForm::CreateStatusBar()
 {
     const int widths[3] = {290, 100, 100};
+    const QString tips[3] = {QStringLiteral("The current file"), QStringLiteral("The state of the current file"),
+                             QStringLiteral("Hints, and the caret's line and column in the code view")};
     for (int i = 0; i < 3; ++i) {
         m_status[i] = new QLabel(this);
         m_status[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        m_status[i]->setToolTip(tips[i]);
         m_status[i]->setMinimumWidth(widths[i]);
         m_status[i]->setFrameShape(QFrame::StyledPanel);
         if (i < 2)
@@ -300,6 +346,10 @@ void TMainForm::CreateWirings()
     connect(m_editingWiring, &TEditingWiring::CommandDone, this, &TMainForm::Apply);
     connect(m_editingWiring, &TEditingWiring::FocusContextWanted, this, &TMainForm::RebuildFocusContext);
     connect(m_editingWiring, &TEditingWiring::StatusChanged, this, &TMainForm::UpdateStatusBar);
+    m_definitionWiring =
+        new TDefinitionWiring(m_tree, *m_cssTree, *m_codePage->Editor(), *m_bars.ContextMenu, m_actions, this);
+    connect(m_definitionWiring, &TDefinitionWiring::StatusMessage, this,
+            [this](const QString &text) { statusBar()->showMessage(text, 15000); });
 
     m_clipboardWiring = new TClipboardWiring(m_tree, m_files, *this, *m_cssTree, *m_undoWiring, m_actions, this);
     connect(m_clipboardWiring, &TClipboardWiring::CommandDone, this, &TMainForm::Apply);
@@ -320,6 +370,11 @@ void TMainForm::CreateWirings()
     connect(m_spacesWiring, &TSpacesWiring::FocusContextWanted, this, &TMainForm::RebuildFocusContext);
     connect(m_spacesWiring, &TSpacesWiring::StatusChanged, this, &TMainForm::UpdateStatusBar);
     connect(m_spacesWiring, &TSpacesWiring::ErrorReported, this, &TMainForm::ReportError);
+    // The search box finds names on the catalogue and picker pages too.
+    new TNameSearch(*m_bars.SearchEdit,
+                    {m_pages, m_valuePages, m_codePage, m_selectorPage, m_propertyPage, m_setsPage, m_colorPage,
+                     m_fontPage, m_filePage},
+                    m_actions, this);
 }
 
 void TMainForm::Apply(const TCommandOutcome &outcome)

@@ -33,6 +33,9 @@ class TFilesWiring;
 class TFontPage;
 class TEditBar;
 class TEditingWiring;
+class TDefinitionWiring;
+class TInspectWiring;
+class TUnusedRulesFinder;
 class TOptionsWiring;
 class TPickersWiring;
 class TCSSTreeDrops;
@@ -42,8 +45,10 @@ class TSpaceHost;
 class TSpacesWiring;
 class TValueSetsPage;
 class TValuesCommands;
+class TPreviewDock;
 class TPreviewPage;
 class TPreviewWiring;
+class TProblemsWiring;
 class TQuickToolbars;
 class TSelectorPreviewPanel;
 class TUndoHistory;
@@ -72,17 +77,23 @@ public:
     TCSSTreeDrops *TreeDrops() const { return m_treeDrops; }
     TSelectorPreviewPanel *SelectorPreview() const { return m_selectorPreview; }
     TPreviewPage *PreviewPage() const { return m_previewPage; }
+    // The live document beside the pages.
+    TPreviewDock *PreviewDock() const { return m_previewDock; }
     TColorPage *ColorPage() const { return m_colorPage; }
     TFontPage *FontPage() const { return m_fontPage; }
     TFilePage *FilePage() const { return m_filePage; }
     // The fields at the top of the "Values" page; pickers hand their values to its PutValue.
     TEditBar *EditBar() const { return m_editBar; }
     TQuickToolbars *QuickToolbars() const { return m_quick; }
+    TDefinitionWiring *DefinitionWiring() const { return m_definitionWiring; }
+    TInspectWiring *InspectWiring() const { return m_inspectWiring; }
+    TUnusedRulesFinder *UnusedRulesFinder() const { return m_unusedRules; }
     // Undo of the tree's files; what changes a file from outside the item commands
     // brackets its change with a TUndoStep on it.
     TUndoHistory *History() const { return m_history.get(); }
     QAction *Action(const QString &name) const { return m_actions.Get(name); }
     TFilesWiring *FilesWiring() const { return m_filesWiring; }
+    TProblemsWiring *ProblemsWiring() const { return m_problemsWiring; }
     const TFocusContext &Context() const { return m_context; }
     TIconList &Icons() { return m_icons; }
     TThemeTree &SelectorThemes() { return m_selectorThemes; }
@@ -190,6 +201,7 @@ private:
     TCSSTreeDrops *m_treeDrops = nullptr;
     TSelectorPreviewPanel *m_selectorPreview = nullptr;
     TPreviewPage *m_previewPage = nullptr;
+    TPreviewDock *m_previewDock = nullptr;
     TEditBar *m_editBar = nullptr;
     TQuickToolbars *m_quick = nullptr;
     std::unique_ptr<TUndoHistory> m_history;
@@ -206,11 +218,15 @@ private:
     TCodeWiring *m_codeWiring = nullptr;
     TUndoWiring *m_undoWiring = nullptr;
     TEditingWiring *m_editingWiring = nullptr;
+    TDefinitionWiring *m_definitionWiring = nullptr;
+    TInspectWiring *m_inspectWiring = nullptr;
+    TUnusedRulesFinder *m_unusedRules = nullptr;
     TClipboardWiring *m_clipboardWiring = nullptr;
     TPickersWiring *m_pickersWiring = nullptr;
     TSpacesWiring *m_spacesWiring = nullptr;
     TPreviewWiring *m_previewWiring = nullptr;
     TOptionsWiring *m_optionsWiring = nullptr;
+    TProblemsWiring *m_problemsWiring = nullptr;
 };
 
 // Creates the window, opens the first argument and runs the event loop.

@@ -80,6 +80,8 @@ void TOptionsWiring::SetFromOptions()
     m_colorPage.SetTextColor(look.Text);
 }
 
+std::string TOptionsWiring::SaveOptionsFile() const { return SaveOptions(m_options, m_optionsPath); }
+
 void TOptionsWiring::ShowOptions()
 {
     if (!m_optionsForm) {

@@ -40,6 +40,8 @@ public:
     void LoadOptionsFile();
     // Applies the options to every widget that draws with them.
     void SetFromOptions();
+    // Writes the options as they are now to the file they came from; an error text or empty.
+    std::string SaveOptionsFile() const;
 
 private:
     void ShowOptions();

@@ -30,7 +30,7 @@ void AddWindowActions(TActionList &a, QObject *owner)
     a.Add(owner, QStringLiteral("DeleteAction"), QStringLiteral("Delete"), QStringLiteral("Delete the active item"),
           {key(Qt::CTRL | Qt::Key_Delete), key(Qt::AltModifier | Qt::KeypadModifier | Qt::Key_Minus)});
     a.Add(owner, QStringLiteral("QuickDeleteAction"), QStringLiteral("Delete Content / Item"),
-          QStringLiteral("Deletes a item content, if content is empty - deletes item"), {key(Qt::ALT | Qt::Key_Delete)});
+          QStringLiteral("Deletes the item's content, or the item when it has none"), {key(Qt::ALT | Qt::Key_Delete)});
     a.Add(owner, QStringLiteral("QuicklyAddItem"), QStringLiteral("Quickly Add Item"), {}, {key(Qt::ALT | Qt::Key_Insert)});
     a.Add(owner, QStringLiteral("AddAction"), QStringLiteral("Add"), QStringLiteral("Add a new item"),
           {key(Qt::AltModifier | Qt::KeypadModifier | Qt::Key_Plus)});
@@ -74,7 +74,7 @@ void AddWindowActions(TActionList &a, QObject *owner)
     a.Add(owner, QStringLiteral("OpenFile"), QStringLiteral("Open..."), QStringLiteral("Open...|Adds a file to the project"),
           {QKeySequence::Open});
     a.Add(owner, QStringLiteral("CSSAddFile"), QStringLiteral("Add File..."),
-          QStringLiteral("Add File...|Adds a new file into the avtive possible item"));
+          QStringLiteral("Add File...|Adds a new file into the active item where it can stand"));
     a.Add(owner, QStringLiteral("CSSAddDirectory"), QStringLiteral("Add Directory..."),
           QStringLiteral("Add Directory|Adds a new directory into the root"));
     a.Add(owner, QStringLiteral("CSSChangeRootDirectory"), QStringLiteral("Replace Directory"),
@@ -106,6 +106,14 @@ void AddWindowActions(TActionList &a, QObject *owner)
     a.Add(owner, QStringLiteral("AboutAction"), QStringLiteral("About..."),
           QStringLiteral("About|Shows the program's name and version"));
     a[QStringLiteral("CSSSort")]->setEnabled(false);
+    // Qt names a keypad key by prefixing "Num+", which makes "Ctrl+Num++": the menus show the
+    // keys as a user reads them, the buttons only the caption.
+    for (const auto &[name, label] : {std::pair{"FullExpand", "Ctrl+Num+"}, std::pair{"FullCollapse", "Ctrl+Num-"},
+                                      std::pair{"AddAction", "Alt+Num+"}}) {
+        QAction *action = a[QString::fromLatin1(name)];
+        action->setIconText(action->text());
+        action->setText(action->text() + QLatin1Char('\t') + QString::fromLatin1(label));
+    }
 }
 
 void SetActionImages(const TActionList &actions, const QVector<QIcon> &images)

@@ -52,6 +52,7 @@ TWindowBars CreateWindowBars(QMainWindow &window, TActionList &actions)
                              "QuicklyAddItem", "", "CSSMoveUp", "CSSMoveDown", "CSSSort", "", "CSSFindFirst", "CSSFindItem"})
         *name ? (void)edit->addAction(actions[QString::fromLatin1(name)]) : (void)edit->addSeparator();
     QMenu *view = window.menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("ViewMenu"));
     view->addAction(actions[QStringLiteral("FullExpand")]);
     view->addAction(actions[QStringLiteral("FullCollapse")]);
     view->addSeparator();
@@ -90,7 +91,7 @@ TWindowBars CreateWindowBars(QMainWindow &window, TActionList &actions)
     bars.SearchEdit->setEditable(true);
     bars.SearchEdit->setInsertPolicy(QComboBox::NoInsert);
     bars.SearchEdit->setMinimumWidth(160);
-    bars.SearchEdit->setEnabled(false); // the search box works on the code page
+    bars.SearchEdit->setEnabled(false); // enabled on the pages it searches
     bars.MainToolBar->addWidget(bars.SearchEdit);
     bars.MainToolBar->addAction(actions[QStringLiteral("CSSFindFirst")]);
     bars.SearchMenu = new QMenu(&window);

@@ -25,7 +25,7 @@ const TChoice kTypeChoices[] = {{"TypeHTML", "HTML", &TClearOptions::TypeHTML},
                                 {"TypeXHTML", "XHTML", &TClearOptions::TypeXHTML},
                                 {"TypeXML", "XML", &TClearOptions::TypeXML}};
 const TChoice kCleanChoices[] = {{"CleanupHTMLviaCSS", "Clean up HTML via CSS", &TClearOptions::CleanupHTMLviaCSS},
-                                 {"CleanFromMSWordStuff", "Clean from MS Word stuff", &TClearOptions::CleanFromMSWordStuff},
+                                 {"CleanFromMSWordStuff", "Clean up Microsoft Word markup", &TClearOptions::CleanFromMSWordStuff},
                                  {"MergeDIVtags", "Merge DIV tags", &TClearOptions::MergeDIVtags}};
 const TChoice kDropChoices[] = {
     {"DropEmptyParagraphs", "Drop empty P tags", &TClearOptions::DropEmptyParagraphs},
@@ -33,7 +33,7 @@ const TChoice kDropChoices[] = {
     {"DropComments", "Drop comments", &TClearOptions::DropComments},
     {"EscapeCDATA", "Escape CDATA", &TClearOptions::EscapeCDATA}};
 const TChoice kCaseChoices[] = {{"UppercaseSelectors", "Uppercase selectors", &TClearOptions::UppercaseSelectors},
-                                {"UppercasePropirties", "Uppercase propirties", &TClearOptions::UppercasePropirties}};
+                                {"UppercasePropirties", "Uppercase properties", &TClearOptions::UppercasePropirties}};
 const TChoice kFixChoices[] = {{"FixURI", "Fix URI by %", &TClearOptions::FixURI},
                                {"FixBackslash", "Fix \"\\\" backslash", &TClearOptions::FixBackslash}};
 
@@ -46,7 +46,7 @@ struct TDeclaration
 const TDeclaration kDeclarations[] = {{"RadioButton1", "Omit", "omit"},
                                       {"RadioButton2", "Auto", "auto"},
                                       {"RadioButton3", "Strict", "strict"},
-                                      {"RadioButton4", "Transtional", "transitional"}};
+                                      {"RadioButton4", "Transitional", "transitional"}};
 
 template <typename TFn>
 void ForEachChoice(TFn fn)

@@ -3,18 +3,26 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMouseEvent>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMimeData>
+#include <QToolTip>
 #include <QUrl>
 #include <algorithm>
 #include <vector>
 
 #include "core/code/htmlexport.h"
 #include "core/code/tidydocument.h"
+#include "core/values/customproperties.h"
 #include "gui/code/codelexer.h"
 
 namespace vemora {
+
+namespace {
+// Indicators 8 to 31 are the container's; the first three hold the problem marks.
+constexpr int kFirstMarkIndicator = 8;
+} // namespace
 
 using Base = QsciScintillaBase;
 
@@ -28,6 +36,37 @@ constexpr long kLargeTextEvents = Base::SC_MOD_BEFOREINSERT | Base::SC_MOD_BEFOR
                                   | Base::SC_MOD_CHANGEFOLD | Base::SC_MOD_CHANGEMARKER | Base::SC_MOD_CHANGELINESTATE;
 
 } // namespace
+
+void TCodeEditor::SetMarks(std::vector<TMark> marks)
+{
+    const long length = Send(Base::SCI_GETLENGTH);
+    for (int i = 0; i < 3; ++i) {
+        Send(Base::SCI_SETINDICATORCURRENT, kFirstMarkIndicator + i);
+        Send(Base::SCI_INDICATORCLEARRANGE, 0, length);
+    }
+    std::ranges::sort(marks, {}, &TMark::Begin);
+    for (const TMark &mark : marks) {
+        const long begin = static_cast<long>(std::min<std::size_t>(mark.Begin, length));
+        const long end = static_cast<long>(std::min<std::size_t>(std::max(mark.End, mark.Begin + 1), length));
+        if (end <= begin)
+            continue;
+        Send(Base::SCI_SETINDICATORCURRENT, kFirstMarkIndicator + std::clamp(mark.Severity, 0, 2));
+        Send(Base::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(begin), end - begin);
+    }
+    m_marks = std::move(marks);
+}
+
+QString TCodeEditor::MarkMessage(std::size_t position) const
+{
+    QStringList lines;
+    for (const TMark &mark : m_marks) {
+        if (mark.Begin > position)
+            break;
+        if (position < std::max(mark.End, mark.Begin + 1))
+            lines << mark.Message;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 TCodeEditor::TCodeEditor(QWidget *parent) : QsciScintilla(parent), m_lexer(new TCodeLexer(this))
 {
@@ -52,6 +91,23 @@ TCodeEditor::TCodeEditor(QWidget *parent) : QsciScintilla(parent), m_lexer(new T
     setEdgeMode(EdgeLine);
     setEdgeColumn(80);
     setAcceptDrops(true);
+
+    // Problems: a squiggle in red, amber or blue, and the message while the pointer rests.
+    const QColor markColors[3] = {QColor(0x30, 0x70, 0xD0), QColor(0xE0, 0x90, 0x00), QColor(0xE0, 0x00, 0x00)};
+    for (int i = 0; i < 3; ++i) {
+        Send(Base::SCI_INDICSETSTYLE, kFirstMarkIndicator + i, i == 0 ? Base::INDIC_DOTS : Base::INDIC_SQUIGGLE);
+        Send(Base::SCI_INDICSETFORE, kFirstMarkIndicator + i,
+             markColors[i].red() | markColors[i].green() << 8 | markColors[i].blue() << 16);
+    }
+    Send(Base::SCI_SETMOUSEDWELLTIME, 400);
+    connect(this, &QsciScintillaBase::SCN_DWELLSTART, this, [this](int position, int x, int y) {
+        if (position < 0)
+            return;
+        const QString message = MarkMessage(static_cast<std::size_t>(position));
+        if (!message.isEmpty())
+            QToolTip::showText(viewport()->mapToGlobal(QPoint(x, y)), message, viewport());
+    });
+    connect(this, &QsciScintillaBase::SCN_DWELLEND, this, [] { QToolTip::hideText(); });
 
     connect(this, &QsciScintilla::textChanged, this, &TCodeEditor::PostEdit);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
@@ -149,6 +205,7 @@ bool TCodeEditor::FlushEdit()
 
 void TCodeEditor::SetBytes(std::string_view text)
 {
+    m_marks.clear(); // they belonged to the old text
     m_settingText = true;
     m_editPosted = false;
     Send(Base::SCI_SETUNDOCOLLECTION, 0);
@@ -345,10 +402,20 @@ void TCodeEditor::keyPressEvent(QKeyEvent *event)
         event->matches(QKeySequence::Undo) ? undo() : redo();
         return;
     }
+    // Enter or Tab on an open completion list takes the choice; nothing else happens.
+    if (Send(Base::SCI_AUTOCACTIVE)) {
+        QsciScintilla::keyPressEvent(event);
+        return;
+    }
     const bool lineEnd = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !isReadOnly()
                       && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (!lineEnd) {
         QsciScintilla::keyPressEvent(event);
+        // A word character or what starts a value or a name asks for choices.
+        const QString typed = event->text();
+        if (m_completer && !isReadOnly() && typed.size() == 1 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            && (typed[0].isLetterOrNumber() || QStringLiteral("-_.:({;( ").contains(typed[0])))
+            ShowCompletion();
         return;
     }
     // Blanks left at the end of the line the user leaves go, in the same undo step.
@@ -360,6 +427,32 @@ void TCodeEditor::keyPressEvent(QKeyEvent *event)
     Send(Base::SCI_ENDUNDOACTION);
 }
 
+bool TCodeEditor::ShowCompletion()
+{
+    if (!m_completer)
+        return false;
+    const long caret = Send(Base::SCI_GETCURRENTPOS);
+    std::size_t typed = 0;
+    const std::vector<std::string> choices = m_completer(TextView(), static_cast<std::size_t>(caret), typed);
+    if (choices.empty()) {
+        if (Send(Base::SCI_AUTOCACTIVE))
+            Send(Base::SCI_AUTOCCANCEL);
+        return false;
+    }
+    std::string list;
+    for (const std::string &choice : choices) {
+        if (!list.empty())
+            list += '\n';
+        list += choice;
+    }
+    Send(Base::SCI_AUTOCSETSEPARATOR, '\n');
+    Send(Base::SCI_AUTOCSETIGNORECASE, 1);
+    Send(Base::SCI_AUTOCSETORDER, 1); // SC_ORDER_PERFORMSORT: as the component compares
+    Send(Base::SCI_AUTOCSETAUTOHIDE, 1);
+    SendScintilla(Base::SCI_AUTOCSHOW, static_cast<unsigned long>(typed), list.c_str());
+    return true;
+}
+
 void TCodeEditor::contextMenuEvent(QContextMenuEvent *event)
 {
     if (!m_menu) {
@@ -367,6 +460,20 @@ void TCodeEditor::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     m_menu->exec(event->globalPos());
+}
+
+void TCodeEditor::mouseReleaseEvent(QMouseEvent *event)
+{
+    QsciScintilla::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !(event->modifiers() & Qt::ControlModifier))
+        return;
+    const long at = SendScintilla(SCI_POSITIONFROMPOINTCLOSE, static_cast<unsigned long>(event->position().x()),
+                                  static_cast<long>(event->position().y()));
+    if (at < 0)
+        return;
+    const std::string name = CustomPropertyNameAt(TextView(), static_cast<std::size_t>(at));
+    if (!name.empty())
+        Q_EMIT DefinitionWanted(QString::fromStdString(name));
 }
 
 void TCodeEditor::focusInEvent(QFocusEvent *event)

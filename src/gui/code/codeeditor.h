@@ -1,8 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "gui/code/qscintilla.h"
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/code/codeview.h"
 
@@ -66,6 +71,28 @@ public:
     void SetWordWrap(bool on);
     void SetRightMargin(int column);
     void SetContextMenu(QMenu *menu) { m_menu = menu; }
+    // Ranges of the text underlined for the problems found there (severity 0 info, 1
+    // warning, 2 error); resting the pointer on one shows its message.
+    struct TMark
+    {
+        std::size_t Begin = 0;
+        std::size_t End = 0;
+        int Severity = 2;
+        QString Message;
+    };
+    void SetMarks(std::vector<TMark> marks);
+    const std::vector<TMark> &Marks() const { return m_marks; }
+    // The messages of the marks over a byte of the text, one a line.
+    QString MarkMessage(std::size_t position) const;
+
+    // Completion while typing: the completer gets the text and the caret (bytes) and
+    // gives the choices and how many bytes of the word before the caret they replace. The
+    // list follows what is typed next; Tab or Enter takes the choice.
+    using TCompleter = std::function<std::vector<std::string>(std::string_view text, std::size_t caret,
+                                                              std::size_t &typed)>;
+    void SetCompleter(TCompleter completer) { m_completer = std::move(completer); }
+    // Asks the completer now and shows its list; false when it has nothing.
+    bool ShowCompletion();
     // The whole text as an HTML document, coloured as shown.
     QString ToHTML() const;
     QString ToQString(std::string_view bytes) const;
@@ -77,10 +104,13 @@ Q_SIGNALS:
     void Entered();
     void FilesDropped(const QStringList &paths);
     void HistoryWanted(bool redo);
+    // Ctrl+click on a custom property name ("--x"): its definition is wanted.
+    void DefinitionWanted(const QString &name);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -96,6 +126,7 @@ private:
     void PostEdit();
     void ForgetEdits();
     void TrimLineEnd(long line);
+    TCompleter m_completer;
 
     TCodeLexer *m_lexer;
     QMenu *m_menu = nullptr;
@@ -109,6 +140,7 @@ private:
     std::size_t m_editTail = 0;
     std::size_t m_editBaseLength = 0;
     bool m_edited = false;
+    std::vector<TMark> m_marks; // by Begin
 };
 
 } // namespace vemora

@@ -85,7 +85,7 @@ void TCodePage::CreateActions()
     TActionList &a = m_actions;
     a.Add(this, QStringLiteral("ShowClearOptions"), QStringLiteral("Clear Options"), QStringLiteral("Clear Options"),
           {QKeySequence(Qt::Key_F11)});
-    a.Add(this, QStringLiteral("Clear"), QStringLiteral("Clean source code"), QStringLiteral("Clear|Clear source code"),
+    a.Add(this, QStringLiteral("Clear"), QStringLiteral("Clean source code"), QStringLiteral("Clean with HTML Tidy|Cleans the markup with HTML Tidy and the options of \"Clear Options\""),
           {QKeySequence(Qt::Key_F9)});
     a.Add(this, QStringLiteral("CSSExcludeStyle"), QStringLiteral("Exclude style into external CSS file"),
           QStringLiteral("Exclude inner style from HTML to CSS file"));
@@ -104,7 +104,7 @@ void TCodePage::CreateActions()
         {{"Indent", "Indent"}, {"Indent", nullptr}},
         {{"IndentAttrib", "Indent Attributes"}, {"Indent Attributes", nullptr}},
         {{"Wrap", "Wrap"}, {"Wrap", nullptr}},
-        {{"SpecialsSymbols", "Specials Symbols"}, {"Special symbols", nullptr}},
+        {{"SpecialsSymbols", "Special Symbols"}, {"Special symbols", nullptr}},
         {{"Gutter", "Gutter"}, {"Gutter", nullptr}},
         {{"WrapEditor", "Wrap Editor"}, {"Wrap editor", nullptr}}};
     for (const auto &check : checks) {
@@ -348,6 +348,7 @@ void TCodePage::Refresh()
     m_inStep = ItemsInStepWith(focused, m_editor->TextView());
     if (!content.Error.empty())
         ShowMessage(QString::fromStdString(content.Error));
+    Q_EMIT Shown();
 }
 
 void TCodePage::ReReadShown()

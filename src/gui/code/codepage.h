@@ -47,6 +47,8 @@ public:
     ~TCodePage() override;
 
     TCodeEditor *Editor() const { return m_editor; }
+    // The item whose text the editor holds (null: none, or it went).
+    TCSSNode *ShownItem() const { return m_shown; }
     QAction *Action(const QString &name) const { return m_actions.Get(name); }
     // Actions whose keys work on every page.
     QList<QAction *> WindowActions() const;
@@ -101,6 +103,8 @@ Q_SIGNALS:
     void FilesDropped(const QStringList &paths);
     // Undo or redo went past the editor's own typing: the file's history goes on.
     void HistoryWanted(bool redo);
+    // The editor was filled from the focused item.
+    void Shown();
 
 private:
     // ITreeObserver: changes made by others to the shown item.

@@ -12,11 +12,9 @@ TCodeWiring::TCodeWiring(TCodePage &codePage, QTabWidget &pages, QComboBox &sear
                          TActionList &actions, QWidget *window)
     : QObject(window), m_codePage(codePage), m_pages(pages), m_searchEdit(searchEdit)
 {
-    // The search box works on the code page, which is filled when it comes forward.
+    // The code page is filled when it comes forward.
     connect(&m_pages, &QTabWidget::currentChanged, this, [this] {
-        const bool code = m_pages.currentWidget() == &m_codePage;
-        m_searchEdit.setEnabled(code);
-        if (code)
+        if (m_pages.currentWidget() == &m_codePage)
             m_codePage.Refresh();
     });
     connect(&m_codePage, &TCodePage::FocusContextWanted, this, &TCodeWiring::FocusContextWanted);

@@ -111,6 +111,26 @@ bool TClipboardTransfer::OwnCommand(const char *method)
     return false;
 }
 
+bool TClipboardTransfer::CutPasteWork() const
+{
+    if (TreeHasFocus())
+        return true;
+    QWidget *focus = QApplication::focusWidget();
+    if (QLineEdit *line = TextField(focus))
+        return !line->isReadOnly();
+    for (QWidget *w = focus; w; w = w->parentWidget()) {
+        if (auto *sci = qobject_cast<QsciScintilla *>(w))
+            return !sci->isReadOnly();
+        if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
+            return !plain->isReadOnly();
+        if (auto *rich = qobject_cast<QTextEdit *>(w))
+            return !rich->isReadOnly();
+        if (qobject_cast<QAbstractItemView *>(w))
+            return false; // another tree or list only copies its entry's text
+    }
+    return false;
+}
+
 void TClipboardTransfer::Run(const std::function<TCommandOutcome()> &command)
 {
     const auto run = [&] {

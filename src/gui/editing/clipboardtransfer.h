@@ -37,6 +37,9 @@ public:
     void Copy();
     void Cut();
     void Paste();
+    // Cut and Paste do something where the keyboard focus is: in the project tree or an
+    // editable text. Other trees and lists only copy.
+    bool CutPasteWork() const;
     // The tree's own commands behind the choices.
     void CopyItem();
     void CopyContent();

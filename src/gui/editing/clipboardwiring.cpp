@@ -1,5 +1,8 @@
 #include "gui/editing/clipboardwiring.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include "gui/editing/clipboardtransfer.h"
 #include "gui/editing/undowiring.h"
 
@@ -18,6 +21,13 @@ TClipboardWiring::TClipboardWiring(TProjectTree &tree, TProjectFiles &files, ICo
     connect(actions[QStringLiteral("CSSCopyItem")], &QAction::triggered, m_transfer, &TClipboardTransfer::CopyItem);
     connect(actions[QStringLiteral("CSSCopyContent")], &QAction::triggered, m_transfer,
             &TClipboardTransfer::CopyContent);
+    // Cut and Paste are disabled where they would do nothing.
+    connect(qApp, &QApplication::focusChanged, this, [this, cut = actions[QStringLiteral("CutAction")],
+                                                      paste = actions[QStringLiteral("PasteAction")]] {
+        const bool work = m_transfer->CutPasteWork();
+        cut->setEnabled(work);
+        paste->setEnabled(work);
+    });
 }
 
 } // namespace vemora

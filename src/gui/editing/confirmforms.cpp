@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QTextBlock>
+#include <algorithm>
 
 namespace vemora {
 
@@ -31,12 +32,18 @@ TConfirmForm::TConfirmForm(const QString &caption, const QString &message, QWidg
     m_ok->setObjectName(QStringLiteral("OkButton"));
     m_ok->setDefault(true);
     buttons->addWidget(m_ok);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    buttons->addWidget(cancel);
     layout->addLayout(buttons);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TConfirmForm::showEvent(QShowEvent *event)
 {
+    // Wide enough for the whole title beside the window's buttons.
+    setMinimumWidth(std::max(minimumWidth(), fontMetrics().horizontalAdvance(windowTitle()) + 160));
     QDialog::showEvent(event);
     if (parentWidget())
         move(parentWidget()->window()->geometry().center() - rect().center());

@@ -12,8 +12,10 @@
 #include "core/code/tidydocument.h"
 #include "core/editing/undohistory.h"
 #include "core/editing/valuestep.h"
+#include "core/text/specificity.h"
 #include "core/themes/iconcache.h"
 #include "gui/model/csstree.h"
+#include "gui/model/itemhints.h"
 #include "gui/themes/iconlist.h"
 
 namespace vemora {
@@ -184,6 +186,12 @@ TEditBar::TEditBar(TProjectTree &tree, ICommandHost &host, TCSSTree &cssTree, TI
     m_valueEdit->Line()->setObjectName(QStringLiteral("ValueLine"));
     pane(m_selectorButton, QStringLiteral("SelectorToolButton"), QStringLiteral("Switch to the Selectors"), m_selectorEdit);
     pane(m_propertyButton, QStringLiteral("PropertyToolButton"), QStringLiteral("Switch to the Properties"), m_propertyEdit);
+    // How strongly the rule's selectors claim an element, beside them.
+    m_specificity = new QLabel(this);
+    m_specificity->setObjectName(QStringLiteral("SelectorSpecificity"));
+    m_specificity->setTextFormat(Qt::PlainText);
+    m_specificity->setEnabled(false);
+    static_cast<QHBoxLayout *>(m_selectorEdit->parentWidget()->layout())->addWidget(m_specificity);
     m_splitter->addWidget(m_valueEdit);
     // The value field takes what the bar gains or loses; the other two keep their width.
     m_splitter->setStretchFactor(0, 0);
@@ -198,9 +206,11 @@ TEditBar::TEditBar(TProjectTree &tree, ICommandHost &host, TCSSTree &cssTree, TI
     connect(m_valueEdit, &TValueEdit::Edited, this, &TEditBar::ValueEdited);
     connect(m_selectorButton, &QToolButton::clicked, this, &TEditBar::SelectorsWanted);
     connect(m_propertyButton, &QToolButton::clicked, this, &TEditBar::PropertiesWanted);
-    // Leaving a field ends its typing burst: what comes next is another step.
+    // Leaving a field ends its typing burst: what comes next is another step. The value
+    // field's spin box holds the focus (its line edit only hears of it by direct calls, which
+    // pass no filter), so its leaving is seen on the spin box.
     for (QWidget *field : {static_cast<QWidget *>(m_selectorEdit), static_cast<QWidget *>(m_propertyEdit),
-                           static_cast<QWidget *>(m_valueEdit->Line())})
+                           static_cast<QWidget *>(m_valueEdit)})
         field->installEventFilter(this);
     UpdateButtons({});
 }
@@ -274,6 +284,7 @@ void TEditBar::Refresh(const TFocusContext &context)
     // The fields show the tree again: nothing is left untaken.
     ShowProblem(nullptr, QString());
     UpdateButtons(context);
+    UpdateSpecificity(context.Selector);
     if (m_valueEdit->text() != value)
         Q_EMIT ValueChanged(m_valueEdit->text());
 }
@@ -346,6 +357,15 @@ void TEditBar::SelectorEdited(const QString &)
 {
     const std::string text = Bytes(m_selectorEdit);
     RunEdit(fiSelector, [&](TCSSNode *focused) { return m_fields.SetSelector(focused, text); });
+    UpdateSpecificity(DeriveFocusContext(m_cssTree.FocusedNode()).Selector);
+}
+
+void TEditBar::UpdateSpecificity(const TCSSNode *rule)
+{
+    const QString caption = rule ? SpecificityCaption(rule) : QString();
+    m_specificity->setText(rule ? QString::fromStdString(SpecificitiesText(RuleSpecificities(rule))) : QString());
+    m_specificity->setToolTip(caption);
+    m_specificity->setVisible(!caption.isEmpty());
 }
 
 void TEditBar::PropertyEdited(const QString &)

@@ -122,6 +122,8 @@ private:
     template <typename TEdit>
     void RunEdit(int field, TEdit edit);
     void UpdateButtons(const TFocusContext &context);
+    // The specificity of the current rule's selectors beside the selector field.
+    void UpdateSpecificity(const TCSSNode *rule);
     // Shows why a field's text was not taken, beside the field and as its tooltip; an empty
     // message takes it away.
     void ShowProblem(QWidget *field, const QString &message);
@@ -135,6 +137,7 @@ private:
     TUndoHistory *m_history = nullptr;
     QSplitter *m_splitter = nullptr;
     QLabel *m_problem = nullptr;
+    QLabel *m_specificity = nullptr;
     QWidget *m_problemField = nullptr;
     // The value field's text before the last change, to tell a text put in at once (pasted
     // or dropped) from a key typed.

@@ -68,6 +68,12 @@ void TCSSTree::ApplyLook()
     viewport()->update();
 }
 
+void TCSSTree::SetMarks(std::function<TItemMark(const TCSSNode *)> marks)
+{
+    m_delegate->SetMarks(std::move(marks));
+    viewport()->update();
+}
+
 void TCSSTree::FocusNode(TCSSNode *node)
 {
     const QModelIndex index = m_model.IndexOf(node);

@@ -4,6 +4,7 @@
 
 #include "core/model/projecttree.h"
 #include "gui/editing/treedrop.h"
+#include "gui/model/csstreedelegate.h"
 #include "gui/model/treecolors.h"
 
 namespace vemora {
@@ -43,6 +44,8 @@ public:
     void ApplyLook();
     // Drags from and drops on the tree; what a drop does is decided by whoever sets it up.
     TTreeDrop &Drops() { return m_drops; }
+    // Where the items' problem marks come from; the view repaints when told.
+    void SetMarks(std::function<TItemMark(const TCSSNode *)> marks);
 
 Q_SIGNALS:
     void FocusedChanged(TCSSNode *node);

@@ -7,6 +7,7 @@
 
 #include "core/themes/iconcache.h"
 #include "gui/model/csstreemodel.h"
+#include "gui/model/itemhints.h"
 #include "gui/themes/iconlist.h"
 
 namespace vemora {
@@ -16,6 +17,7 @@ namespace {
 constexpr int kIconSize = 16;
 constexpr int kTextLeft = 4; // right of the content corner
 const QString kImportant = QStringLiteral(" ! important");
+const QString kUnused = QStringLiteral("(unused)");
 
 QColor RoleColor(TLineRole role, const TTreeLook &look)
 {
@@ -59,6 +61,17 @@ void TCSSTreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     // The icon column is kept even without an icon, so the texts of one level line up.
     if (!icon.isNull())
         icon.paint(painter, QRect(x, rect.top() + (rect.height() - kIconSize) / 2, kIconSize, kIconSize));
+    const TItemMark mark = m_marks ? m_marks(node) : TItemMark();
+    if (mark.Severity >= 1) {
+        // A dot in the icon's lower right corner, ringed so it shows on any icon.
+        const QRect dot(x + kIconSize - 8, rect.top() + (rect.height() + kIconSize) / 2 - 8, 8, 8);
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(QPen(Qt::white, 1));
+        painter->setBrush(mark.Severity >= 2 ? QColor(0xE0, 0x00, 0x00) : QColor(0xF0, 0xA0, 0x00));
+        painter->drawEllipse(dot);
+        painter->setBrush(Qt::NoBrush);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+    }
     x += kIconSize + 2;
 
     const TItemLine line = ItemLine(node->Data);
@@ -74,7 +87,9 @@ void TCSSTreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         painter->drawRect(textRect.adjusted(0, 0, -1, -1));
     }
 
-    painter->setFont(option.font);
+    QFont font = option.font;
+    font.setStrikeOut(mark.Dropped);
+    painter->setFont(font);
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextExpandTabs | Qt::TextSingleLine;
     QRect drawRect(x + kTextLeft, rect.top() + 1, rect.right() - x, rect.height() - 1);
     painter->setPen(RoleColor(line.Role, m_look));
@@ -87,6 +102,11 @@ void TCSSTreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         painter->setPen(Qt::red);
         drawRect.setLeft(drawRect.left() + metrics.horizontalAdvance(text));
         painter->drawText(drawRect, flags, kImportant);
+    }
+    if (MarkedUnused(node)) {
+        painter->setPen(Qt::gray);
+        painter->drawText(QRect(textRect.right() + 4, rect.top() + 1, rect.right() - textRect.right(), rect.height() - 1),
+                          flags, kUnused);
     }
     painter->restore();
 }
@@ -113,7 +133,10 @@ bool TCSSTreeDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, con
     if (event->type() != QEvent::ToolTip || !index.isValid())
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const TCSSNode *node = m_model.Node(index);
-    QToolTip::showText(event->globalPos(), ItemHintHtml(node->Data, m_look), view, option.rect, 10000);
+    QString hint = ItemHintHtml(node->Data, m_look) + ItemHintExtrasHtml(m_model.Tree().Root(), node);
+    if (const TItemMark mark = m_marks ? m_marks(node) : TItemMark(); !mark.Message.isEmpty())
+        hint += QStringLiteral("<hr><div style=\"white-space:pre\">%1</div>").arg(mark.Message.toHtmlEscaped());
+    QToolTip::showText(event->globalPos(), hint, view, option.rect, 10000);
     return true;
 }
 

@@ -177,7 +177,7 @@ TFontPage::TFontPage(TIconList &icons, QWidget *parent) : QWidget(parent), m_ico
 
     m_view = new QTreeView(left);
     m_view->setObjectName(QStringLiteral("FontTree"));
-    m_view->setStatusTip(QStringLiteral("Gouped system fonts"));
+    m_view->setStatusTip(QStringLiteral("Grouped system fonts"));
     m_view->setHeaderHidden(true);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_model = new TFontTreeModel(m_tree, m_icons, this);

@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QHash>
 #include <QRawFont>
+#include <QSet>
 #include <fontconfig/fontconfig.h>
 
 namespace vemora {
@@ -52,6 +53,36 @@ QHash<QString, TFontType> FontTypes()
     return types;
 }
 
+// The families fontconfig's configuration puts after a family name: its stand-ins and the
+// generic family it belongs to.
+std::vector<std::string> Substitutes(const QString &family)
+{
+    std::vector<std::string> names;
+    FcPattern *pattern = FcPatternCreate();
+    if (!pattern)
+        return names;
+    const QByteArray utf8 = family.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(utf8.constData()));
+    if (FcConfigSubstitute(nullptr, pattern, FcMatchPattern)) {
+        FcChar8 *name = nullptr;
+        for (int k = 0; FcPatternGetString(pattern, FC_FAMILY, k, &name) == FcResultMatch; ++k)
+            names.emplace_back(reinterpret_cast<const char *>(name));
+    }
+    FcPatternDestroy(pattern);
+    return names;
+}
+
+// The generic family fontconfig puts after a name it knows nothing of.
+std::string CatchAllGeneric()
+{
+    const std::vector<std::string> names = Substitutes(QStringLiteral("Vemora No Such Face"));
+    for (const std::string &name : names)
+        for (const char *generic : {"serif", "sans-serif", "monospace", "cursive", "fantasy"})
+            if (name == generic)
+                return name;
+    return {};
+}
+
 int ReadBigEndian16(const QByteArray &table, int at)
 {
     if (at + 1 >= table.size())
@@ -64,21 +95,29 @@ int ReadBigEndian16(const QByteArray &table, int at)
 std::vector<TFontFace> SystemFontFaces()
 {
     const QHash<QString, TFontType> types = FontTypes();
+    const std::string catchAll = CatchAllGeneric();
     std::vector<TFontFace> faces;
+    QSet<QString> seen;
     for (const QString &family : QFontDatabase::families()) {
-        TFontFace face;
-        face.Name = family.toStdString();
-        face.FixedPitch = QFontDatabase::isFixedPitch(family);
-        const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
-        face.Symbol = systems.contains(QFontDatabase::Symbol) && !systems.contains(QFontDatabase::Latin);
-        // Qt names a family "Name [Foundry]" when two foundries have one; fontconfig knows the name.
+        // Qt names a family "Name [Foundry]" when two foundries have one; a style sheet and
+        // fontconfig know the name alone, and it is listed once.
         QString plain = family;
         if (const int bracket = plain.indexOf(QLatin1String(" ["));  bracket > 0)
             plain.truncate(bracket);
         // "Serif", "Sans Serif", "Monospace": the desktop's aliases, no installed font.
         if (!types.isEmpty() && !types.contains(plain.toLower()))
             continue;
+        if (seen.contains(plain.toLower()))
+            continue;
+        seen.insert(plain.toLower());
+        TFontFace face;
+        face.Name = plain.toStdString();
+        face.FixedPitch = QFontDatabase::isFixedPitch(family);
+        const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+        face.Symbol = systems.contains(QFontDatabase::Symbol) && !systems.contains(QFontDatabase::Latin);
         face.Type = types.value(plain.toLower(), QFontDatabase::isBitmapScalable(family) ? ftRaster : ftOther);
+        // The desktop's own configuration first; the font's tables where it has no word.
+        const std::optional<TFamilyClass> configured = ConfiguredFamilyClass(Substitutes(plain), catchAll);
         QFont font(family);
         font.setStyleStrategy(QFont::NoFontMerging);
         const QRawFont raw = QRawFont::fromFont(font);
@@ -89,11 +128,11 @@ std::vector<TFontFace> SystemFontFaces()
             familyClass = ReadBigEndian16(os2, 30) >> 8;
             for (int i = 0; i < 10 && 32 + i < os2.size(); ++i)
                 panose[i] = static_cast<std::uint8_t>(os2[32 + i]);
-            face.Symbol = face.Symbol || familyClass == 12;
+            face.Symbol = face.Symbol || (familyClass == 12 && !configured);
             face.Charsets = CharsetsOfFace([&raw](char32_t c) { return raw.supportsCharacter(static_cast<uint>(c)); },
                                            face.Symbol);
         }
-        face.Family = ClassifyFamily(face.Name, familyClass, raw.isValid() ? panose : nullptr);
+        face.Family = configured ? *configured : ClassifyFamily(face.Name, familyClass, raw.isValid() ? panose : nullptr);
         faces.push_back(std::move(face));
     }
     return faces;

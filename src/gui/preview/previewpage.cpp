@@ -12,7 +12,9 @@
 #include "core/preview/previewtexts.h"
 #include "gui/app/actions.h"
 #include "gui/preview/browserslot.h"
+#include "gui/preview/livedocument.h"
 #include "gui/preview/subbrowser.h"
+#include "gui/preview/webenginebrowser.h"
 #include "gui/themes/iconlist.h"
 
 namespace vemora {
@@ -104,6 +106,8 @@ TPreviewPage::~TPreviewPage()
 
 TSubBrowser *TPreviewPage::ActiveBrowser() const { return m_slot->Active(); }
 
+ILivePage *TPreviewPage::LivePage() const { return m_live; }
+
 void TPreviewPage::FillEngineChooser()
 {
     // The chooser keeps the engine the user chose; it only gets its icons.
@@ -167,13 +171,28 @@ void TPreviewPage::Reload()
         ChooseEngine();
         return;
     }
-    m_slot->Active()->Open(m_url);
-    SendStyle(true);
+    OpenPage();
 }
 
 void TPreviewPage::ChooseEngine()
 {
-    TSubBrowser *browser = m_slot->Choose(EngineOfName(m_engine->currentText().toStdString()));
+    m_slot->Choose(EngineOfName(m_engine->currentText().toStdString()));
+    OpenPage();
+}
+
+void TPreviewPage::OpenPage()
+{
+    TSubBrowser *browser = m_slot->Active();
+    auto *web = qobject_cast<TWebEngineSubBrowser *>(browser);
+    if (web && !m_live && TLiveDocument::Available())
+        m_live = new TLiveDocument(m_tree, m_files, *web, this);
+    const bool live = m_live && web && m_url != m_styleTemplate && m_document;
+    if (m_live && !live)
+        m_live->Show(nullptr);
+    if (live) {
+        m_live->Show(m_document);
+        return;
+    }
     browser->Open(m_url);
     SendStyle(true);
 }

@@ -15,15 +15,18 @@ namespace vemora {
 
 class TActionList;
 class TBrowserSlot;
+class ILivePage;
 class TIconList;
+class TLiveDocument;
 class TProjectFiles;
 class TSubBrowser;
 
 // The "Preview" page: the style template styled with the rules of the focused style
 // container, or, with "View Document" down, the markup document around the focused item
-// as it lies on disk. Edits reach the template's style in place; the page is loaded again
-// only on "Reload preview", a change of page or document, and after "Save All and Reload".
-// It works only while it is the page shown.
+// with the project's current texts (live, see TLiveDocument; as it lies on disk with the
+// light engine). Edits reach the template's style and the document's sheets in place; the
+// page is loaded again only on "Reload preview", a change of page or document, and after
+// "Save All and Reload". It works only while it is the page shown.
 class TPreviewPage : public QWidget, private ITreeObserver<TCSSData>
 {
     Q_OBJECT
@@ -50,6 +53,9 @@ public:
     QString StyleTemplatePath() const { return m_styleTemplate; }
     TBrowserSlot *Slot() const { return m_slot; }
     TSubBrowser *ActiveBrowser() const;
+    // The live document page, once the full engine has shown a document; null before.
+    ILivePage *LivePage() const;
+    TLiveDocument *LiveDocument() const { return m_live; }
     // The project style sent last, as one text.
     QString LastStyle() const { return m_lastStyle.join(QString()); }
 
@@ -59,6 +65,8 @@ Q_SIGNALS:
 
 private:
     void ChooseEngine();
+    // Opens the page of the URL in the active browser: the document live when it can be.
+    void OpenPage();
     void ViewDocumentToggled();
     void UpdateURL();
     void SendStyle(bool force);
@@ -93,6 +101,7 @@ private:
     QToolButton *m_saveAll = nullptr;
     QWidget *m_host = nullptr;
     TBrowserSlot *m_slot = nullptr;
+    TLiveDocument *m_live = nullptr;
 };
 
 } // namespace vemora

@@ -1,5 +1,6 @@
 #include "gui/preview/selectorpreviewpanel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -52,8 +53,8 @@ TSelectorPreviewPanel::TSelectorPreviewPanel(TProjectTree &tree, TIconList &icon
                       "InblockToolButton");
     m_intext = check("BeforeAndAfterText", QStringLiteral("Intext"), QStringLiteral("|Between the text"), Qt::Key_F11,
                      "IntextToolButton");
-    // F11 is also "Clear Options" of the code page: inside this panel it is "Intext"
-    // (see event()), elsewhere the code page's.
+    // F11 is also "Clear Options" of the code page: while this panel shows it is "Intext"
+    // wherever the focus is (see event()), else the code page's.
     m_intext->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(m_intext);
     m_bar->addSeparator();
@@ -256,22 +257,36 @@ void TSelectorPreviewPanel::Refresh()
 
 bool TSelectorPreviewPanel::event(QEvent *event)
 {
-    // Claimed before the window's shortcuts are looked at, so that F11 here is not
-    // ambiguous; the key then comes as a key press.
-    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_F11 && key->modifiers() == Qt::NoModifier) {
-            if (event->type() == QEvent::KeyPress && !key->isAutoRepeat())
-                m_intext->trigger();
-            event->accept();
-            return true;
-        }
-    }
+    // While the panel shows, F11 is "Intext" wherever the keyboard focus is in the window;
+    // while it is hidden the key is the code page's "Clear Options". A key thus means one
+    // thing at a time, whatever has the focus.
+    if (event->type() == QEvent::Show)
+        qApp->installEventFilter(this);
+    else if (event->type() == QEvent::Hide)
+        qApp->removeEventFilter(this);
     return QWidget::event(event);
+}
+
+bool TSelectorPreviewPanel::ClaimF11(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (key->key() != Qt::Key_F11 || key->modifiers() != Qt::NoModifier || !widget || !isVisible()
+        || widget->window() != window())
+        return false;
+    // Claimed before the window's shortcuts are looked at; the key then comes as a press.
+    if (event->type() == QEvent::KeyPress && !key->isAutoRepeat())
+        m_intext->trigger();
+    event->accept();
+    return true;
 }
 
 bool TSelectorPreviewPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (ClaimF11(watched, event))
+        return true;
     // Entering the sample text puts the caret at its end, after the focus has settled.
     if (watched == m_sample->lineEdit() && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, m_sample->lineEdit(), [edit = m_sample->lineEdit()] { edit->end(false); });

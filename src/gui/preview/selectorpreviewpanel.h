@@ -70,6 +70,8 @@ private:
     }
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // F11 for Intext while the panel shows; true when the key was taken.
+    bool ClaimF11(QObject *watched, QEvent *event);
 
     TProjectTree &m_tree;
     TIconList &m_icons;

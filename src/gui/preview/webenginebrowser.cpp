@@ -15,6 +15,9 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
+#include "core/preview/previewscope.h"
+#include "gui/preview/previewscheme.h"
+
 namespace vemora {
 
 namespace {
@@ -22,7 +25,8 @@ namespace {
 bool IsLocalScheme(const QString &scheme)
 {
     return scheme == QLatin1String("file") || scheme == QLatin1String("data") || scheme == QLatin1String("blob")
-        || scheme == QLatin1String("qrc") || scheme == QLatin1String("about");
+        || scheme == QLatin1String("qrc") || scheme == QLatin1String("about")
+        || scheme == QLatin1String(kPreviewScheme.data(), static_cast<qsizetype>(kPreviewScheme.size()));
 }
 
 // Local pages reach local files only: a preview never tells a server what is being edited.
@@ -103,9 +107,19 @@ QWebEngineProfile *TWebEngineSubBrowser::Profile()
         made->setUrlRequestInterceptor(new TLocalOnly(made));
         made->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
         made->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        if (PreviewSchemeRegistered())
+            made->installUrlSchemeHandler(QByteArray(kPreviewScheme.data(), static_cast<qsizetype>(kPreviewScheme.size())),
+                                          new TPreviewSchemeHandler(made));
         return made;
     }();
     return profile;
+}
+
+TPreviewSchemeHandler *TWebEngineSubBrowser::SchemeHandler()
+{
+    if (!PreviewSchemeRegistered())
+        return nullptr;
+    return Profile()->findChild<TPreviewSchemeHandler *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 QString TWebEngineSubBrowser::CallWithText(const QString &function, const QString &text)
@@ -156,12 +170,13 @@ TWebEngineSubBrowser::~TWebEngineSubBrowser()
     delete m_page;
 }
 
-void TWebEngineSubBrowser::Open(const QString &path)
+void TWebEngineSubBrowser::Open(const QString &path) { OpenURL(QUrl::fromLocalFile(path)); }
+
+void TWebEngineSubBrowser::OpenURL(const QUrl &url)
 {
     StartPage();
     m_groups.clear();
     m_stack->setCurrentWidget(m_view);
-    const QUrl url = QUrl::fromLocalFile(path);
     // The same page again is read again from its file, linked sheets and pictures too.
     if (url == m_url && m_page->url() == url)
         m_page->triggerAction(QWebEnginePage::ReloadAndBypassCache);

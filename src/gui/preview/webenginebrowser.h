@@ -23,6 +23,8 @@ namespace vemora {
 // when the page has none) and, for a style of many rules, into style elements after it,
 // a group of rules each, so that an edit of one rule sends and parses one group only;
 // the body replaces the inner HTML of its body.
+class TPreviewSchemeHandler;
+
 class TWebEngineSubBrowser : public TSubBrowser
 {
     Q_OBJECT
@@ -32,6 +34,9 @@ public:
     ~TWebEngineSubBrowser() override;
 
     void Open(const QString &path) override;
+    // Starts loading a page of any address the preview may show (a live document's).
+    void OpenURL(const QUrl &url);
+    QWebEnginePage *Page() const { return m_page; }
 
     QWebEngineView *View() const { return m_view; }
     // Runs a script of ours on the page and hands its result back (tests read the page).
@@ -39,6 +44,9 @@ public:
 
     // The profile all previews share: off the record, without a cache, local only.
     static QWebEngineProfile *Profile();
+    // The server of live documents on that profile; null when its scheme was not
+    // registered before the application started.
+    static TPreviewSchemeHandler *SchemeHandler();
     // A script that calls function (a script text of ours) with text as a JSON string.
     static QString CallWithText(const QString &function, const QString &text);
     // A script that calls function with the members of arguments, given as JSON.

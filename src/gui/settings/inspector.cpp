@@ -114,7 +114,7 @@ public:
         case TOptionKind::okEnumeration: {
             auto *combo = new QComboBox(parent);
             combo->setFrame(false);
-            for (std::string_view name : info.Identifiers)
+            for (std::string_view name : info.Captions)
                 combo->addItem(ToQString(name));
             connect(combo, &QComboBox::activated, this, [this, combo] { Finish(combo); });
             editor = combo;
@@ -203,7 +203,8 @@ private:
         combo->setIconSize(QSize(side, side));
         const QColor listBackground = combo->palette().color(QPalette::Base);
         for (const TColorName &choice : ColorEditChoices) {
-            combo->addItem(SwatchIcon(choice.Color, listBackground, side), ToQString(choice.Name));
+            combo->addItem(SwatchIcon(choice.Color, listBackground, side),
+                           ToQString(ReadableColorName(choice.Name)));
             combo->setItemData(combo->count() - 1, QSize(0, row + 2), Qt::SizeHintRole);
         }
         connect(combo, &QComboBox::activated, this, [this, combo] { Finish(combo); });

@@ -4,6 +4,8 @@
 #include "gui/settings/inspector.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -46,6 +48,12 @@ TOptionsExForm::TOptionsExForm(TOptions &options, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_toolBar);
     layout->addWidget(m_inspector, 1);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("OptionsButtons"));
+    buttons->setContentsMargins(6, 6, 6, 6);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TOptionsExForm::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &TOptionsExForm::reject);
+    layout->addWidget(buttons);
     layout->addWidget(m_statusBar);
     resize(sizeHint());
 }
@@ -71,6 +79,23 @@ void TOptionsExForm::ResetToDefaults()
     m_inspector->Refresh();
     m_statusBar->clearMessage();
     Q_EMIT OptionsChanged();
+}
+
+void TOptionsExForm::accept()
+{
+    m_inspector->CancelEdit();
+    QDialog::accept();
+}
+
+void TOptionsExForm::reject()
+{
+    m_inspector->CancelEdit();
+    if (!(m_options == m_opened)) {
+        m_options = m_opened;
+        m_inspector->Refresh();
+        Q_EMIT OptionsChanged();
+    }
+    QDialog::reject();
 }
 
 void TOptionsExForm::Reload()
@@ -107,6 +132,8 @@ bool TOptionsExForm::event(QEvent *event)
 
 void TOptionsExForm::showEvent(QShowEvent *event)
 {
+    m_opened = m_options;
+    m_statusBar->clearMessage();
     if (!m_placed) {
         m_placed = true;
         const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;

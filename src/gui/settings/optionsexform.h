@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QAction;
+class QDialogButtonBox;
 class QStatusBar;
 class QToolBar;
 
@@ -13,9 +14,11 @@ namespace vemora {
 class TInspector;
 
 // The "Options" dialog: the inspector over the options object, a tool bar with "Default",
-// "Save" and "Reload", and a status bar for hints and for values that cannot be taken. It
-// changes the object it is given in place and never touches the file itself: the owner of
-// the options saves and reloads on request. Closing the dialog does not save.
+// "Save" and "Reload", OK and Cancel below, and a status bar for hints and for values that
+// cannot be taken. It changes the object it is given in place, so that every change shows
+// in the editor at once, and never touches the file itself: the owner of the options saves
+// and reloads on request. OK keeps what is shown; Cancel (or closing the dialog) puts back
+// the values it was opened with. Neither saves.
 class TOptionsExForm : public QDialog
 {
     Q_OBJECT
@@ -29,6 +32,9 @@ public:
 
     // "Default": every property to its default, with the desktop's menu face.
     void ResetToDefaults();
+    // OK and Cancel.
+    void accept() override;
+    void reject() override;
     // "Reload": asks the owner to read the file into the object, then shows what it read.
     void Reload();
 
@@ -56,6 +62,7 @@ private:
     TInspector *m_inspector = nullptr;
     QStatusBar *m_statusBar = nullptr;
     bool m_placed = false;
+    TOptions m_opened; // what Cancel puts back
 };
 
 } // namespace vemora

@@ -26,6 +26,8 @@ TPropertyPage::TPropertyPage(TThemeTree &themes, TProjectTree &project, ISpaceHo
     setObjectName(QStringLiteral("PropertiesPage"));
     m_tree->setStatusTip(QStringLiteral("Property space for the active selector"));
     values.AddTree(m_tree);
+    // A double click on an entry adds or focuses its declaration; only groups open by it.
+    m_tree->setExpandsOnDoubleClick(false);
     CreateMenu(values);
     connect(m_tree, &TSpaceTree::CheckRequested, this, [this](TThemeNode *node, TCheckState state) {
         TThemeNode *focus = nullptr;
@@ -39,7 +41,19 @@ TPropertyPage::TPropertyPage(TThemeTree &themes, TProjectTree &project, ISpaceHo
         Q_EMIT ProjectChanged();
     });
     connect(m_tree, &TSpaceTree::NodeDoubleClicked, this, [this](TThemeNode *node) {
-        m_propertySpace.DoubleClick(node);
+        if (ItemKind(node) == tkGroup) {
+            const QModelIndex index = m_tree->Model().IndexOf(node);
+            m_tree->setExpanded(index, !m_tree->isExpanded(index));
+            return;
+        }
+        TThemeNode *focus = nullptr;
+        {
+            TUndoStep step(m_history);
+            focus = m_propertySpace.DoubleClick(node);
+        }
+        m_tree->RefreshChecks();
+        if (focus)
+            m_tree->FocusNode(focus);
         Q_EMIT ProjectChanged();
     });
 }
@@ -141,9 +155,11 @@ void TPropertyPage::CreateMenu(TValuesCommands &values)
     connect(m_menu, &QMenu::aboutToShow, this, &TPropertyPage::UpdateMenu);
 }
 
+TSpaceMenuState TPropertyPage::MenuState() const { return PropertyMenuState(m_tree->FocusedNode()); }
+
 void TPropertyPage::UpdateMenu()
 {
-    const TSpaceMenuState state = PropertyMenuState(m_tree->FocusedNode());
+    const TSpaceMenuState state = MenuState();
     ApplyMenuState(state, {{QStringLiteral("PropertyAddMenu"), &TSpaceMenuState::Add},
                            {QStringLiteral("AddGroup"), &TSpaceMenuState::AddGroup},
                            {QStringLiteral("AddProperty"), &TSpaceMenuState::AddEntry},

@@ -30,6 +30,7 @@ public:
     bool CheckByName(std::string_view name, std::string_view value, bool checked);
 
 protected:
+    TSpaceMenuState MenuState() const override;
     void showEvent(QShowEvent *event) override;
     void RecordProjectItem(TThemeNode *target, TDropPosition position) override;
 

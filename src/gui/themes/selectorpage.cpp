@@ -124,9 +124,11 @@ void TSelectorPage::CreateMenu()
     connect(m_menu, &QMenu::aboutToShow, this, &TSelectorPage::UpdateMenu);
 }
 
+TSpaceMenuState TSelectorPage::MenuState() const { return SelectorMenuState(m_tree->FocusedNode()); }
+
 void TSelectorPage::UpdateMenu()
 {
-    const TSpaceMenuState state = SelectorMenuState(m_tree->FocusedNode());
+    const TSpaceMenuState state = MenuState();
     ApplyMenuState(state, {{QStringLiteral("SelectorAddMenu"), &TSpaceMenuState::Add},
                            {QStringLiteral("AddSelectorGroup"), &TSpaceMenuState::AddGroup},
                            {QStringLiteral("AddSelector"), &TSpaceMenuState::AddEntry},

@@ -28,6 +28,7 @@ public:
     bool CheckByName(std::string_view name, bool checked);
 
 protected:
+    TSpaceMenuState MenuState() const override;
     void showEvent(QShowEvent *event) override;
     void RecordProjectItem(TThemeNode *target, TDropPosition position) override;
 

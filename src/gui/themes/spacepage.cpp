@@ -69,6 +69,7 @@ TSpacePage::TSpacePage(TThemeTree &themes, TThemeSpace space, ISpaceHost &host, 
     });
     connect(m_tree, &TSpaceTree::MenuRequested, this, [this](const QPoint &pos) { ShowMenu(*m_menu, pos); });
     connect(m_tree, &TSpaceTree::IconFileRequested, this, &TSpacePage::OpenIconFile);
+    connect(m_tree, &TSpaceTree::KeyCommand, this, &TSpacePage::RunKey);
     m_tree->Drops().Accepts = [this](const TDragInfo &info, const TDropSpot &spot) {
         if (info.Source == m_tree->DragSource())
             return true; // inside the tree anything goes; the menu tells what is possible
@@ -128,6 +129,37 @@ void TSpacePage::ApplyMenuState(const TSpaceMenuState &state,
     for (const auto &[name, field] : entries)
         if (QAction *action = byName.value(name))
             action->setEnabled(state.*field);
+}
+
+void TSpacePage::RunKey(TSpaceKey key)
+{
+    TThemeNode *focused = m_tree->FocusedNode();
+    switch (key) {
+    case TSpaceKey::skEdit:
+        if (focused && MenuState().Change)
+            EditItem();
+        break;
+    case TSpaceKey::skQuickAdd:
+        if (const TThemeItemKind kind = QuickAddKind(MenuState()); kind != tkPlain)
+            AddItem(kind);
+        break;
+    case TSpaceKey::skQuickDelete:
+        if (focused && focused->ChildCount() > 0)
+            DeleteContent();
+        else if (focused)
+            DeleteItem();
+        AfterTreeDrop();
+        break;
+    case TSpaceKey::skMoveUp:
+    case TSpaceKey::skMoveDown:
+        if (MoveThemeItem(m_themes, focused, key == TSpaceKey::skMoveUp)) {
+            m_tree->FocusNode(focused);
+            AfterTreeDrop();
+        }
+        break;
+    case TSpaceKey::skExpand: m_tree->FullExpand(focused); break;
+    case TSpaceKey::skCollapse: m_tree->FullCollapse(); break;
+    }
 }
 
 void TSpacePage::AddItem(TThemeItemKind kind)

@@ -9,6 +9,7 @@
 #include "gui/app/actions.h"
 #include "gui/editing/treedrop.h"
 #include "gui/model/treecolors.h"
+#include "gui/themes/spacetree.h"
 #include "gui/themes/themedialogs.h"
 
 class QVBoxLayout;
@@ -63,6 +64,10 @@ protected:
     // Applies a menu state to the entries named; Keep leaves them as they were.
     void ApplyMenuState(const TSpaceMenuState &state, const QList<std::pair<QString, bool TSpaceMenuState::*>> &entries);
 
+    // What the menu offers for the focused item; the keys follow it.
+    virtual TSpaceMenuState MenuState() const = 0;
+    // The window's item keys pressed in the tree.
+    void RunKey(TSpaceKey key);
     // Item commands on the focused item.
     void AddItem(TThemeItemKind kind);
     void SetKind(TThemeItemKind kind, bool resetCheck);

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 
 #include "gui/editing/csstreedrops.h"
@@ -65,10 +66,17 @@ TSpacesWiring::TSpacesWiring(TSpaceHost &spaceHost, TSelectorPage &selectorPage,
     connect(&valuesCommands, &TValuesCommands::ErrorReported, this, &TSpacesWiring::ErrorReported);
     ConnectTreeDrops(history);
 
-    // Find First and Find Next look for the focused item in the space shown; showing a
-    // space's page looks for it at once.
-    connect(actions[QStringLiteral("CSSFindFirst")], &QAction::triggered, this, [this] { FindInSpace(true, false); });
-    connect(actions[QStringLiteral("CSSFindItem")], &QAction::triggered, this, [this] { FindInSpace(false, true); });
+    // Find First and Find Next look for the focused item in the space shown while the
+    // search box is empty (with a text there they find names); showing a space's page looks
+    // for it at once.
+    connect(actions[QStringLiteral("CSSFindFirst")], &QAction::triggered, this, [this] {
+        if (m_searchEdit.currentText().isEmpty())
+            FindInSpace(true, false);
+    });
+    connect(actions[QStringLiteral("CSSFindItem")], &QAction::triggered, this, [this] {
+        if (m_searchEdit.currentText().isEmpty())
+            FindInSpace(false, true);
+    });
     connect(&m_pages, &QTabWidget::currentChanged, this, [this] { FindInSpace(true, false); });
 }
 
@@ -114,13 +122,10 @@ void TSpacesWiring::FindInSpace(bool fromStart, bool next)
         text = m_propertyPage.Find(fromStart, next, true);
     else if (page == m_valuePages.parentWidget() && m_valuePages.currentWidget() == &m_setsPage)
         m_setsPage.Find(fromStart, next, true);
-    else
-        return;
-    if (text && !text->isEmpty()) {
-        m_searchEdit.setEditText(*text);
-        if (m_searchEdit.findText(*text) < 0)
-            m_searchEdit.addItem(*text);
-    }
+    // The name looked for shows in the empty box, greyed, so that the box stays empty and
+    // the next Find Next looks for the item again.
+    if (QLineEdit *edit = m_searchEdit.lineEdit())
+        edit->setPlaceholderText(text ? *text : QString());
 }
 
 } // namespace vemora

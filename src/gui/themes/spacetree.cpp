@@ -2,9 +2,11 @@
 
 #include <QDrag>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <optional>
 
 #include "gui/themes/spacetreedelegate.h"
 #include "gui/themes/themetreemodel.h"
@@ -12,6 +14,27 @@
 namespace vemora {
 
 namespace {
+
+std::optional<TSpaceKey> KeyOf(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool keypad = event->modifiers() & Qt::KeypadModifier;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return mods == Qt::NoModifier ? std::optional(TSpaceKey::skEdit) : std::nullopt;
+    case Qt::Key_F2: return mods == Qt::NoModifier ? std::optional(TSpaceKey::skEdit) : std::nullopt;
+    case Qt::Key_Insert: return mods == Qt::AltModifier ? std::optional(TSpaceKey::skQuickAdd) : std::nullopt;
+    case Qt::Key_Delete: return mods == Qt::AltModifier ? std::optional(TSpaceKey::skQuickDelete) : std::nullopt;
+    case Qt::Key_Up: return mods == Qt::AltModifier ? std::optional(TSpaceKey::skMoveUp) : std::nullopt;
+    case Qt::Key_Down: return mods == Qt::AltModifier ? std::optional(TSpaceKey::skMoveDown) : std::nullopt;
+    case Qt::Key_Plus:
+        return keypad && mods == Qt::ControlModifier ? std::optional(TSpaceKey::skExpand) : std::nullopt;
+    case Qt::Key_Minus:
+        return keypad && mods == Qt::ControlModifier ? std::optional(TSpaceKey::skCollapse) : std::nullopt;
+    default: return std::nullopt;
+    }
+}
 
 TDragSource SourceOf(TThemeSpace space)
 {
@@ -203,6 +226,27 @@ void TSpaceTree::mouseReleaseEvent(QMouseEvent *event)
     }
     const QRect rect = visualRect(m_model->IndexOf(m_focused));
     Q_EMIT MenuRequested(viewport()->mapToGlobal(QPoint(rect.left(), rect.bottom() + 1)));
+}
+
+bool TSpaceTree::event(QEvent *event)
+{
+    // The window's actions of these keys act on the project tree: here the tree takes them.
+    if (event->type() == QEvent::ShortcutOverride && state() != QAbstractItemView::EditingState
+        && KeyOf(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QTreeView::event(event);
+}
+
+void TSpaceTree::keyPressEvent(QKeyEvent *event)
+{
+    if (const std::optional<TSpaceKey> key = KeyOf(event); key && state() != QAbstractItemView::EditingState) {
+        event->accept();
+        Q_EMIT KeyCommand(*key);
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void TSpaceTree::mouseDoubleClickEvent(QMouseEvent *event)

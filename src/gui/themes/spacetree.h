@@ -12,6 +12,11 @@ class TIconList;
 class TSpaceTreeDelegate;
 class TThemeTreeModel;
 
+// The window's item keys, which act in the space tree while it has the keyboard focus:
+// Enter and F2 edit, Alt+Insert adds, Alt+Delete deletes the content (or the item when it has
+// none), Alt+Up/Down move, Ctrl+Num +/- expand and collapse.
+enum class TSpaceKey : std::uint8_t { skEdit, skQuickAdd, skQuickDelete, skMoveUp, skMoveDown, skExpand, skCollapse };
+
 // The view of one knowledge tree (selector space, property space, value sets). It keeps
 // the focused item as a node the tree clears when it goes, restores expansion and focus
 // after a batch, and reports what the user does: ticks, edits, the popup menu (below the
@@ -49,8 +54,11 @@ Q_SIGNALS:
     void MenuRequested(const QPoint &globalPos);
     void IconFileRequested(TThemeNode *node);
     void NodeDoubleClicked(TThemeNode *node);
+    void KeyCommand(TSpaceKey key);
 
 protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

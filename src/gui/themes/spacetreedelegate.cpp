@@ -1,12 +1,16 @@
 #include "gui/themes/spacetreedelegate.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "core/themes/spacecommon.h"
+#include "core/themes/supportdata.h"
 #include "gui/themes/iconlist.h"
 #include "gui/themes/themetreemodel.h"
 
@@ -18,6 +22,7 @@ constexpr int kIconSize = 16;
 constexpr int kCheckSize = 13;
 constexpr int kTextLeft = 3;
 constexpr int kMinEditorWidth = 80;
+constexpr int kLimitedMark = 9; // the side of the mark of a limited property
 
 QString ToQ(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
@@ -109,7 +114,58 @@ void TSpaceTreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         painter->setPen(Qt::gray);
         painter->drawText(textRect.adjusted(nameWidth + 2, -1, 0, -1), flags, ToQ(node->Data.Values.View()));
     }
+    if (MarkedLimited(node)) {
+        // An orange triangle after the name and its value set.
+        const int left = textRect.left() + nameWidth + 4
+            + (node->Data.Values.empty() ? 0 : QFontMetrics(ValuesFont()).horizontalAdvance(ToQ(node->Data.Values.View())) + 4);
+        const int top = cell.top() + (cell.height() - kLimitedMark) / 2;
+        const QPointF triangle[3] = {QPointF(left, top + kLimitedMark), QPointF(left + kLimitedMark, top + kLimitedMark),
+                                     QPointF(left + kLimitedMark / 2.0, top)};
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0xE0, 0x80, 0x00));
+        painter->drawPolygon(triangle, 3);
+    }
     painter->restore();
+}
+
+bool TSpaceTreeDelegate::MarkedLimited(const TThemeNode *node) const
+{
+    if (m_space != TThemeSpace::tsProperties)
+        return false;
+    const TSupportEntry *entry = ThemeItemSupport(SharedSupportData(), node);
+    return entry && entry->Baseline == TSupportEntry::bLimited;
+}
+
+QString TSpaceTreeDelegate::ItemHint(const TThemeNode *node) const
+{
+    if (!node || node->IsRoot())
+        return {};
+    QString hint = ToQ(node->Data.Name.View());
+    if (!node->Data.Values.empty())
+        hint += QStringLiteral(" (") + ToQ(node->Data.Values.View()) + QLatin1Char(')');
+    if (m_space != TThemeSpace::tsProperties)
+        return node->Data.Values.empty() ? QString() : hint;
+    const TSupportEntry *entry = ThemeItemSupport(SharedSupportData(), node);
+    if (!entry)
+        return node->Data.Values.empty() ? QString() : hint;
+    const std::string baseline = BaselineText(*entry);
+    if (!baseline.empty())
+        hint += QLatin1Char('\n') + QString::fromStdString(baseline);
+    return hint + QLatin1Char('\n') + QString::fromStdString(VersionsText(*entry));
+}
+
+bool TSpaceTreeDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                   const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString hint = ItemHint(m_model.Node(index));
+    if (hint.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPos(), hint, view, option.rect, 10000);
+    return true;
 }
 
 QSize TSpaceTreeDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -119,6 +175,8 @@ QSize TSpaceTreeDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     if (node) {
         width += QFontMetrics(option.font).horizontalAdvance(ToQ(node->Data.Name.View())) + 2
             + QFontMetrics(ValuesFont()).horizontalAdvance(ToQ(node->Data.Values.View())) + 5;
+        if (MarkedLimited(node))
+            width += kLimitedMark + 4;
     }
     return QSize(width, m_look.NodeHeight);
 }

@@ -26,6 +26,8 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -42,6 +44,11 @@ public:
 
     // The font in which linked value sets are named: Arial, 12 pixels, grey.
     static QFont ValuesFont();
+    // The hint of an item: its name with its value set, and in the property space the
+    // browser support of the property or value.
+    QString ItemHint(const TThemeNode *node) const;
+    // A property or value that some main browser lacks gets a mark after its name.
+    bool MarkedLimited(const TThemeNode *node) const;
 
 private:
     QColor NameColor(const TThemeNode *node) const;

@@ -128,11 +128,16 @@ void TValueSetsPage::CreateMenu(TValuesCommands &values)
     connect(m_menu, &QMenu::aboutToShow, this, &TValueSetsPage::UpdateMenu);
 }
 
-void TValueSetsPage::UpdateMenu()
+TSpaceMenuState TValueSetsPage::MenuState() const
 {
     TThemeNode *focused = m_tree->FocusedNode();
     const TThemeNode *parent = focused ? focused : m_themes.Root();
-    const TSpaceMenuState state = ValueMenuState(focused, parent->ChildCount() > 0);
+    return ValueMenuState(focused, parent->ChildCount() > 0);
+}
+
+void TValueSetsPage::UpdateMenu()
+{
+    const TSpaceMenuState state = MenuState();
     ApplyMenuState(state, {{QStringLiteral("SetsAddMenu"), &TSpaceMenuState::Add},
                            {QStringLiteral("SetsAddValue"), &TSpaceMenuState::AddValue},
                            {QStringLiteral("AddSetTheme"), &TSpaceMenuState::AddTheme},

@@ -30,6 +30,7 @@ Q_SIGNALS:
     void Edited();
 
 protected:
+    TSpaceMenuState MenuState() const override;
     void showEvent(QShowEvent *event) override;
     void AfterEdit() override { Q_EMIT Edited(); }
     void AfterTreeDrop() override { Refresh(); }

@@ -69,10 +69,10 @@ TEST(PositionText, Forms)
         bool FillsWithSelection;
     };
     const Row rows[] = {
-        {{12, 5, 150}, {12, 5, 150}, "5:12 150", false},
-        {{12, 3, 150}, {12, 7, 154}, "(3-7):12  150-154 [4]", true},
-        {{3, 5, 40}, {8, 5, 120}, "5:(3-8) 40-120 [80]", true},
-        {{2, 3, 20}, {5, 7, 75}, "(3:2)-(7:5) (20-75) [55]", false},
+        {{12, 5, 150}, {12, 5, 150}, "Ln 12, Col 5, Offset 150", false},
+        {{12, 3, 150}, {12, 7, 154}, "Ln 12, Col 3-7, Offset 150-154, 4 selected", true},
+        {{3, 5, 40}, {8, 5, 120}, "Ln 3-8, Col 5, Offset 40-120, 80 selected", true},
+        {{2, 3, 20}, {5, 7, 75}, "Ln 2, Col 3 to Ln 5, Col 7, Offset 20-75, 55 selected", false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.Text);

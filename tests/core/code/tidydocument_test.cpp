@@ -94,7 +94,7 @@ TEST(TidyDocument, ChoicesThatSetNothingOrOneOption)
 
     TTidyDocument document;
     ASSERT_EQ(document.Create(), "");
-    document.SetOptions(plain, nkHTMLFile, true); // "Clean from MS Word stuff" is on by default
+    document.SetOptions(plain, nkHTMLFile, true); // "Clean up Microsoft Word markup" is on by default
     EXPECT_EQ(document.OptionValue("bare"), "yes");
     EXPECT_EQ(document.OptionValue("word-2000"), "no");
     EXPECT_FALSE(document.SetOption("doctype-mode", "omit"));
@@ -117,7 +117,7 @@ TEST(TidyDocument, TextSurvivesCleaning)
     const Row rows[] = {
         {"UTF-8 page, default choices", utf8Page, TTidySettings{},
          {"caf\xC3\xA9 ", "\xE6\x97\xA5\xE6\x9C\xAC \xC3\xA9", "title=\"\xC3\xA9\""}},
-        // "Clean from MS Word stuff" is what makes the library write ASCII dashes.
+        // "Clean up Microsoft Word markup" is what makes the library write ASCII dashes.
         {"UTF-8 page without Word cleaning", utf8Page, noWord,
          {"caf\xC3\xA9 \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC \xC3\xA9 a&nbsp;b"}},
         {"single-byte text", "<html><head><title>t</title></head><body><p>caf\xE9 \x93q\x94</p></body></html>",

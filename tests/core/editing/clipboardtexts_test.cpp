@@ -5,6 +5,7 @@
 
 #include "core/base/textutils.h"
 #include "core/editing/clipboardtexts.h"
+#include "../files/filestesting.h"
 #include "editingfixture.h"
 
 namespace vemora {
@@ -150,6 +151,29 @@ TEST(PasteText, AddsWhatTheTextHolds)
     commands.PasteText(f.Folder, "x{y:z}");
     EXPECT_EQ(f.Host.NewSheets, 1);
     EXPECT_EQ(TSheetFixture::Compact(f.Folder->LastChild()), "x{y:z;}");
+}
+
+// A sheet not read yet is read before the paste goes in: its own rules stay, in front.
+TEST(PasteText, ReadsASheetNotReadYetFirst)
+{
+    testing::TTempFolder disk;
+    disk.Write("a.css", "a{color:red}");
+    TProjectTree tree;
+    testing::TSheetHost host(tree);
+    TCSSData folderData;
+    folderData.Kind = nkDirectory;
+    folderData.Name = disk.Path();
+    host.Folder = tree.AddChild(nullptr, folderData);
+    TCSSData sheetData;
+    sheetData.Kind = nkCSSFile;
+    sheetData.Name = "a.css";
+    TCSSNode *sheet = tree.AddChild(host.Folder, sheetData);
+    ASSERT_FALSE(sheet->ContentLoaded());
+    TNoHost projectHost;
+    TProjectFiles files(tree, projectHost);
+    TClipboardCommands commands(tree, files, host);
+    commands.PasteText(sheet, "p{margin:0}");
+    EXPECT_EQ(TSheetFixture::Compact(sheet), "a{color:red;}\np{margin:0;}");
 }
 
 std::string CorpusText(const char *name)

@@ -214,15 +214,25 @@ TEST(ItemCommands, TogglesAndContextMenu)
     import.Kind = nkCSSFile;
     import.Name = "sub/b.css";
     TCSSNode *item = f.Tree.AddChild(f.Sheet, import);
-    f.Commands.ToggleImport(item);
+    // Each toggle changes what the sheet says: it is to be saved.
+    const auto toggled = [&f](TCommandOutcome outcome) {
+        EXPECT_TRUE(outcome.Changed);
+        EXPECT_EQ(f.Sheet->Data.Status, fsModified) << "the toggle did not mark the sheet modified";
+        f.Sheet->Data.Status = fsLoaded;
+    };
+    f.Sheet->Data.Status = fsLoaded;
+    toggled(f.Commands.ToggleImport(item));
     EXPECT_EQ(item->Data.Name.View(), "@import \"sub/b.css\"");
     EXPECT_TRUE(TItemCommands::ContextMenu(item).ImportChecked);
-    f.Commands.ToggleImport(item);
+    toggled(f.Commands.ToggleImport(item));
     EXPECT_EQ(item->Data.Name.View(), "sub/b.css");
 
     TCSSNode *property = f.Sheet->Child(0)->Child(0);
-    f.Commands.ToggleImportant(property);
+    toggled(f.Commands.ToggleImportant(property));
     EXPECT_TRUE(property->Data.Important);
+    toggled(f.Commands.ToggleImportant(property));
+    EXPECT_FALSE(property->Data.Important) << "a second toggle takes \"! important\" away";
+    toggled(f.Commands.ToggleImportant(property));
     const TContextMenuState onProperty = TItemCommands::ContextMenu(property);
     EXPECT_TRUE(onProperty.ImportantEnabled && onProperty.ImportantChecked);
     EXPECT_FALSE(onProperty.ImportEnabled || onProperty.FileEntries);

@@ -193,6 +193,16 @@ TEST(UndoHistory, StatusFollowsWhatIsOnDisk)
     EXPECT_EQ(f.Sheet->Data.Status, fsModified);
     f.Redo();
     EXPECT_EQ(f.Sheet->Data.Status, fsSaved);
+    // Undone past the save and edited anew: the saved text is out of reach, so no step
+    // matches the disk any more.
+    f.Undo();
+    f.Run(f.At({0, 0}), [&](TCSSNode *n) { return f.Fields.SetValue(n, "green", "").Focus; });
+    f.Focused = f.Sheet;
+    f.Undo();
+    EXPECT_EQ(f.Sheet->Data.Status, fsModified);
+    f.Redo();
+    EXPECT_EQ(f.Text(), "a{color:green;}");
+    EXPECT_EQ(f.Sheet->Data.Status, fsModified) << "the disk holds blue, not green";
 }
 
 TEST(UndoHistory, NewStyleSheetIsUndoneToAnEmptyOne)

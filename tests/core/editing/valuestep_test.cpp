@@ -63,6 +63,7 @@ TEST(StepNumberAt, StepsTheNumberUnderTheCaret)
         {"1px", 3, 1, "1.1px", 5},           // Alt: by 0.1
         {"1.1px", 5, -1, "1px", 3},
         {"0.9", 3, 1, "1", 1},
+        {"-0.1", 4, 1, "0", 1},              // no "-0"
         {"1.50em", 6, 10, "2.50em", 6},      // whole steps keep the decimals
         {"-0.5em", 6, 10, "0.5em", 5},
         {"-1", 2, 10, "0", 1},
@@ -71,6 +72,8 @@ TEST(StepNumberAt, StepsTheNumberUnderTheCaret)
         {"calc(100% - 10px)", 15, -10, "calc(100% - 9px)", 14},
         {"h1 2", 1, 10, "h1 2", 1},          // no number at the start of a word
         {"#ff0033", 5, 10, "#ff0033", 5},
+        {"#123456", 4, 10, "#123456", 4},     // a colour's digits are no number
+        {"1px #123456", 5, 100, "1px #123456", 5},
         {"auto", 2, 10, "auto", 2},
         {"", 0, 10, "", 0},
         {"10px", 99, 10, "11px", 4},         // a caret past the end is the end

@@ -134,15 +134,23 @@ TEST(SafeWrite, KilledAfterAnyStepLeavesTheOldOrTheNewText)
 }
 
 // The .bak is a second name of the old file where the file system allows, else a copy; both
-// keep the file's owner, group and permissions, as does the new file.
+// keep the file's owner, group and permissions, as does the new file, also when its text is
+// written piece by piece (which makes no .bak).
 TEST(SafeWrite, KeepsOwnerGroupAndPermissions)
 {
     class TNoLinks : public IFileSystem
     {
         std::string Link(const std::string &, const std::string &) override { return "Operation not permitted"; }
     } noLinks;
-    for (IFileSystem *fileSystem : {&RealFileSystem(), static_cast<IFileSystem *>(&noLinks)}) {
-        SCOPED_TRACE(fileSystem == &noLinks ? "without hard links" : "with hard links");
+    const auto inPieces = [](const TPut &put) {
+        for (std::string_view piece : {"n", "e", "w"})
+            if (std::string error = put(piece); !error.empty())
+                return error;
+        return std::string();
+    };
+    IFileSystem *const piecewise = nullptr;
+    for (IFileSystem *fileSystem : {&RealFileSystem(), static_cast<IFileSystem *>(&noLinks), piecewise}) {
+        SCOPED_TRACE(fileSystem == &noLinks ? "without hard links" : fileSystem ? "with hard links" : "piece by piece");
         TTempFolder folder;
         const std::string path = folder.Path("a.css");
         folder.Write("a.css", "old");
@@ -154,9 +162,14 @@ TEST(SafeWrite, KeepsOwnerGroupAndPermissions)
             group = 12346;
             ASSERT_EQ(::chown(path.c_str(), user, group), 0);
         }
-        ASSERT_EQ(WriteFileWithBackup(path, "new", *fileSystem), "");
+        ASSERT_EQ(fileSystem ? WriteFileWithBackup(path, "new", *fileSystem) : WriteFileWithoutBackup(path, inPieces),
+                  "");
         for (const char *name : {"a.css", "a.css.bak"}) {
             SCOPED_TRACE(name);
+            if (!fileSystem && std::string_view(name) == "a.css.bak") {
+                EXPECT_FALSE(folder.Exists(name)) << "a piece-by-piece save makes no .bak";
+                continue;
+            }
             const struct stat info = Stat(folder.Path(name));
             EXPECT_EQ(info.st_uid, user);
             EXPECT_EQ(info.st_gid, group);
@@ -164,7 +177,9 @@ TEST(SafeWrite, KeepsOwnerGroupAndPermissions)
             EXPECT_EQ(info.st_nlink, 1u);
         }
         EXPECT_EQ(folder.Read("a.css"), "new");
-        EXPECT_EQ(folder.Read("a.css.bak"), "old");
+        if (fileSystem) {
+            EXPECT_EQ(folder.Read("a.css.bak"), "old");
+        }
     }
 }
 
@@ -373,12 +388,28 @@ TEST(SafeWrite, DanglingLinkMakesItsFile)
 // make it theirs, so the save is refused and the file stays as it was.
 TEST(SafeWrite, RefusesWhenTheOwnerCannotBeKept)
 {
+    TTempFolder folder;
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+    // The step that gives the new file the old one's owner refuses for any ordinary user (the
+    // administrator becomes one in a child) and leaves no file behind.
+    const std::string made = folder.Path("made.css");
+    const std::string stepError = InChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return std::string("cannot become another user");
+        const TFileOwner owner{0, 0, 0644, {}};
+        return RealFileSystem().WriteNewFile(made, "text", &owner);
+    });
+    EXPECT_NE(stepError.find("Cannot give \"" + made
+                             + "\" the owner of the file it replaces (user 0, group 0): Operation not permitted"),
+              std::string::npos)
+        << stepError;
+    EXPECT_FALSE(folder.Exists("made.css"));
+
+    // The whole save over a file of another user.
     if (::geteuid() != 0)
         GTEST_SKIP() << "only the administrator can make a file that another user owns";
-    TTempFolder folder;
     const std::string path = folder.Path("a.css");
     folder.Write("a.css", "old");
-    ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
     ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
     const std::string error = InChild([&] {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)

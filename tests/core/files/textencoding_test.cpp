@@ -50,6 +50,8 @@ TEST(TextEncoding, BrokenTextIsRefusedWhereItBreaks)
         {"\xFE\xFF\0a\xD8\x3D"s, "marked as UTF-16 BE text, but byte 4 is not (a lone surrogate)"},
         {"\xFE\xFF\xD8\x3D\0a"s, "marked as UTF-16 BE text, but byte 2 is not (a lone surrogate)"},
         {"\xFF\xFE\x00\xDC"s, "marked as UTF-16 LE text, but byte 2 is not (a lone surrogate)"},
+        {"\xFF\xFE\x00\xDC\x00\xDC"s, "marked as UTF-16 LE text, but byte 2 is not (a lone surrogate)"},
+        {"\xFE\xFF\xDB\xFF\xDB\xFF"s, "marked as UTF-16 BE text, but byte 2 is not (a lone surrogate)"},
         {"\xFF\xFE\0\0\0\0\x11\0"s, "marked as UTF-32 LE text, but byte 4 is not (beyond U+10FFFF)"},
         {"\0\0\xFE\xFF\0\0\xD8\0"s, "marked as UTF-32 BE text, but byte 4 is not (a lone surrogate)"},
     };
@@ -61,12 +63,34 @@ TEST(TextEncoding, BrokenTextIsRefusedWhereItBreaks)
     }
     // Bytes that are not UTF-8 (typed into a single-byte file's items and pasted here)
     // cannot be written as UTF-16; the text is left as it was.
-    for (const std::string &bad : {"a\xE9"s, "\xC0\xAF"s, "\xED\xA0\x80"s, "\xF4\x90\x80\x80"s, "\xE2\x82"s}) {
+    for (const std::string &bad : {"a\xE9"s, "\xC0\xAF"s, "\xED\xA0\x80"s, "\xED\xBF\xBF"s, "\xF4\x90\x80\x80"s,
+                                   "\xE2\x82"s}) {
         std::string text = bad;
         EXPECT_EQ(EncodeText(text, TTextEncoding::teUTF16LE, "x.css"),
                   "Cannot save \"x.css\" as UTF-16 LE: byte " + std::to_string(bad[0] == 'a' ? 1 : 0)
                       + " of its text is not UTF-8");
         EXPECT_EQ(text, bad);
+    }
+}
+
+// The code points where UTF-16 changes form (one unit, then a surrogate pair) and the last
+// one, both ways.
+TEST(TextEncoding, CodePointsAtTheEdgesOfUTF16)
+{
+    struct Row { const char *name; std::string utf8; std::string utf16le; };
+    const Row rows[] = {
+        {"U+FFFF", "\xEF\xBF\xBF"s, "\xFF\xFF"s},
+        {"U+10000", "\xF0\x90\x80\x80"s, "\x00\xD8\x00\xDC"s},
+        {"U+10FFFF", "\xF4\x8F\xBF\xBF"s, "\xFF\xDB\xFF\xDF"s},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string encoded = row.utf8;
+        ASSERT_EQ(EncodeText(encoded, TTextEncoding::teUTF16LE, "x.css"), "");
+        EXPECT_EQ(encoded, "\xFF\xFE"s + row.utf16le);
+        const TLoadedText decoded = DecodeText("\xFF\xFE"s + row.utf16le, "x.css");
+        EXPECT_EQ(decoded.Error, "");
+        EXPECT_EQ(decoded.Text, row.utf8);
     }
 }
 

@@ -104,5 +104,26 @@ TEST(Tree, TextsInTheArenaAreCopiedOutWhole)
     EXPECT_EQ(copy.Name.View(), "a selector longer than the inline room") << "the copy owns its text";
 }
 
+TEST(ItemLine, CommentsShowTheirFirstWords)
+{
+    struct Row { const char *comment; const char *shown; };
+    const Row rows[] = {
+        {"/**\n * Bootstrap v5.3\n * MIT licence\n */", "Bootstrap v5.3"},
+        {"/* ==========\n   Buttons\n   ========== */", "Buttons"},
+        {"/*! normalize.css v8 */", "normalize.css v8"},
+        {"/* --- Layout --- */", "Layout"},
+        {"/* a */", "a"},
+        {"/**/", "/**/"},        // no words: the text as it is
+        {"/* open", "open"},      // never closed
+        {"/*\r\n  #header\r\n*/", "#header"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.comment);
+        TCSSData data = Item(nkComment, row.comment);
+        EXPECT_EQ(ItemLine(data).Text, row.shown);
+        EXPECT_EQ(ItemHint(data).Text, row.comment); // the hint keeps all of it
+    }
+}
+
 } // namespace
 } // namespace vemora

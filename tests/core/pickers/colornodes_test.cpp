@@ -40,10 +40,10 @@ TEST(BuildColorTree, GroupsKeywordsSystemNamesAndHundredAndOneGreys)
     std::vector<std::string> tops;
     for (TColorNode *top : tree.Root()->Children())
         tops.push_back(top->Data.Name);
-    EXPECT_EQ(tops, (std::vector<std::string>{"Keyword", "transparent", "inherit", "System", "Verbal", "Grayscale"}));
+    EXPECT_EQ(tops, (std::vector<std::string>{"Keyword", "transparent", "inherit", "System", "Named colours", "Grayscale"}));
     EXPECT_EQ(Group(tree, "Keyword")->ChildCount(), 17u);
     EXPECT_EQ(Group(tree, "System")->ChildCount(), 28u);
-    EXPECT_EQ(Group(tree, "Verbal")->ChildCount(), NamedColors.size());
+    EXPECT_EQ(Group(tree, "Named colours")->ChildCount(), NamedColors.size());
     TColorNode *grays = Group(tree, "Grayscale");
     ASSERT_EQ(grays->ChildCount(), 101u);
     EXPECT_EQ(grays->FirstChild()->Data.Name, "100%");
@@ -79,7 +79,7 @@ TEST(BuildColorTree, EqualColoursShareOneSwatch)
     EXPECT_EQ(Group(tree, "inherit")->Data.ImageIndex, -1);
     const std::int32_t aqua = Group(tree, "Keyword")->FirstChild()->Data.ImageIndex;
     std::int32_t cyan = -2;
-    for (TColorNode *node : Group(tree, "Verbal")->Children())
+    for (TColorNode *node : Group(tree, "Named colours")->Children())
         if (node->Data.Name == "Cyan")
             cyan = node->Data.ImageIndex;
     EXPECT_EQ(aqua, cyan);
@@ -95,26 +95,26 @@ TEST(SyncColorMarks, ChecksEveryNodeOfTheValuesColour)
     TColorTree tree;
     BuildColorTree(tree, nullptr);
     EXPECT_EQ(SyncColorMarks(tree, "red"), ColorFromRGB(255, 0, 0));
-    EXPECT_EQ(Checked(tree), (std::vector<std::string>{"Keyword/Red", "Verbal/Red"}));
+    EXPECT_EQ(Checked(tree), (std::vector<std::string>{"Keyword/Red", "Named colours/Red"}));
     SyncColorMarks(tree, "aliceblue");
-    EXPECT_EQ(Checked(tree), std::vector<std::string>{"Verbal/Aliceblue"});
+    EXPECT_EQ(Checked(tree), std::vector<std::string>{"Named colours/Aliceblue"});
     SyncColorMarks(tree, "oklch(62.8% 0.2577 29.23)");
-    EXPECT_EQ(Checked(tree), (std::vector<std::string>{"Keyword/Red", "Verbal/Red"}));
+    EXPECT_EQ(Checked(tree), (std::vector<std::string>{"Keyword/Red", "Named colours/Red"}));
     SyncColorMarks(tree, "rgb(0 255 255 / 50%)");
-    EXPECT_EQ(Checked(tree), (std::vector<std::string>{"Keyword/Aqua", "Verbal/Aqua", "Verbal/Cyan"}));
+    EXPECT_EQ(Checked(tree), (std::vector<std::string>{"Keyword/Aqua", "Named colours/Aqua", "Named colours/Cyan"}));
     SyncColorMarks(tree, "transparent");
     EXPECT_EQ(Checked(tree), std::vector<std::string>{"transparent"});
     SyncColorMarks(tree, "#808080");
-    EXPECT_EQ(Checked(tree), (std::vector<std::string>{"Keyword/Gray", "Verbal/Gray", "Grayscale/50%"}));
+    EXPECT_EQ(Checked(tree), (std::vector<std::string>{"Keyword/Gray", "Named colours/Gray", "Grayscale/50%"}));
     EXPECT_EQ(SyncColorMarks(tree, "12px"), 0u);
     EXPECT_TRUE(Checked(tree).empty());
     // A value of several parts marks the colour the caret is on, or its last colour.
     SyncColorMarks(tree, "1px solid aliceblue");
-    EXPECT_EQ(Checked(tree), std::vector<std::string>{"Verbal/Aliceblue"});
+    EXPECT_EQ(Checked(tree), std::vector<std::string>{"Named colours/Aliceblue"});
     SyncColorMarks(tree, "linear-gradient(red, #808080)", 16);
-    EXPECT_EQ(Checked(tree), (std::vector<std::string>{"Keyword/Red", "Verbal/Red"}));
+    EXPECT_EQ(Checked(tree), (std::vector<std::string>{"Keyword/Red", "Named colours/Red"}));
     SyncColorMarks(tree, "linear-gradient(red, #808080)");
-    EXPECT_EQ(Checked(tree), (std::vector<std::string>{"Keyword/Gray", "Verbal/Gray", "Grayscale/50%"}));
+    EXPECT_EQ(Checked(tree), (std::vector<std::string>{"Keyword/Gray", "Named colours/Gray", "Grayscale/50%"}));
 }
 
 TEST(ColorInNotation, KeywordWritesEveryCSSNameInLowerCase)
@@ -176,20 +176,20 @@ TEST(PickColorNode, KeywordsAlwaysOtherColoursOnlyOverAColour)
         std::optional<std::size_t> caret = std::nullopt;
     };
     const Row rows[] = {
-        {"a name over a length", node("Verbal", "Aliceblue"), TColorNotation::cnKeyword, "width", "12px", false, "", ""},
+        {"a name over a length", node("Named colours", "Aliceblue"), TColorNotation::cnKeyword, "width", "12px", false, "", ""},
         {"a grey over a length", node("Grayscale", "50%"), TColorNotation::cnKeyword, "width", "12px", false, "", ""},
         {"a keyword over a length", node("Keyword", "Red"), TColorNotation::cnKeyword, "width", "12px", true, "red", ""},
         {"a name in lower case", node("Keyword", "Navy"), TColorNotation::cnHexadecimal, "color", "#fff", true, "navy",
          ""},
         {"a system colour as named", node("System", "ButtonFace"), TColorNotation::cnDecimal, "color", "red", true,
          "ButtonFace", ""},
-        {"into empty fields", node("Verbal", "Aliceblue"), TColorNotation::cnHexadecimal, "", "", true, "#F0F8FF",
+        {"into empty fields", node("Named colours", "Aliceblue"), TColorNotation::cnHexadecimal, "", "", true, "#F0F8FF",
          "color"},
         {"50% is the keyword gray", node("Grayscale", "50%"), TColorNotation::cnKeyword, "color", "#ff0000", true,
          "gray", ""},
-        {"every CSS name is a keyword", node("Verbal", "Darkblue"), TColorNotation::cnKeyword, "color", "red", true,
+        {"every CSS name is a keyword", node("Named colours", "Darkblue"), TColorNotation::cnKeyword, "color", "red", true,
          "darkblue", ""},
-        {"only the colour of a border", node("Verbal", "Darkblue"), TColorNotation::cnHexadecimal, "border",
+        {"only the colour of a border", node("Named colours", "Darkblue"), TColorNotation::cnHexadecimal, "border",
          "1px solid red", true, "1px solid #00008B", ""},
         {"a keyword only for the colour", node("Keyword", "Blue"), TColorNotation::cnKeyword, "border",
          "1px solid red", true, "1px solid blue", ""},
@@ -201,7 +201,7 @@ TEST(PickColorNode, KeywordsAlwaysOtherColoursOnlyOverAColour)
          ""},
         {"inherit stands alone", inherit, TColorNotation::cnKeyword, "border", "1px solid red", true,
          "inherit", ""},
-        {"over a colour of today", node("Verbal", "Tomato"), TColorNotation::cnDecimal, "color", "oklch(70% 0.1 20)",
+        {"over a colour of today", node("Named colours", "Tomato"), TColorNotation::cnDecimal, "color", "oklch(70% 0.1 20)",
          true, "rgb(255,99,71)", ""},
     };
     for (const Row &row : rows) {
@@ -261,6 +261,14 @@ TEST(Contrast, RatiosAndVerdicts)
         EXPECT_EQ(ContrastRatioText(ratio), row.ratio);
         EXPECT_EQ(ContrastVerdictText(JudgeContrast(ratio)), row.verdict);
     }
+    // A ratio right on a threshold passes it.
+    const std::pair<double, const char *> thresholds[] = {
+        {3.0, "fails AA for normal text, passes AA for large text"},
+        {4.5, "passes AA, AAA for large text"},
+        {7.0, "passes AAA"},
+        {2.999, "fails AA"}};
+    for (const auto &[ratio, verdict] : thresholds)
+        EXPECT_EQ(ContrastVerdictText(JudgeContrast(ratio)), verdict) << ratio << ":1";
     // Never shown as passing when it does not: 4.4999 is cut to 4.49, not rounded up.
     EXPECT_EQ(ContrastRatioText(4.4999), "4.49:1");
     EXPECT_EQ(ContrastRatioText(6.996), "6.99:1");
@@ -294,6 +302,46 @@ TEST(Contrast, ComparesWithTheRuleOrTheBrowsersDefaults)
     // Half-transparent black (alpha 128 of 255) over the white page.
     report = ContrastInRule(ColorFromRGB(255, 255, 255), 255, "color", b);
     EXPECT_EQ(report.Other, ColorFromRGB(127, 127, 127));
+}
+
+// What a reader sees decides: a translucent colour is laid over what lies below it, and a
+// hidden declaration is not in the sheet.
+TEST(Contrast, TranslucentColoursAndHiddenDeclarations)
+{
+    struct Row
+    {
+        const char *name;
+        const char *css; // the rule; its last declaration is hidden when hide is set
+        bool hide;
+        TColor color;
+        std::uint8_t alpha;
+        const char *property;
+        const char *ratio;
+    };
+    const Row rows[] = {
+        {"black text at 30% on the page", "a{}", false, 0, 77, "color", "2.12:1"},
+        {"opaque black text", "a{}", false, 0, 255, "color", "21.00:1"},
+        {"white page under black text at 30%", "a{color:rgb(0 0 0 / 30%)}", false, ColorFromRGB(255, 255, 255), 255,
+         "background-color", "2.10:1"}, // 30% exactly, where 77 of 255 is a little more
+        {"a hidden background is not there", "a{background-color:#000}", true, 0, 255, "color", "21.00:1"},
+        {"a hidden colour is not there", "a{color:#fff}", true, ColorFromRGB(255, 255, 255), 255, "background-color",
+         "21.00:1"},
+        {"the background shown decides", "a{background-color:#fff;background:#000}", true, ColorFromRGB(0x77, 0x77, 0x77),
+         255, "color", "4.48:1"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TProjectTree tree;
+        TCSSData sheet;
+        sheet.Kind = nkCSSFile;
+        TCSSNode *file = tree.AddChild(nullptr, sheet);
+        TCSSReader(tree).ReadFile(file, row.css);
+        TCSSNode *rule = file->Child(0);
+        if (row.hide)
+            rule->LastChild()->SetMark(nmVisible, false);
+        const TContrastReport report = ContrastInRule(row.color, row.alpha, row.property, rule);
+        EXPECT_EQ(ContrastRatioText(report.Ratio), row.ratio) << report.Text;
+    }
 }
 
 } // namespace

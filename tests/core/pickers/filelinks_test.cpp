@@ -127,8 +127,16 @@ TEST(FileOperations, RenameNeverOverwrites)
     folder.Write("b.png", "B");
     EXPECT_FALSE(RenameEntry(folder.Path(), "a.png", "b.png"));
     EXPECT_EQ(LoadTextFile(folder.Path() + "b.png").Text, "B");
-    for (const char *bad : {"", ".", "..", "x/y.png"})
-        EXPECT_FALSE(RenameEntry(folder.Path(), "a.png", bad)) << bad;
+    // A new name is a name in the same folder, never a path: "sub" exists, so a rename
+    // to "sub/c.png" would move the file.
+    ASSERT_EQ(::mkdir((folder.Path() + "sub").c_str(), 0755), 0);
+    for (const char *bad : {"", ".", "..", "sub/c.png", "sub/"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(RenameEntry(folder.Path(), "a.png", bad));
+        EXPECT_EQ(LoadTextFile(folder.Path() + "a.png").Text, "A") << "the file left its folder";
+    }
+    EXPECT_FALSE(RenameEntry(folder.Path() + "sub/", "../a.png", "c.png")) << "an old name is no path either";
+    EXPECT_FALSE(FileExists(folder.Path() + "sub/c.png"));
     EXPECT_FALSE(RenameEntry(folder.Path(), "missing.png", "c.png"));
     EXPECT_TRUE(RenameEntry(folder.Path(), "a.png", "c (1).png"));
     EXPECT_EQ(LoadTextFile(folder.Path() + "c (1).png").Text, "A");

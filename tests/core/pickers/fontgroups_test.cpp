@@ -91,6 +91,24 @@ TEST(ClassifyFamily, TablesFirstThenTheName)
     EXPECT_EQ(ClassifyFamily("Whatever", 0, nullptr), fcDontCare);
 }
 
+TEST(ConfiguredFamilyClass, TheFirstGenericAfterTheNameUnlessItIsTheCatchAll)
+{
+    using TList = std::vector<std::string>;
+    struct Row { const char *what; TList substitutes; std::optional<TFamilyClass> expected; };
+    const Row rows[] = {
+        {"a serif known by its metric twins", {"C059", "New Century Schoolbook", "serif", "DejaVu Serif"}, fcRoman},
+        {"monospace", {"Liberation Mono", "Courier New", "monospace"}, fcModern},
+        {"a script face", {"Z003", "cursive", "sans-serif"}, fcScript},
+        {"any case", {"Old English", "FANTASY"}, fcDecorative},
+        {"only the catch-all: no word on it", {"Unknown Face", "sans-serif"}, std::nullopt},
+        {"no generic at all", {"Unknown Face"}, std::nullopt},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(ConfiguredFamilyClass(row.substitutes, "sans-serif"), row.expected);
+    }
+}
+
 TEST(SharedPart, RelatedNamesShareTheirStart)
 {
     struct Row

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "../text/csstesting.h"
@@ -49,7 +51,13 @@ TEST(PreviewValue, UrlsBecomeFileURLsAgainstTheSheetsFolder)
         {"url(/abs/b.png)", "url(\"file:///abs/b.png\")"},
         {"url(my%20pic.png)", "url(\"file:///site/css/my%20pic.png\")"},
         {"url(sprite.svg#icon)", "url(\"file:///site/css/sprite.svg#icon\")"},
-        {"url('a\"b\\\\c.png')", "url(\"file:///site/css/a%22b%5C%5Cc.png\")"},
+        // Escapes name what CSS reads; what would end or change the quoted URL is encoded.
+        {"url('a\"b\\\\c.png')", "url(\"file:///site/css/a%22b%5Cc.png\")"},
+        {"url('a\\'b.png')", "url(\"file:///site/css/a'b.png\")"},
+        {"url(\"a\\\"b.png\")", "url(\"file:///site/css/a%22b.png\")"},
+        {"url(a\\(1\\).png)", "url(\"file:///site/css/a(1).png\")"},
+        {"url('a\\9 b.png')", "url(\"file:///site/css/a%09b.png\")"},
+        {"url('a\\\nb.png')", "url(\"file:///site/css/ab.png\")"},
         {"#fff url(a.png) no-repeat, url('b.png')",
          "#fff url(\"file:///site/css/a.png\") no-repeat, url(\"file:///site/css/b.png\")"},
         // Left as written: other schemes, network paths, nothing to follow, strings, names.
@@ -165,9 +173,40 @@ TEST(SelectorSample, ShippedTagSamples)
     ASSERT_TRUE(li);
     EXPECT_NE(li->find("&t"), std::string::npos);
     EXPECT_FALSE(LoadTagSample("no-such-element"));
-    EXPECT_FALSE(LoadTagSample("../Preview/Style"));
     SetDataFolder({});
     EXPECT_FALSE(LoadTagSample("li")) << "no data folder, no samples";
+}
+
+// The name comes from a selector: only a plain element name may become part of a path in
+// the data folder. Each refused name here names a file that is there.
+TEST(SelectorSample, OnlyPlainNamesReachTheDataFolder)
+{
+    namespace fs = std::filesystem;
+    std::string pattern = ::testing::TempDir() + "vemora-tags-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(pattern.data()));
+    const fs::path folder = pattern;
+    fs::create_directories(folder / "Tags");
+    fs::create_directories(folder / "preview");
+    const auto write = [&folder](const char *name, const char *text) {
+        FILE *file = std::fopen((folder / name).c_str(), "wb");
+        ASSERT_TRUE(file) << name;
+        std::fputs(text, file);
+        std::fclose(file);
+    };
+    write("Tags/li.html", "<li>&t</li>");
+    write("preview/style.html", "<p>the preview page</p>");
+    write("Tags/x.y.html", "<p>not an element</p>");
+    SetDataFolder(folder.string());
+    struct Row { const char *name; bool found; };
+    const Row rows[] = {{"li", true}, {"LI", true}, {"../Preview/Style", false}, {"./li", false},
+                        {"li/../li", false}, {"x.y", false}, {"", false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(LoadTagSample(row.name).has_value(), row.found)
+            << (row.found ? "a plain element name found no sample" : "a name that is no plain element name reached a file");
+    }
+    SetDataFolder({});
+    fs::remove_all(folder);
 }
 
 TEST(PreviewURL, DocumentOnlyWhenViewedAndThere)

@@ -18,9 +18,11 @@ TEST(OptionText, ShowsAndTakesTypedValues)
     };
     const Row rows[] = {
         { "TextColor", "red", "", "Red" },
-        { "TextColor", "ButtonFace", "", "ButtonFace" },
-        { "TextColor", "buttonface", "", "ButtonFace" },
-        { "TextColor", "ThreeDFace", "", "ButtonFace" }, // the same reference, listed first
+        { "TextColor", "ButtonFace", "", "Button face" },
+        { "TextColor", "buttonface", "", "Button face" },
+        { "TextColor", " button FACE ", "", "Button face" }, // as shown, too
+        { "TextColor", "ThreeDFace", "", "Button face" }, // the same reference, listed first
+        { "TextColor", "3d dark shadow", "", "3D dark shadow" },
         { "TextColor", "rgb(1,2,3)", "", "rgb(1,2,3)" },
         { "TextColor", "#00f", "", "Blue" },
         { "TextColor", "rgb(100%,0%,0%)", "", "Red" },
@@ -31,8 +33,11 @@ TEST(OptionText, ShowsAndTakesTypedValues)
         { "NodeHeight", "abc", "not a valid integer value", "18" },
         { "NodeHeight", "-1", "not a valid integer value", "18" },
         { "NodeHeight", "4294967296", "out of range", "18" },
-        { "ButtonStyle", "bstriangle", "", "bsTriangle" },
-        { "ButtonStyle", "bsCircle", "not a valid value", "bsRectangle" },
+        { "ButtonStyle", "bstriangle", "", "Triangle" }, // as stored
+        { "ButtonStyle", "triangle", "", "Triangle" },
+        { "ButtonStyle", "bsCircle", "not a valid value", "Rectangle" },
+        { "CheckImageKind", "Light tick", "", "Light tick" },
+        { "LineStyle", "lsDotted", "", "Dotted" },
         { "LineShow", "false", "", "False" },
         { "LineShow", "maybe", "not a valid boolean value", "True" },
         { "DefaultFont", "Courier", "font dialog", "[Sans Serif, 10]" },
@@ -83,6 +88,26 @@ TEST(OptionText, NamesFontSizesAndSwatchOutlines)
     EXPECT_EQ(SwatchOutlineColor(light, dark), light);
     EXPECT_EQ(SwatchOutlineColor(dark, light), dark);
     EXPECT_EQ(SwatchOutlineColor(dark, dark), ColorFromRGB(255, 255, 255));
+}
+
+} // namespace
+} // namespace vemora
+
+namespace vemora {
+namespace {
+
+// The settings keep only what differs from how a rule checks as made.
+TEST(ProblemSettings, KeepOnlyChoicesThatDiffer)
+{
+    TProblemSettings settings;
+    SetProblemSetting(settings, {"hack", false, TSeverity::svInfo}, TSeverity::svInfo);
+    SetProblemSetting(settings, {"overridden", true, TSeverity::svError}, TSeverity::svWarning);
+    ASSERT_EQ(settings.size(), 2u);
+    SetProblemSetting(settings, {"overridden", true, TSeverity::svInfo}, TSeverity::svWarning);
+    EXPECT_EQ(FindProblemSetting(settings, "overridden")->Severity, TSeverity::svInfo);
+    SetProblemSetting(settings, {"hack", true, TSeverity::svInfo}, TSeverity::svInfo);
+    EXPECT_EQ(FindProblemSetting(settings, "hack"), nullptr);
+    EXPECT_EQ(settings.size(), 1u);
 }
 
 } // namespace

@@ -157,6 +157,17 @@ TEST(WriteOptionsStream, WritesSmallestFormAndReadsItBack)
             Entry("Trees.Indent", Bytes({ 0x03, 200, 0 })) },
         { "False", [](TOptions &o) { o.Trees.LineShow = false; },
             Entry("Trees.LineShow", Bytes({ 0x08 })) },
+        { "ProblemRuleOff",
+            [](TOptions &o) { o.Problems.push_back({ "hack", false, TSeverity::svInfo }); },
+            Entry("Problems.hack.Enabled", Bytes({ 0x08 }))
+                + Entry("Problems.hack.Severity", Ident("svInfo")) },
+        { "ProblemRulesInTheirOrder",
+            [](TOptions &o) {
+                o.Problems.push_back({ "unknown-property", true, TSeverity::svWarning });
+                o.Problems.push_back({ "overridden", true, TSeverity::svError });
+            },
+            Entry("Problems.unknown-property.Severity", Ident("svWarning"))
+                + Entry("Problems.overridden.Enabled", Bytes({ 0x09 })) },
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -197,6 +208,12 @@ TEST(ReadOptionsStream, TakesEveryValueFormAndKeepsMissingProperties)
             Entry("Trees.LineShow", Bytes({ 0x09 })) + Entry("Trees.LineShow", Bytes({ 0x08 }))
                 + Entry("Trees.LineShow", Bytes({ 0x09 })),
             [](TOptions &o) { o.Trees.LineShow = true; } },
+        { "ProblemRuleFieldsApart",
+            Entry("PROBLEMS.hack.severity", Ident("SVERROR")) + Entry("Problems.x-1.Enabled", Bytes({ 0x08 })),
+            [](TOptions &o) {
+                o.Problems.push_back({ "hack", true, TSeverity::svError });
+                o.Problems.push_back({ "x-1", false, TSeverity::svError });
+            } },
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -255,6 +272,14 @@ TEST(ReadOptionsStream, RejectsCorruptStreamsAndChangesNothing)
         { "LongStringPastEnd",
             Stream(Entry("Fonts.CodeFont.Name", Bytes({ 0x0C, 0xFF, 0xFF, 0xFF, 0xFF }))),
             "truncated data" },
+        { "ProblemRuleWithoutField", Stream(Entry("Problems.hack", Bytes({ 0x08 }))),
+            "unknown property" },
+        { "ProblemRuleNamedBadly", Stream(Entry("Problems.Hack!.Enabled", Bytes({ 0x08 }))),
+            "unknown property" },
+        { "ProblemSeverityUnknown", Stream(Entry("Problems.hack.Severity", Ident("svFatal"))),
+            "invalid value 'svFatal'" },
+        { "ProblemEnabledAsInteger", Stream(Entry("Problems.hack.Enabled", Bytes({ 0x02, 1 }))),
+            "wrong value type" },
         { "ChildObject", Stream("").substr(0, Stream("").size() - 1) + "\x01",
             "unexpected child object" },
     };

@@ -47,6 +47,7 @@ TEST(TCSSParser, CutsAtDelimitersCommentsAndMarkers)
         {"@media/*c*/print{}", "0:@media/*c*/print\n3:\n3:\n"},
         {"a{margin:1px/**/2px}", "0:a\n2:margin:1px/**/2px\n3:\n"},
         {"a { b: /* c */ d }", "0:a\n4:/* c */\n2:b:  d\n3:\n"},
+        {"a{b:c/**/(d)}", "0:a\n2:b:c/**/(d)\n3:\n"}, // cut out, "c(" would be a function
         // Comments side by side are judged by what follows the last of them.
         {"a{b:c/*1*//*2*/\n}", "0:a\n4:/*1*/\n4:/*2*/\n2:b:c\n3:\n"},
         {"a{b:1px/*1*//*2*/2px}", "0:a\n2:b:1px/*1*//*2*/2px\n3:\n"},
@@ -68,6 +69,8 @@ TEST(TCSSParser, StringsParenthesesAndEscapesAreOpaque)
         {"a{b:url(data:x;base64,{}/*)}", "0:a\n2:b:url(data:x;base64,{}/*)\n3:\n"},
         {"a{b:url( 'x;y' )}", "0:a\n2:b:url( 'x;y' )\n3:\n"},
         {"a{b:url(it's;x)}", "0:a\n2:b:url(it's;x)\n3:\n"},
+        {"a{b:url('a)b');c:d}", "0:a\n1:b:url('a)b')\n2:c:d\n3:\n"},
+        {"a{b:url(\"a)b\");c:d}", "0:a\n1:b:url(\"a)b\")\n2:c:d\n3:\n"},
         {"a[title=\"x;}{ /*\"]{}", "0:a[title=\"x;}{ /*\"]\n3:\n3:\n"},
         {"a{content:'a\\';b'}", "0:a\n2:content:'a\\';b'\n3:\n"},
         {".a\\{b{c:d}", "0:.a\\{b\n2:c:d\n3:\n"},

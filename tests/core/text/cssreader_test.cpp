@@ -44,6 +44,10 @@ TEST(TCSSReader, FileModeBuildsItemsWhereTheyBelong)
         {"important", "a { color: red !important }", "1 a\n  0 color: red !\n"},
         {"important in capitals is kept as text", "a { color: red !IMPORTANT }",
          "1 a\n  0 color: red !IMPORTANT\n"},
+        {"important in a string the end left open is text", "a { content: \"x !important",
+         "1 a\n  0 content: \"x !important\n"},
+        {"an important shorthand makes every longhand important", "a { margin: 1px 2px !important }",
+         "1 a\n  0 margin-top: 1px !\n  0 margin-right: 2px !\n  0 margin-bottom: 1px !\n  0 margin-left: 2px !\n"},
         {"comment first", "a /* x */ { }", "10 /* x */\n1 a\n"},
         {"comment in a rule", "a { b: c; /* d */ }", "1 a\n  0 b: c\n  10 /* d */\n"},
         // A browser takes a "}" that closes nothing, or a ";" in a selector, into the rule's

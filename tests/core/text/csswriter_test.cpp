@@ -206,6 +206,7 @@ TEST(CSSWriter, TextsLeftOpenReadBackTheSame)
         "a{b(\"c",                          // a string in an open parenthesis, at the end
         "a{b(\"c\n:d}",                     // a line end closed it before the colon
         "a:not(\"x  \n b) {c:d}",           // a selector whose string a line end closes
+        "@import \"a\n\"\n;\nb{c:d}",           // an import whose strings line ends close
     };
     for (const char *text : texts) {
         TProjectTree kept;
@@ -275,6 +276,10 @@ TEST(CSSWriter, SavingChangesOnlyWhatWasChanged)
         {"a longhand of a split shorthand", "a {\n  margin: 1px 2px;\n}\n",
          [](TProjectTree &, TCSSNode *f) { f->Child(0)->Child(0)->Data.Value = "3px"; },
          "a {\n  margin-top: 3px;\n  margin-right: 2px;\n  margin-bottom: 1px;\n  margin-left: 2px;\n}\n"},
+        // The shorthand's text no longer says what its group holds: the group is written out.
+        {"a later longhand of a split shorthand", "a {\n  margin: 1px 2px;\n}\n",
+         [](TProjectTree &, TCSSNode *f) { f->Child(0)->Child(1)->Data.Value = "3px"; },
+         "a {\n  margin-top: 1px;\n  margin-right: 3px;\n  margin-bottom: 1px;\n  margin-left: 2px;\n}\n"},
         {"a string the end closed, then more", "a{content:\"x",
          [](TProjectTree &t, TCSSNode *f) { t.AddChild(f->Child(0), Property("color", "red")); },
          "a{content:\"x\";color:red;"},
@@ -295,6 +300,11 @@ TEST(CSSWriter, SavingChangesOnlyWhatWasChanged)
         {"a feature name added keeps its case", "@font-feature-values F{@styleset{a:1}}",
          [](TProjectTree &t, TCSSNode *f) { t.AddChild(f->Child(0)->Child(0), Property("Nice-Style", "2")); },
          "@font-feature-values F{@styleset{a:1;Nice-Style:2;}}"},
+        // Written plain, the quote after the line end would open a string that takes in the
+        // next rule.
+        {"an import renamed to a string with a line end", "@import \"a.css\";\nb{c:d}",
+         [](TProjectTree &, TCSSNode *f) { f->Child(0)->Data.Name = "@import \"a\nb.css\""; },
+         "@import \"a\nb.css\"\";\nb{c:d}"},
         {"a comment inside a renamed rule's selector stays", "a /* x */ {}",
          [](TProjectTree &, TCSSNode *f) { f->Child(1)->Data.Name = "b"; }, "/* x */ b {}"},
     };

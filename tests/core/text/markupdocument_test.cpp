@@ -259,7 +259,12 @@ TEST(MarkupDocument, WritingHTML)
          "<head><title>t</title><style type=\"text/css\">\nb \n{\n}\n</style>\n<body>"},
         {"a rule goes into the last style element", "<head><style>p{}</style>\n<style media=print>\ni{}\n</style></head>",
          "b", false, "<head><style>p{}</style>\n<style media=print>\ni{}\n\nb{}\n</style></head>"},
-        {"HTML's end tag in a style's new text", "<head><style>p{}</style></head>", "", false, nullptr},
+        {"HTML's end tag in a style's new text", "<head><style>p{}</style></head>", "b[title=\"</style>\"]", false,
+         "<head><style>p{}\n\nb[title=\"<\\/style>\"]{}</style></head>"},
+        {"HTML's end tag in a new style element", "<head></head>", "b[title=\"</STYLE \"]", false,
+         "<head><style type=\"text/css\">\nb[title=\"<\\/STYLE \"] \n{\n}\n</style>\n</head>"},
+        {"an empty style element stays", "<head><style id=\"x\"></style>\n<style id=y> </style></head>", "", false,
+         nullptr},
         {"style elements stay where they are",
          "<head><style media=\"print\" id=s>p{}</style><style media=\"print\" id=s>a{}</style>"
          "<style media=screen>i{}</style></head><body><style>@import \"b.css\";</style>",
@@ -342,13 +347,38 @@ TEST(MarkupDocument, StyleTextOfXMLIsDecodedAndEncoded)
         rule->Child(0)->Data.Value = "blue";
         EXPECT_EQ(again.Written(row.text), row.written);
     }
-    // Text that has no place in XML as it is gets encoded.
-    TDocument svg(nkSVGFile, "<svg><style>a{}</style></svg>");
-    TCSSData rule;
-    rule.Kind = nkSelector;
-    rule.Name = "b > c";
-    svg.Tree.AddChild(svg.Item, std::move(rule));
-    EXPECT_EQ(svg.Written("<svg><style>a{}</style></svg>"), "<svg><style>a{}\n\nb &gt; c{}</style></svg>");
+}
+
+// A new rule's text that has no place in XML as it is gets encoded: the document must stay
+// well-formed XML.
+TEST(MarkupDocument, NewRulesInXMLStyleTextAreEncoded)
+{
+    struct Row { std::uint8_t kind; const char *path; const char *text; const char *selector; const char *written; };
+    const Row rows[] = {
+        {nkSVGFile, "/site/doc.svg", "<svg><style>a{}</style></svg>", "b > c",
+         "<svg><style>a{}\n\nb &gt; c{}</style></svg>"},
+        {nkSVGFile, "/site/doc.svg", "<svg><style>a{}</style></svg>", "b[title=\"x & <y>\"]",
+         "<svg><style>a{}\n\nb[title=\"x &amp; &lt;y&gt;\"]{}</style></svg>"},
+        {nkHTMLFile, "/site/doc.xhtml", "<html><head><style>a{}</style></head></html>", "b[title=\"&\"]",
+         "<html><head><style>a{}\n\nb[title=\"&amp;\"]{}</style></head></html>"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.path) + " " + row.selector);
+        TDocument document(row.kind, "");
+        document.Item->Data.Name = row.path;
+        document.Tree.DeleteChildren(document.Item);
+        TMarkupHooks hooks;
+        hooks.Shorthands = &document.Shorthands;
+        if (row.kind == nkSVGFile)
+            ReadXMLDocument(document.Tree, document.Item, row.text, hooks);
+        else
+            ReadHTMLDocument(document.Tree, document.Item, row.text, hooks);
+        TCSSData rule;
+        rule.Kind = nkSelector;
+        rule.Name = row.selector;
+        document.Tree.AddChild(document.Item, std::move(rule));
+        EXPECT_EQ(document.Written(row.text), row.written);
+    }
 }
 
 // What the reader of XML text cannot decode comes back as written, in the layout as in a
@@ -378,6 +408,9 @@ TEST(MarkupDocument, XMLStyleTextKeepsWhatItDoesNotDecode)
          "<?xml version='1.0' encoding='iso-8859-1'?><svg><style>.b::after{content:\"&#9786;\"}</style></svg>", true,
          "<?xml version='1.0' encoding='iso-8859-1'?><svg><style>\n.b::after \n{\n content: \"&#9786;\";\n}\n"
          "</style></svg>"},
+        {"element names of XML keep their case in the layout, HTML names too", nkSVGFile, "/site/doc.svg",
+         "<svg><style>P.A Rect { color: red }</style></svg>", true,
+         "<svg><style>\nP.A Rect \n{\n color: red;\n}\n</style></svg>"},
         {"a comment among the CSS", nkSVGFile, "/site/doc.svg",
          "<svg><style>.a { color: red }<!-- note --> .b { color: red }</style></svg>", true,
          "<svg><style><!-- note -->\n.a \n{\n color: red;\n}\n\n.b \n{\n color: red;\n}\n</style></svg>"},

@@ -193,6 +193,25 @@ TEST(PropertySpace, DoubleClickFocusesTheLastDeclarationOfTheName)
     EXPECT_EQ(f.host.Focused, rule->Child(3));
 }
 
+TEST(PropertySpace, DoubleClickAddsWhatTheRuleLacksAsTheTickDoes)
+{
+    struct Row { const char *name; const char *item; const char *shown; bool focusInSpace; };
+    const Row rows[] = {
+        {"an entry the rule lacks is added", "Box/display", "margin: 0\ndisplay: \n", true},
+        {"a value the rule lacks adds its declaration with it", "Box/color/red", "margin: 0\ncolor: red\n", true},
+        {"an entry the rule has is only focused", "Box/Margins/margin", "margin: 0\n", false},
+        {"a group adds nothing", "Box/Margins", "margin: 0\n", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TSpaceFixture f("a{margin:0}");
+        f.Focus(f.Rule("a"));
+        TThemeNode *focus = f.space.DoubleClick(f.Item(row.item));
+        EXPECT_EQ(Shown(f.Rule("a")), row.shown);
+        EXPECT_EQ(focus != nullptr, row.focusInSpace);
+    }
+}
+
 TEST(PropertySpace, DroppedDeclarationsAreRecorded)
 {
     struct Row { const char *name; const char *target; TDropPosition position; const char *outline; };

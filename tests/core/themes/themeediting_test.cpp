@@ -183,6 +183,35 @@ TEST(ThemeEditing, MenuStatesByFocusedItem)
     EXPECT_FALSE(nothing.AddValue || nothing.Delete || nothing.Expand);
 }
 
+TEST(ThemeEditing, KeysOfTheFocusedSpaceItem)
+{
+    TThemeTree tree;
+    BuildThemes(tree, "G Loaded\n  G group\n    E entry\n      V value\n  P plain\n");
+    // Alt+Insert adds the innermost kind the focused item's menu offers.
+    struct Row { const char *item; TThemeItemKind property, selector, sets; };
+    const Row rows[] = {{"Loaded/group", tkEntry, tkEntry, tkValue},
+                        {"Loaded/group/entry", tkValue, tkEntry, tkPlain},
+                        {"Loaded/group/entry/value", tkValue, tkPlain, tkValue},
+                        {"Loaded/plain", tkPlain, tkPlain, tkPlain}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.item);
+        TThemeNode *item = ThemeItem(tree, row.item);
+        EXPECT_EQ(QuickAddKind(PropertyMenuState(item)), row.property);
+        EXPECT_EQ(QuickAddKind(SelectorMenuState(item)), row.selector);
+        EXPECT_EQ(QuickAddKind(ValueMenuState(item, true)), row.sets);
+    }
+
+    // Alt+Up and Alt+Down swap siblings and stop at either end.
+    TThemeNode *group = ThemeItem(tree, "Loaded/group");
+    EXPECT_FALSE(MoveThemeItem(tree, group, true));
+    EXPECT_TRUE(MoveThemeItem(tree, group, false));
+    EXPECT_EQ(Outline(ThemeItem(tree, "Loaded")), "G Loaded [ ]\n  P plain\n  G group [ ]\n    E entry [ ]\n      V value [ ]\n");
+    EXPECT_FALSE(MoveThemeItem(tree, group, false));
+    EXPECT_TRUE(MoveThemeItem(tree, group, true));
+    EXPECT_EQ(group->Row(), 0u);
+    EXPECT_FALSE(MoveThemeItem(tree, ThemeItem(tree, "Loaded"), false)); // the only top item
+}
+
 TEST(ThemeEditing, ThemePage)
 {
     TThemeTree tree;
@@ -252,6 +281,12 @@ TEST(SpaceSearch, SelectorsPropertiesAndCheckedValues)
     TThemeNode *checked = FindChecked(tree, nullptr, true, false);
     EXPECT_EQ(checked, ThemeItem(tree, "One/color/red"));
     EXPECT_EQ(FindChecked(tree, checked, false, true), ThemeItem(tree, "Two/.A"));
+
+    // The search box: parts of names; the property space leaves its values out.
+    EXPECT_EQ(FindSpaceName(tree, nullptr, false, "RE", true), ThemeItem(tree, "One/color/red"));
+    EXPECT_EQ(FindSpaceName(tree, nullptr, false, "re", false), nullptr);
+    EXPECT_EQ(FindSpaceName(tree, ThemeItem(tree, "One/color"), true, "col", false), ThemeItem(tree, "Two/color"));
+    EXPECT_EQ(FindSpaceName(tree, ThemeItem(tree, "Two/color"), true, "col", false), ThemeItem(tree, "One/color"));
 
     TProjectTree project;
     TCSSNode *sheet = LoadedSheet(project, "p{color:red}");

@@ -128,10 +128,14 @@ TEST(ReadCSSColor, ReadsTodaysColourSyntax)
         {"rgb(300 0 0)", kRed, 255, true},
         {"hsla(240, 100%, 50%, 0.25)", ColorFromRGB(0, 0, 255), 64, false},
         {"hsl(0.5turn 100 50)", ColorFromRGB(0, 255, 255), 255, false},
+        {"hsl(3.14159rad 100% 50%)", ColorFromRGB(0, 255, 255), 255, false},
+        {"hsl(200grad 100% 50%)", ColorFromRGB(0, 255, 255), 255, false},
         {"hsl(none 0% 100%)", kWhite, 255, false},
         {"hwb(0 0% 0%)", kRed, 255, false},
         {"hwb(90 60% 60%)", ColorFromRGB(128, 128, 128), 255, false},
         {"lab(54.29 80.82 69.91)", kRed, 255, false},
+        {"lab(54.29% 64.656% 55.928%)", kRed, 255, false}, // 100% is 100 for L, 125 for a and b
+        {"oklab(62.796% 56.215% 31.463%)", kRed, 255, false},  // and 0.4 for a and b here
         {"lch(54.29 106.84 40.85)", kRed, 255, false},
         {"oklab(0.62796 0.22486 0.12585)", kRed, 255, false},
         {"oklab(100% 0 0)", kWhite, 255, false},

@@ -45,6 +45,10 @@ TEST(Longhands, ShorthandsSplitOnlyWhereNothingIsReset)
         {"margin: var(--a) 1px", "0 margin: var(--a) 1px\n"},
         {"border-color: red rgb(0 0 0)", "0 border-color: red rgb(0 0 0)\n"},
         {"outline: 1px solid red blue", "0 outline: 1px solid red blue\n"},
+        {"border-top: 5 solid red", "0 border-top: 5 solid red\n"},
+        {"border-left: 1px dashed 2px", "0 border-left: 1px dashed 2px\n"},
+        {"outline: thin wavy red", "0 outline: thin wavy red\n"},
+        {"border-right: 1px solid invert", "0 border-right: 1px solid invert\n"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.declaration);
