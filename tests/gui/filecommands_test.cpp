@@ -125,6 +125,14 @@ private Q_SLOTS:
         m_window->CSSTree()->ExpandNode(sub);
         QTRY_VERIFY(Child(sub, "page.svg"));
 
+        // What the editor started with is no edit: undo, as often as pressed, keeps it.
+        m_window->CSSTree()->FocusNode(Child(top, "a.css"));
+        m_window->RebuildFocusContext(true);
+        for (int i = 0; i < 3; ++i)
+            Key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(Top(m_dir.path()) == top && Child(top, "a.css") && Child(top, "b.html"));
+        QCOMPARE(Top(Path(QStringLiteral("c"))), folder);
+
         // Open anyway: the binary file joins.
         m_openBinary = true;
         m_window->OpenPaths({Path(QStringLiteral("bin.css"))});

@@ -269,17 +269,17 @@ void TFilesWiring::OpenArgument(const QString &path) { OpenPaths({QFileInfo(path
 
 void TFilesWiring::OpenPaths(const QStringList &paths)
 {
-    AddAndFocus(m_tree.Root(), paths);
+    AddAndFocus(m_tree.Root(), paths, false);
     TCSSNode *item = m_cssTree.FocusedNode();
     if (item && !paths.isEmpty())
         Q_EMIT ContentWanted(item);
 }
 
-void TFilesWiring::AddAndFocus(TCSSNode *target, const QStringList &paths)
+void TFilesWiring::AddAndFocus(TCSSNode *target, const QStringList &paths, bool undoable)
 {
     std::vector<TItemResult> results;
     {
-        TUndoStep step(&m_history);
+        TUndoStep step(undoable ? &m_history : nullptr);
         results = m_files.AddPaths(target, ToPaths(paths));
     }
     TCSSNode *last = nullptr;

@@ -35,7 +35,8 @@ public:
 
     // A folder or a file given on the command line, added to the project and focused.
     void OpenArgument(const QString &path);
-    // Every path the command line names, as "Open..." adds them; the last is focused.
+    // Every path the command line names, as "Open..." adds them; the last is focused. The
+    // project the editor starts with is no step of the history: undo never takes it away.
     void OpenPaths(const QStringList &paths);
     // Files and folders dropped from the file manager, in the order given.
     void DropPaths(const QStringList &paths);
@@ -85,8 +86,9 @@ private:
     TUnfinishedAnswer AskUnfinishedSaveBox(const QString &message);
     QString StartFolder() const;
     void AddChosenFiles(const QString &title, TCSSNode *target);
-    // Adds files and folders as AddPaths does, one step of the history, and focuses the last.
-    void AddAndFocus(TCSSNode *target, const QStringList &paths);
+    // Adds files and folders as AddPaths does, one step of the history when undoable, and
+    // focuses the last.
+    void AddAndFocus(TCSSNode *target, const QStringList &paths, bool undoable = true);
     void AddFiles();
     void NewFile();
     void SaveAs();
