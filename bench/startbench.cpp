@@ -1,6 +1,8 @@
 // The window as a user starts it: StartUpWindowShown from making the main window to its
 // first paint, and on to the end of the start-up work that follows it (knowledge themes,
-// icons); OpenTwentyMegabytesInWindow from handing the window the 20 MB sheet (as the
+// icons); StartUpColdProcess the same for the editor started as a fresh process, libraries,
+// application and all, with the processor time it used by then (its start-up probe says
+// it); OpenTwentyMegabytesInWindow from handing the window the 20 MB sheet (as the
 // command line does) to a window that takes keys again with the sheet's items shown.
 
 #ifdef VEMORA_BENCH_GUI
@@ -11,8 +13,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "benchapp.h"
@@ -20,6 +27,8 @@
 #include "corpussheets.h"
 #include "gui/app/mainform.h"
 #include "gui/model/csstree.h"
+
+extern char **environ;
 
 using namespace vemora;
 
@@ -69,6 +78,102 @@ void BM_StartUpWindowShown(benchmark::State &state)
     state.counters["started_ms"] = started / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_StartUpWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// One start of the editor on the offscreen platform with a fresh configuration (no question
+// about the default editor): the wall milliseconds until its window is painted and until
+// its start-up work is done, and the processor milliseconds it reported at both. False
+// when it could not be run or said nothing.
+struct TColdStart
+{
+    double Painted = 0, Started = 0, PaintedCpu = 0, StartedCpu = 0;
+};
+
+bool StartEditorOnce(const fs::path &config, TColdStart &result)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, channel[1], 1);
+    posix_spawn_file_actions_addclose(&actions, channel[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> env = {"VEMORA_START_PROBE=1", "QT_QPA_PLATFORM=offscreen",
+                                    "XDG_CONFIG_HOME=" + config.string(), "HOME=" + config.string()};
+    for (char **entry = environ; *entry; ++entry)
+        if (const std::string_view text(*entry); !text.starts_with("QT_QPA_PLATFORM=") &&
+                                                 !text.starts_with("XDG_CONFIG_HOME=") && !text.starts_with("HOME="))
+            env.emplace_back(text);
+    std::vector<char *> envp;
+    for (std::string &entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    char program[] = VEMORA_EDITOR;
+    char *argv[] = {program, nullptr};
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program, &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(channel[1]);
+    if (spawned != 0) {
+        ::close(channel[0]);
+        return false;
+    }
+    FILE *out = ::fdopen(channel[0], "r");
+    char word[32];
+    double cpu = 0;
+    int said = 0;
+    while (out && std::fscanf(out, "%31s %lf", word, &cpu) == 2) {
+        const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (std::string_view(word) == "painted") {
+            result.Painted = wall;
+            result.PaintedCpu = cpu;
+        } else if (std::string_view(word) == "started") {
+            result.Started = wall;
+            result.StartedCpu = cpu;
+        }
+        ++said;
+    }
+    if (out)
+        std::fclose(out);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return said == 2 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_StartUpColdProcess(benchmark::State &state)
+{
+    if (!HaveData()) {
+        state.SkipWithError("no data folder");
+        return;
+    }
+    const fs::path config = fs::temp_directory_path() / ("vemora-cold-start-" + std::to_string(::getpid()));
+    fs::create_directories(config);
+    if (FILE *file = std::fopen((config / "Vemora.conf").c_str(), "w")) {
+        std::fputs("[General]\nPrompt%20default=1\n", file);
+        std::fclose(file);
+    }
+    TColdStart sum;
+    for (auto _ : state) {
+        TColdStart once;
+        if (!StartEditorOnce(config, once)) {
+            state.SkipWithError("the editor did not start and report");
+            break;
+        }
+        sum.Painted += once.Painted;
+        sum.Started += once.Started;
+        sum.PaintedCpu += once.PaintedCpu;
+        sum.StartedCpu += once.StartedCpu;
+    }
+    std::error_code ignored;
+    fs::remove_all(config, ignored);
+    const double runs = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["painted_ms"] = sum.Painted / runs;
+    state.counters["started_ms"] = sum.Started / runs;
+    state.counters["painted_cpu_ms"] = sum.PaintedCpu / runs;
+    state.counters["started_cpu_ms"] = sum.StartedCpu / runs;
+}
+BENCHMARK(BM_StartUpColdProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The 20 MB sheet in a folder of its own, gone when the benchmarks end.
 struct TBigFile

@@ -20,6 +20,7 @@
 #include "gui/app/namesearch.h"
 #include "gui/app/optionswiring.h"
 #include "gui/app/problemswiring.h"
+#include "gui/app/startprobe.h"
 #include "gui/app/windowbars.h"
 #include "gui/app/windowactions.h"
 #include "gui/app/windowstate.h"
@@ -552,6 +553,7 @@ void TMainForm::StartWhenPainted()
         return;
     }
     repaint();
+    Q_EMIT Painted();
     FirstActivation();
 }
 
@@ -658,6 +660,7 @@ int RunEditor(QApplication &app)
     // The question about the default editor waits until the window is there to answer it.
     QObject::connect(&window, &TMainForm::Started, &window,
                      [&window, data] { StartAssociationCheck(TDesktopAssociation(data), &window); });
+    InstallStartProbe(window);
     window.show();
     QStringList args = app.arguments();
     args.removeFirst();

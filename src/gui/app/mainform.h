@@ -121,6 +121,8 @@ public:
 
 Q_SIGNALS:
     void FocusContextChanged();
+    // The window is on screen and painted; its knowledge loads next.
+    void Painted();
     // The window is on screen and its knowledge is loaded: what may wait until then runs.
     void Started();
 
