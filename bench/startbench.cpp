@@ -23,7 +23,6 @@
 #include <unistd.h>
 
 #include "benchapp.h"
-#include "core/files/safewrite.h"
 #include "corpussheets.h"
 #include "gui/app/mainform.h"
 #include "gui/model/csstree.h"
@@ -175,31 +174,10 @@ void BM_StartUpColdProcess(benchmark::State &state)
 }
 BENCHMARK(BM_StartUpColdProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// The 20 MB sheet in a folder of its own, gone when the benchmarks end.
-struct TBigFile
-{
-    std::string Path;
-    TBigFile()
-    {
-        const std::string &big = TwentyMegabyteSheet();
-        if (big.empty())
-            return;
-        const fs::path folder = fs::temp_directory_path() / ("vemora-start-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-        if (WriteFileWithoutBackup((folder / "big.css").string(), big).empty())
-            Path = (folder / "big.css").string();
-    }
-    ~TBigFile()
-    {
-        std::error_code ignored;
-        if (!Path.empty())
-            fs::remove_all(fs::path(Path).parent_path(), ignored);
-    }
-};
 
 void BM_OpenTwentyMegabytesInWindow(benchmark::State &state)
 {
-    static const TBigFile big;
+    static const TTwentyMegabyteFile big("vemora-start-");
     if (big.Path.empty() || !HaveData()) {
         state.SkipWithError("corpus or data folder missing");
         return;

@@ -248,6 +248,12 @@ private:
     // Asks about an unfinished save of the file at path and does what the user chose; an
     // error text when that failed. The message goes to note when the user left it.
     std::string SettleUnfinishedSave(const std::string &path, std::string &note);
+    // Writes an item's text to the file at path, encoded in place in the item's encoding: a
+    // file that is there (created false) has an unfinished save settled first and keeps a
+    // backup of its old text; a new one is written as it is, its folder made when missing.
+    // The error text, or empty.
+    std::string WriteItemText(const TCSSNode *item, std::string &text, const std::string &path, bool created,
+                              std::string &notice);
     // Lists a folder item's folder below it (entries it holds already are kept).
     std::string ListFolderContent(TCSSNode *folder);
     // A file that another item holds already is copied from it, unless fromDisk.
