@@ -52,33 +52,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The corpus' sheets one after the other until there are 20 MB, in a folder of its own
-// that goes when the benchmarks end.
-struct TBigSheet
-{
-    std::string Path;
-    TBigSheet()
-    {
-        const std::string &big = TwentyMegabyteSheet();
-        if (big.empty())
-            return;
-        const fs::path folder = fs::temp_directory_path() / ("vemora-bench-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-        const std::string target = (folder / "big.css").string();
-        if (WriteFileWithoutBackup(target, big).empty())
-            Path = target;
-    }
-    ~TBigSheet()
-    {
-        std::error_code ignored;
-        if (!Path.empty())
-            fs::remove_all(fs::path(Path).parent_path(), ignored);
-    }
-};
 
 const std::string &BigSheetPath()
 {
-    static const TBigSheet sheet;
+    static const TTwentyMegabyteFile sheet("vemora-bench-");
     return sheet.Path;
 }
 

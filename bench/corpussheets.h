@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <unistd.h>
 #include <vector>
 
 #include "core/base/paths.h"
 #include "core/base/textutils.h"
+#include "core/files/safewrite.h"
 
 namespace vemora {
 
@@ -37,5 +40,32 @@ inline const std::string &TwentyMegabyteSheet()
     }();
     return sheet;
 }
+
+// The 20 MB sheet as big.css in a folder of its own (its name begins with prefix), which
+// goes when the benchmarks end; Path is empty without the corpus or when it cannot be written.
+struct TTwentyMegabyteFile
+{
+    std::string Path;
+    explicit TTwentyMegabyteFile(std::string_view prefix)
+    {
+        const std::string &big = TwentyMegabyteSheet();
+        if (big.empty())
+            return;
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / (std::string(prefix) + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        const std::string target = (folder / "big.css").string();
+        if (WriteFileWithoutBackup(target, big).empty())
+            Path = target;
+    }
+    ~TTwentyMegabyteFile()
+    {
+        std::error_code ignored;
+        if (!Path.empty())
+            std::filesystem::remove_all(std::filesystem::path(Path).parent_path(), ignored);
+    }
+    TTwentyMegabyteFile(const TTwentyMegabyteFile &) = delete;
+    TTwentyMegabyteFile &operator=(const TTwentyMegabyteFile &) = delete;
+};
 
 } // namespace vemora

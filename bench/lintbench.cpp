@@ -123,28 +123,6 @@ void BM_LintGrammarLoad(benchmark::State &state)
 }
 BENCHMARK(BM_LintGrammarLoad)->Unit(benchmark::kMillisecond);
 
-// The 20 MB sheet as a file of its own, removed when the benchmarks end.
-struct TBigFile
-{
-    std::string Path;
-    TBigFile()
-    {
-        const std::string &big = TwentyMegabyteSheet();
-        if (big.empty())
-            return;
-        const fs::path folder = fs::temp_directory_path() / ("vemora-lintbench-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-        Path = (folder / "big.css").string();
-        if (!WriteFileWithoutBackup(Path, big).empty())
-            Path.clear();
-    }
-    ~TBigFile()
-    {
-        std::error_code ignored;
-        if (!Path.empty())
-            fs::remove_all(fs::path(Path).parent_path(), ignored);
-    }
-};
 
 // Runs "vemora-css lint FILE" (its output to /dev/null) under /usr/bin/time; the peak
 // resident bytes, or -1 when it failed (lint's status 1, problems found, is a success here).
@@ -199,7 +177,7 @@ BENCHMARK(BM_LintBootstrapProcess)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 void BM_LintTwentyMegabytesProcess(benchmark::State &state)
 {
-    static const TBigFile big;
+    static const TTwentyMegabyteFile big("vemora-lintbench-");
     LintProcess(state, big.Path);
 }
 BENCHMARK(BM_LintTwentyMegabytesProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -140,6 +140,24 @@ private Q_SLOTS:
         QCOMPARE(none.Shown, 0);
     }
 
+    // At start-up the tool answers in the background: the window is not held up, and the
+    // prompt comes once the answer says another program is the default, never otherwise.
+    void StartUpCheckDoesNotHoldTheWindow()
+    {
+        QWidget window;
+        window.show();
+        for (const auto &[entry, shown] : {std::pair{QByteArray("org.gnome.TextEditor.desktop"), 1},
+                                           std::pair{QByteArray("vemora.desktop"), 0}}) {
+            const TDesktopAssociation association = Association(entry);
+            TDialogAnswer answer([](TPromptForm *prompt) { prompt->NoButton()->click(); });
+            StartAssociationCheck(association, &window);
+            QCOMPARE(answer.Shown, 0);
+            QTRY_VERIFY(ReadFile(m_log).contains("query default text/css"));
+            QTest::qWait(100);
+            QTRY_COMPARE(answer.Shown, shown);
+        }
+    }
+
     void UncheckedBoxAndNoStopsTheQuestion()
     {
         const TDesktopAssociation association = Association("org.gnome.TextEditor.desktop");

@@ -11,6 +11,8 @@
 
 #include "core/base/paths.h"
 #include "core/base/textutils.h"
+#include "core/files/folderlisting.h"
+#include "core/files/openpaths.h"
 #include "core/files/textencoding.h"
 #include "core/text/cssreader.h"
 #include "core/text/markupdocument.h"
@@ -257,6 +259,8 @@ TCSSNode *TProjectFiles::AddFolderItem(std::string_view path)
     data.Kind = nkDirectory;
     data.Name = WithFinalSeparator(name);
     TCSSNode *item = m_tree.AddChild(nullptr, std::move(data));
+    if (FolderExists(item->Data.Name.Str()))
+        item->SetMark(nmHasChildren, true); // listed when it is expanded
     item->Data.ImageIndex = m_host.ItemIcon(item);
     m_host.Select(item);
     return item;
@@ -268,6 +272,10 @@ std::vector<TItemResult> TProjectFiles::AddPaths(TCSSNode *target, const std::ve
     TCSSNode *parent = target && !target->IsRoot() ? FindOwner(target, FileAndFolderKinds) : nullptr;
     for (const std::string &path : paths) {
         TItemResult result;
+        if (!MayAddPath(path, result.Error)) {
+            results.push_back(std::move(result));
+            continue;
+        }
         if (FolderExists(path)) {
             result.Item = AddFolderItem(path);
             parent = m_tree.Root();
@@ -284,6 +292,59 @@ std::vector<TItemResult> TProjectFiles::AddPaths(TCSSNode *target, const std::ve
         results.push_back(std::move(result));
     }
     return results;
+}
+
+bool TProjectFiles::MayAddPath(const std::string &path, std::string &error)
+{
+    const TPathReport report = CheckPath(path);
+    switch (report.Check) {
+    case TPathCheck::pcUnreadable:
+        error = report.Message;
+        return false;
+    case TPathCheck::pcBinary:
+        // Only a file whose text the editor reads is asked about; a picture is never read.
+        return ClassifyPath(path) == nkOtherFile || m_host.AskOpenBinary(path, report.Message);
+    default:
+        return true;
+    }
+}
+
+std::string TProjectFiles::CreateNewFile(const std::string &path)
+{
+    if (FileNamePart(path).empty())
+        return "Cannot create \"" + path + "\": it names no file";
+    std::error_code code;
+    std::filesystem::create_directories(FolderPart(path), code);
+    if (code)
+        return "Cannot create folder \"" + FolderPart(path) + "\": " + code.message();
+    const std::string extension = ExtensionPart(FileNamePart(path));
+    const std::string model = DataPath("Templates/template." + extension);
+    const bool haveTemplate = !DataFolder().empty() && !extension.empty() && FileExists(model);
+    return haveTemplate ? CopyFileNoOverwrite(model, path) : CreateEmptyFile(path);
+}
+
+std::string TProjectFiles::ListFolderContent(TCSSNode *folder)
+{
+    TFolderListing listing = ListFolder(FolderPath(folder));
+    std::set<std::string> held;
+    for (const TCSSNode *child : folder->Children())
+        held.insert(child->Data.Name.Str());
+    m_tree.BeginUpdate();
+    for (TFolderEntry &entry : listing.Entries) {
+        if (held.count(entry.Name))
+            continue;
+        TCSSData data;
+        data.Status = fsAdded;
+        data.Kind = entry.Folder ? std::uint8_t{nkDirectory} : ClassifyPath(entry.Name);
+        data.Name = std::move(entry.Name);
+        TCSSNode *item = m_tree.AddChild(folder, std::move(data));
+        item->SetMark(nmHasChildren, true);
+        item->Data.ImageIndex = m_host.ItemIcon(item);
+    }
+    folder->SetMark(nmContentLoaded, true);
+    m_tree.EndUpdate();
+    m_tree.NotifyDataChanged(folder);
+    return listing.Error;
 }
 
 TItemResult TProjectFiles::EnsureCurrentStyle(TCSSNode *focused)
@@ -386,6 +447,9 @@ std::string TProjectFiles::SettleUnfinishedSave(const std::string &path, std::st
 
 std::string TProjectFiles::LoadContent(TCSSNode *item, std::string &problems, bool fromDisk)
 {
+    if (item && !item->IsRoot() && !item->ContentLoaded() && item->Data.Kind == nkDirectory
+        && item->HasMark(nmHasChildren))
+        return ListFolderContent(item);
     if (!item || item->IsRoot() || item->ContentLoaded() || !IsFileKind(item->Data.Kind))
         return {};
     // One file, one text: a copy already in the project holds what the user sees of it,
@@ -475,92 +539,6 @@ std::optional<std::string> TProjectFiles::DocumentText(TCSSNode *item, std::stri
         return XMLDocumentText(item, fileText, m_options);
     }
     return std::nullopt;
-}
-
-TSaveResult TProjectFiles::SaveFileItem(TCSSNode *item, bool skipSaved)
-{
-    TSaveResult result;
-    if (!item || item->IsRoot() || !IsFileKind(item->Data.Kind))
-        return result;
-    result.IsFile = true;
-    m_twins.Settle(); // an edit through another copy of the file is part of its text
-    if (skipSaved && item->Data.Status == fsSaved)
-        return result;
-    const std::string path = ItemPath(item);
-    if (FileNamePart(path).empty()) {
-        result.Error = "Cannot save \"" + item->Data.Name.Str() + "\": it names no file";
-        return result;
-    }
-    // A file that did not exist gets no ".bak": there is no old text of the user's to keep.
-    const bool created = !FileExists(path);
-    if (created) {
-        if (FolderExists(path)) {
-            result.Error = "Cannot save \"" + path + "\": it is a folder";
-            return result;
-        }
-        std::error_code code;
-        std::filesystem::create_directories(FolderPart(path), code);
-        if (code) {
-            result.Error = "Cannot create folder \"" + FolderPart(path) + "\": " + code.message();
-            return result;
-        }
-        const std::string extension = ExtensionPart(FileNamePart(path));
-        const std::string model = DataPath("Templates/template." + extension);
-        const bool haveTemplate = !DataFolder().empty() && !extension.empty() && FileExists(model);
-        result.Error = haveTemplate ? CopyFileNoOverwrite(model, path) : CreateEmptyFile(path);
-        if (!result.Error.empty())
-            return result;
-    }
-    if (!item->ContentLoaded()) {
-        // Never write a tree that does not hold the file's content over the file.
-        std::string problems;
-        result.Error = LoadContent(item, problems);
-        if (!result.Error.empty())
-            return result;
-    }
-    // Never write over a text the user has not seen.
-    if (!created && ChangedOnDisk(item)) {
-        switch (m_host.AskChangedOnDisk(item)) {
-        case TDiskAnswer::daReload:
-            ReloadChangedFile(item);
-            return result;
-        case TDiskAnswer::daCancel:
-            if (const std::optional<TDiskStamp> now = ReadDiskStamp(path))
-                m_declined[FileKey(item)] = *now;
-            result.Stopped = true;
-            return result;
-        case TDiskAnswer::daKeep:
-            break;
-        }
-    }
-    std::optional<std::string> text = m_host.EditorText(item);
-    if (!text) {
-        text = DocumentText(item, result.Error);
-        if (!result.Error.empty())
-            return result;
-        if (!text)
-            return result; // a file of another kind has no text of ours to write
-    }
-    result.Error = EncodeText(*text, item->Data.Encoding, path);
-    if (!result.Error.empty())
-        return result;
-    if (!created) {
-        // Left alone, the save below refuses and says why.
-        std::string note;
-        result.Error = SettleUnfinishedSave(path, note);
-        if (!result.Error.empty())
-            return result;
-    }
-    result.Error = created ? WriteFileWithoutBackup(path, *text, *m_fileSystem, &result.Notice)
-                           : WriteFileWithBackup(path, *text, *m_fileSystem, &result.Notice);
-    if (!result.Error.empty())
-        return result;
-    RememberDisk(item);
-    item->Data.Status = fsSaved;
-    item->Data.ImageIndex = m_host.ItemIcon(item);
-    m_tree.NotifyDataChanged(item);
-    m_twins.Settle(); // its copies are saved too
-    return result;
 }
 
 bool TProjectFiles::AskAboutModifiedFiles(TCSSNode *from, const std::function<bool(TCSSNode *)> &save)

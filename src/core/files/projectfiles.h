@@ -58,6 +58,8 @@ public:
     // "FILE was changed by another program. Reload it ... or keep yours ...?", asked before
     // a save writes over a text the program has not read.
     virtual TDiskAnswer AskChangedOnDisk(TCSSNode * /*file*/) { return TDiskAnswer::daCancel; }
+    // "PATH does not look like text (reason). Open it anyway?"; true opens it.
+    virtual bool AskOpenBinary(std::string_view /*path*/, std::string_view /*reason*/) { return false; }
     // The icon of a project item, or kImageNotComputed to leave it to the view.
     virtual std::int32_t ItemIcon(const TCSSNode * /*item*/) { return kImageNotComputed; }
     virtual std::int32_t SelectorIcon(std::string_view /*name*/) { return kImageNotComputed; }
@@ -131,12 +133,23 @@ public:
     // from the file system are taken as they are. An existing folder gives a folder item.
     TItemResult AddFileItem(std::string_view path, TCSSNode *target, TAttachMode mode = TAttachMode::amAddChildLast,
                             std::uint8_t kind = nkCSSFile, bool urlEncoded = false);
-    // A new top-level folder item (the Documents folder for an empty path), selected.
+    // A new top-level folder item (the Documents folder for an empty path), selected. An
+    // existing folder lists its style sheets, documents and sub-folders when its content is
+    // loaded (on expansion), and each sub-folder its own in turn.
     TCSSNode *AddFolderItem(std::string_view path);
-    // Adds files and folders as "Open..." (target the root) and "Add File..." (target the
-    // focused item) do: folders at the top, files into the target's file or folder, each
-    // next path under the parent of the item made before it.
+    // Adds files and folders as "Open...", the command line (target the root) and "Add
+    // File..." (target the focused item) do: folders at the top, files into the target's
+    // file or folder, each next path under the parent of the item made before it. A path
+    // that MayAddPath turns down gets no item (its error, if any, in the result).
     std::vector<TItemResult> AddPaths(TCSSNode *target, const std::vector<std::string> &paths);
+    // Whether a path may join the project: a file that cannot be read may not (error says
+    // why), a sheet or document that is not text only when the user says so. A folder, a
+    // file of another kind (a picture: never read) and a file that does not exist yet may.
+    bool MayAddPath(const std::string &path, std::string &error);
+    // Makes a new file at path, which must not exist: from the data folder's template for
+    // its extension when there is one, else empty; missing folders on the way are made.
+    // Returns an error text, empty on success.
+    static std::string CreateNewFile(const std::string &path);
     // The current style of the focused item; when there is none, a new style sheet in the
     // focused item's file or folder (or in a new folder for the Documents folder). Loaded.
     TItemResult EnsureCurrentStyle(TCSSNode *focused);
@@ -174,6 +187,14 @@ public:
     TSaveResult SaveFileItem(TCSSNode *item, bool skipSaved);
     // "Save": SaveFileItem without skipping.
     TSaveResult CSSSaveFile(TCSSNode *file) { return SaveFileItem(file, false); }
+    // "Save As": writes the text that saving the item would write to path (an existing file
+    // there keeps its old text as ".bak", as any save), and the item then stands for that
+    // file; what links or imports it names the new file. The old file stays as it was. A
+    // path of another kind (a document for a style sheet) is refused.
+    TSaveResult CSSSaveAs(TCSSNode *file, std::string_view path);
+    // "Save All": saves every modified file once, in tree order, and goes on past a
+    // failure. Returns the errors met.
+    std::vector<std::string> CSSSaveAll();
     // Drops the file's items and reads it again. First each modified file among them is
     // asked about, as closing the window does: Yes saves it, No lets its changes go, and
     // Cancel (or a save that fails) stops the reload with nothing changed.
@@ -236,6 +257,14 @@ private:
     // Asks about an unfinished save of the file at path and does what the user chose; an
     // error text when that failed. The message goes to note when the user left it.
     std::string SettleUnfinishedSave(const std::string &path, std::string &note);
+    // Writes an item's text to the file at path, encoded in place in the item's encoding: a
+    // file that is there (created false) has an unfinished save settled first and keeps a
+    // backup of its old text; a new one is written as it is, its folder made when missing.
+    // The error text, or empty.
+    std::string WriteItemText(const TCSSNode *item, std::string &text, const std::string &path, bool created,
+                              std::string &notice);
+    // Lists a folder item's folder below it (entries it holds already are kept).
+    std::string ListFolderContent(TCSSNode *folder);
     // A file that another item holds already is copied from it, unless fromDisk.
     std::string LoadContent(TCSSNode *item, std::string &problems, bool fromDisk = false);
     // The real path of a file item, or its path when it has none.

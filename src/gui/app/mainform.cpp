@@ -1,6 +1,7 @@
 #include "gui/app/mainform.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QMessageBox>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -9,14 +10,17 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "core/base/paths.h"
 #include "core/base/textutils.h"
 #include "core/editing/undohistory.h"
+#include "core/files/openpaths.h"
 #include "gui/app/datafolder.h"
 #include "gui/app/namesearch.h"
 #include "gui/app/optionswiring.h"
 #include "gui/app/problemswiring.h"
+#include "gui/app/startprobe.h"
 #include "gui/app/windowbars.h"
 #include "gui/app/windowactions.h"
 #include "gui/app/windowstate.h"
@@ -452,6 +456,8 @@ void TMainForm::ReportError(const QString &error) { QMessageBox::warning(this, k
 
 void TMainForm::OpenArgument(const QString &path) { m_filesWiring->OpenArgument(path); }
 
+void TMainForm::OpenPaths(const QStringList &paths) { m_filesWiring->OpenPaths(paths); }
+
 void TMainForm::DropPaths(const QStringList &paths) { m_filesWiring->DropPaths(paths); }
 
 TCSSNode *TMainForm::EnsureCurrentStyle(TCSSNode *focused)
@@ -502,6 +508,11 @@ TDiskAnswer TMainForm::AskChangedOnDisk(TCSSNode *file)
     return m_filesWiring ? m_filesWiring->AskChangedOnDisk(file, true) : TDiskAnswer::daCancel;
 }
 
+bool TMainForm::AskOpenBinary(std::string_view path, std::string_view reason)
+{
+    return m_filesWiring && m_filesWiring->AskOpenBinary(ToQ(path), ToQ(reason));
+}
+
 bool TMainForm::MayRemove(const std::vector<TCSSNode *> &going)
 {
     return !m_filesWiring || m_filesWiring->MayRemove(going);
@@ -529,9 +540,21 @@ void TMainForm::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_activated) {
         m_activated = true;
-        // After the window is on screen, so that it shows while the rest loads.
-        QTimer::singleShot(0, this, &TMainForm::FirstActivation);
+        QTimer::singleShot(0, this, &TMainForm::StartWhenPainted);
     }
+}
+
+void TMainForm::StartWhenPainted()
+{
+    // The window is painted before the rest loads, so that it shows at once; the display
+    // may take a moment to put it on screen.
+    if (windowHandle() && !windowHandle()->isExposed() && ++m_exposeWaits < 100) {
+        QTimer::singleShot(5, this, &TMainForm::StartWhenPainted);
+        return;
+    }
+    repaint();
+    Q_EMIT Painted();
+    FirstActivation();
 }
 
 void TMainForm::LoadThemes(QStringList &errors)
@@ -587,6 +610,7 @@ void TMainForm::FirstActivation()
     m_cssTree->viewport()->update();
     m_selectorPage->Refresh();
     m_propertyPage->Refresh();
+    Q_EMIT Started();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
@@ -633,12 +657,21 @@ int RunEditor(QApplication &app)
     app.setWindowIcon(QIcon::fromTheme(QStringLiteral("vemora"), QIcon(data + QStringLiteral("/Desktop/vemora.svg"))));
     app.setDesktopFileName(QStringLiteral("vemora"));
     TMainForm window(data, documents);
-    // Once the windows exist and before the loop runs, as the prompt may be shown.
-    RunAssociationCheck(TDesktopAssociation(data));
+    // The question about the default editor waits until the window is there to answer it.
+    QObject::connect(&window, &TMainForm::Started, &window,
+                     [&window, data] { StartAssociationCheck(TDesktopAssociation(data), &window); });
+    InstallStartProbe(window);
     window.show();
-    const QStringList args = app.arguments();
-    if (args.size() > 1)
-        QTimer::singleShot(0, &window, [&window, path = args.at(1)] { window.OpenArgument(path); });
+    QStringList args = app.arguments();
+    args.removeFirst();
+    std::vector<std::string> given;
+    for (const QString &arg : args)
+        given.push_back(FromQ(arg));
+    QStringList paths;
+    for (const std::string &path : ArgumentPaths(given, FromQ(QDir::currentPath())))
+        paths << ToQ(path);
+    if (!paths.isEmpty())
+        QTimer::singleShot(0, &window, [&window, paths] { window.OpenPaths(paths); });
     return app.exec();
 }
 

@@ -105,6 +105,8 @@ public:
 
     // The first command-line argument: a folder or a file added to the project.
     void OpenArgument(const QString &path);
+    // Every path of the command line (absolute), added as "Open..." adds them.
+    void OpenPaths(const QStringList &paths);
     // Files and folders dropped from the file manager, in the order given.
     void DropPaths(const QStringList &paths);
     // Rebuilds the current items from the focused one; force also when it did not change.
@@ -119,6 +121,10 @@ public:
 
 Q_SIGNALS:
     void FocusContextChanged();
+    // The window is on screen and painted; its knowledge loads next.
+    void Painted();
+    // The window is on screen and its knowledge is loaded: what may wait until then runs.
+    void Started();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -144,6 +150,7 @@ private:
     TSaveAnswer AskSaveFile(TCSSNode *file) override;
     TUnfinishedAnswer AskUnfinishedSave(const TUnfinishedSave &save, std::string_view message) override;
     TDiskAnswer AskChangedOnDisk(TCSSNode *file) override;
+    bool AskOpenBinary(std::string_view path, std::string_view reason) override;
     std::int32_t ItemIcon(const TCSSNode *item) override;
     std::int32_t SelectorIcon(std::string_view name) override;
     void ContentLoaded(TCSSNode *item) override;
@@ -158,6 +165,7 @@ private:
     void CreateWirings();
     void ShowAbout();
     void FirstActivation();
+    void StartWhenPainted();
     // Errors of the knowledge files read at start go into errors, to be reported at once.
     void LoadThemes(QStringList &errors);
     void SaveThemeIndexes();
@@ -183,6 +191,7 @@ private:
     TOptions m_options;
     bool m_activated = false;
     bool m_iconsLoaded = false;
+    int m_exposeWaits = 0;
 
     QTabWidget *m_pages = nullptr;
     TCodePage *m_codePage = nullptr;

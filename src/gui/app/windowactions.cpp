@@ -84,6 +84,12 @@ void AddWindowActions(TActionList &a, QObject *owner)
     a.Add(owner, QStringLiteral("CSSReloadFile"), QStringLiteral("Reload"), QStringLiteral("Reload|Reloads the active file"));
     a.Add(owner, QStringLiteral("CSSSaveFile"), QStringLiteral("Save"), QStringLiteral("Save|Saves the active file"),
           {QKeySequence::Save});
+    a.Add(owner, QStringLiteral("CSSNewFile"), QStringLiteral("New Style Sheet..."),
+          QStringLiteral("New Style Sheet...|Creates a new style sheet and adds it to the project"), {QKeySequence::New});
+    a.Add(owner, QStringLiteral("CSSSaveAs"), QStringLiteral("Save As..."),
+          QStringLiteral("Save As...|Saves the active file under a new name"), {key(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+    a.Add(owner, QStringLiteral("CSSSaveAll"), QStringLiteral("Save All"),
+          QStringLiteral("Save All|Saves every modified file"), {key(Qt::CTRL | Qt::ALT | Qt::Key_S)});
     a.Add(owner, QStringLiteral("ReloadFromBakCopy"), QStringLiteral("Reload from \".bak\" copy"),
           QStringLiteral("Reloads from \".bak\" copy"));
     a.Add(owner, QStringLiteral("CSSClearProject"), QStringLiteral("Clear Project"),

@@ -35,7 +35,8 @@ TWindowBars CreateWindowBars(QMainWindow &window, TActionList &actions)
     bars.ContextMenu->addAction(actions[QStringLiteral("ImportantMenuItem")]);
 
     QMenu *file = window.menuBar()->addMenu(QStringLiteral("&File"));
-    for (const char *name : {"OpenFile", "CSSAddFile", "CSSAddDirectory", "", "CSSSaveFile", "CSSReloadFile",
+    for (const char *name : {"CSSNewFile", "OpenFile", "CSSAddFile", "CSSAddDirectory", "", "CSSSaveFile",
+                             "CSSSaveAs", "CSSSaveAll", "CSSReloadFile",
                              "ReloadFromBakCopy", "", "CSSReplaceFile", "CSSChangeRootDirectory", "", "CSSClearProject", "",
                              "Exit"}) {
         if (*name)

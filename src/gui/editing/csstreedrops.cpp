@@ -96,6 +96,11 @@ void TCSSTreeDrops::DropFiles(const QStringList &paths, TCSSNode *target, TDropP
     TWatchedItem place(m_tree.Model().Tree(), target);
     TCSSNode *last = nullptr;
     for (const QString &path : paths) {
+        if (std::string error; !m_files.MayAddPath(path.toStdString(), error)) {
+            if (!error.empty())
+                Q_EMIT ErrorReported(QString::fromStdString(error));
+            continue;
+        }
         TItemResult result = m_files.AddFileItem(path.toStdString(), place.Node, mode, nkCSSFile);
         if (!result.Error.empty())
             Q_EMIT ErrorReported(QString::fromStdString(result.Error));

@@ -1,6 +1,7 @@
 #include "gui/files/fileswiring.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,7 +10,9 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
+#include <algorithm>
 
+#include "core/base/paths.h"
 #include "core/editing/undohistory.h"
 #include "gui/model/csstree.h"
 
@@ -47,6 +50,63 @@ QString ChooseFolder(QWidget *parent, const QString &start, const QString &okCap
     return dialog.selectedFiles().first();
 }
 
+// A node pointer that the tree clears when its node goes, while a dialog is open.
+class TWatchedItem
+{
+public:
+    TWatchedItem(TProjectTree &tree, TCSSNode *node) : Node(node), m_tree(tree) { m_tree.Watch(&Node); }
+    ~TWatchedItem() { m_tree.Unwatch(&Node); }
+    TWatchedItem(const TWatchedItem &) = delete;
+    TWatchedItem &operator=(const TWatchedItem &) = delete;
+
+    TCSSNode *Node;
+
+private:
+    TProjectTree &m_tree;
+};
+
+// A file chooser on which a name that does not exist yet is taken too (it becomes a new
+// file); names that exist are checked as the plain chooser does.
+class TAddFileDialog : public QFileDialog
+{
+public:
+    TAddFileDialog(QWidget *parent, const QString &start) : QFileDialog(parent, QStringLiteral("Add File"), start, kOpenFilters)
+    {
+        setObjectName(QStringLiteral("AddFileDialog"));
+        setFileMode(QFileDialog::ExistingFiles);
+        setOption(QFileDialog::DontUseNativeDialog, true);
+        setLabelText(QFileDialog::Accept, QStringLiteral("Add"));
+    }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        const bool anyNew = std::any_of(files.begin(), files.end(), [](const QString &path) {
+            const QFileInfo info(path);
+            return !info.exists() && info.dir().exists();
+        });
+        if (files.size() == 1 && anyNew) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+QString AskFileName(QWidget *parent, const QString &title, const QString &objectName, const QString &start,
+                    bool confirmOverwrite)
+{
+    QFileDialog dialog(parent, title, start, QStringLiteral("CSS (*.css);;All files (*)"));
+    dialog.setObjectName(objectName);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
+    dialog.selectFile(start);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
 } // namespace
 
 TFilesWiring::TFilesWiring(TProjectTree &tree, TProjectFiles &files, TCSSTree &cssTree,
@@ -56,13 +116,34 @@ TFilesWiring::TFilesWiring(TProjectTree &tree, TProjectFiles &files, TCSSTree &c
       m_context(context), m_documentsFolder(documentsFolder), m_title(title), m_window(window)
 {
     AskUnfinishedSave = [this](const QString &message) { return AskUnfinishedSaveBox(message); };
+    AskOpenBinary = [this](const QString &path, const QString &reason) {
+        QMessageBox box(QMessageBox::Question, m_title,
+                        QStringLiteral("\"%1\" does not look like text: %2.\n\nOpen it anyway?").arg(path, reason),
+                        QMessageBox::Open | QMessageBox::Cancel, m_window);
+        box.setObjectName(QStringLiteral("BinaryFileQuestion"));
+        box.setDefaultButton(QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Open;
+    };
+    AskNewFileName = [this](const QString &start) {
+        return AskFileName(m_window, QStringLiteral("New Style Sheet"), QStringLiteral("NewFileDialog"), start, false);
+    };
+    AskSaveAsName = [this](const QString &start) {
+        return AskFileName(m_window, QStringLiteral("Save As"), QStringLiteral("SaveAsDialog"), start, true);
+    };
+    AskAddFileNames = [this](const QString &start) {
+        TAddFileDialog dialog(m_window, start);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    };
     auto on = [this, &actions](const char *name, auto fn) {
         connect(actions[QString::fromLatin1(name)], &QAction::triggered, this, fn);
     };
     // "Open..." makes new top-level folders; "Add File..." adds into the focused item's file
     // or folder.
     on("OpenFile", [this] { AddChosenFiles(QStringLiteral("Open File"), m_tree.Root()); });
-    on("CSSAddFile", [this] { AddChosenFiles(QStringLiteral("Add File"), m_cssTree.FocusedNode()); });
+    on("CSSAddFile", &TFilesWiring::AddFiles);
+    on("CSSNewFile", &TFilesWiring::NewFile);
+    on("CSSSaveAs", &TFilesWiring::SaveAs);
+    on("CSSSaveAll", &TFilesWiring::SaveAll);
     on("CSSAddDirectory", &TFilesWiring::AddDirectory);
     on("CSSChangeRootDirectory", &TFilesWiring::ReplaceDirectory);
     on("CSSReplaceFile", &TFilesWiring::ReplaceFile);
@@ -184,24 +265,34 @@ QString TFilesWiring::StartFolder() const
     return folder.isEmpty() ? m_documentsFolder : folder;
 }
 
-void TFilesWiring::OpenArgument(const QString &path)
+void TFilesWiring::OpenArgument(const QString &path) { OpenPaths({QFileInfo(path).absoluteFilePath()}); }
+
+void TFilesWiring::OpenPaths(const QStringList &paths)
 {
-    const QFileInfo info(path);
-    const QString absolute = info.absoluteFilePath();
-    TCSSNode *item = nullptr;
-    if (info.isDir()) {
-        item = m_files.AddFolderItem(FromQ(absolute));
-    } else {
-        TItemResult result = m_files.AddFileItem(FromQ(absolute), nullptr);
+    AddAndFocus(m_tree.Root(), paths, false);
+    TCSSNode *item = m_cssTree.FocusedNode();
+    if (item && !paths.isEmpty())
+        Q_EMIT ContentWanted(item);
+}
+
+void TFilesWiring::AddAndFocus(TCSSNode *target, const QStringList &paths, bool undoable)
+{
+    std::vector<TItemResult> results;
+    {
+        TUndoStep step(undoable ? &m_history : nullptr);
+        results = m_files.AddPaths(target, ToPaths(paths));
+    }
+    TCSSNode *last = nullptr;
+    for (const TItemResult &result : results) {
         if (!result.Error.empty())
             ReportError(result.Error);
-        item = result.Item;
+        if (result.Item)
+            last = result.Item;
     }
-    if (item) {
-        m_cssTree.FocusNode(item);
+    if (last) {
+        m_cssTree.FocusNode(last);
         m_cssTree.setFocus();
         Q_EMIT FocusContextWanted(true);
-        Q_EMIT ContentWanted(item);
     }
 }
 
@@ -217,6 +308,11 @@ void TFilesWiring::DropPaths(const QStringList &paths)
     for (const QString &path : paths) {
         const QFileInfo info(path);
         TCSSNode *item = nullptr;
+        if (std::string error; !m_files.MayAddPath(FromQ(info.absoluteFilePath()), error)) {
+            if (!error.empty())
+                ReportError(error);
+            continue;
+        }
         if (info.isDir()) {
             item = m_files.AddFolderItem(FromQ(info.absoluteFilePath()));
         } else {
@@ -260,20 +356,86 @@ void TFilesWiring::Drop(QDropEvent *event)
 void TFilesWiring::AddChosenFiles(const QString &title, TCSSNode *target)
 {
     const QStringList files = QFileDialog::getOpenFileNames(m_window, title, StartFolder(), kOpenFilters);
+    if (!files.isEmpty())
+        AddAndFocus(target, files);
+}
+
+void TFilesWiring::AddFiles()
+{
+    TCSSNode *target = m_cssTree.FocusedNode();
+    TWatchedItem place(m_tree, target);
+    const QStringList files = AskAddFileNames(StartFolder());
     if (files.isEmpty())
         return;
-    std::vector<TItemResult> results;
-    {
-        TUndoStep step(&m_history);
-        results = m_files.AddPaths(target, ToPaths(files));
+    // A name that is not there yet is a new file, made now as "New Style Sheet" does.
+    for (const QString &path : files)
+        if (!QFileInfo::exists(path))
+            if (const std::string error = TProjectFiles::CreateNewFile(FromQ(path)); !error.empty()) {
+                ReportError(error);
+                return;
+            }
+    AddAndFocus(place.Node ? place.Node : m_tree.Root(), files);
+}
+
+void TFilesWiring::NewFile()
+{
+    // The new sheet goes beside the focused item's files, under a free default name.
+    TCSSNode *folderItem = FindOwner(m_cssTree.FocusedNode(), KindSet({nkDirectory}));
+    const QString folder = folderItem ? ToQ(FolderPath(folderItem)) : m_documentsFolder;
+    const QString start
+        = QDir(folder).filePath(ToQ(m_files.DefaultFileName(folderItem, nkCSSFile)));
+    TWatchedItem place(m_tree, folderItem);
+    const QString chosen = AskNewFileName(start);
+    if (chosen.isEmpty())
+        return;
+    const std::string path = ExpandPath(FromQ(QFileInfo(chosen).absoluteFilePath()));
+    // A file that is there already is opened as it is: nothing is written over it.
+    if (!FileExists(path))
+        if (const std::string error = TProjectFiles::CreateNewFile(path); !error.empty()) {
+            ReportError(error);
+            return;
+        }
+    TCSSNode *target = place.Node && FolderPath(place.Node) == FolderPart(path) ? place.Node : m_tree.Root();
+    AddAndFocus(target, {ToQ(path)});
+    if (TCSSNode *item = m_cssTree.FocusedNode(); item && ItemPath(item) == path) {
+        Q_EMIT ContentWanted(item);
+        m_cssTree.ExpandNode(item);
     }
-    for (const TItemResult &result : results)
-        if (!result.Error.empty())
-            ReportError(result.Error);
-    if (!results.empty() && results.back().Item) {
-        m_cssTree.FocusNode(results.back().Item);
-        Q_EMIT FocusContextWanted(true);
+}
+
+void TFilesWiring::SaveAs()
+{
+    TCSSNode *file = m_context.File;
+    if (!file)
+        return;
+    TWatchedItem place(m_tree, file);
+    const QString chosen = AskSaveAsName(ToQ(ItemPath(file)));
+    if (chosen.isEmpty() || !place.Node)
+        return;
+    m_history.CloseBurst();
+    const TSaveResult result = m_files.CSSSaveAs(place.Node, FromQ(QFileInfo(chosen).absoluteFilePath()));
+    if (!result.Notice.empty())
+        Q_EMIT NoticeReported(ToQ(result.Notice));
+    if (!result.Error.empty())
+        QMessageBox::critical(m_window, m_title, ToQ(result.Error));
+    if (place.Node)
+        m_cssTree.RefreshNode(place.Node);
+    Q_EMIT FocusContextWanted(true);
+    Q_EMIT StatusChanged();
+}
+
+void TFilesWiring::SaveAll()
+{
+    m_history.CloseBurst();
+    const std::vector<std::string> errors = m_files.CSSSaveAll();
+    if (!errors.empty()) {
+        QStringList lines;
+        for (const std::string &error : errors)
+            lines << ToQ(error);
+        QMessageBox::critical(m_window, m_title, lines.join(QLatin1Char('\n')));
     }
+    m_cssTree.viewport()->update();
+    Q_EMIT StatusChanged();
 }
 
 void TFilesWiring::AddDirectory()

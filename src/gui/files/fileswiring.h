@@ -35,6 +35,9 @@ public:
 
     // A folder or a file given on the command line, added to the project and focused.
     void OpenArgument(const QString &path);
+    // Every path the command line names, as "Open..." adds them; the last is focused. The
+    // project the editor starts with is no step of the history: undo never takes it away.
+    void OpenPaths(const QStringList &paths);
     // Files and folders dropped from the file manager, in the order given.
     void DropPaths(const QStringList &paths);
     // The window's drag and drop events: local files are taken.
@@ -58,6 +61,14 @@ public:
     // "The last save of ... did not finish": restore the ".bak" text, keep the file as it
     // is, or decide later (Cancel). Tests replace it to answer without a modal loop.
     std::function<TUnfinishedAnswer(const QString &message)> AskUnfinishedSave;
+    // "PATH does not look like text (reason). Open it anyway?"; true opens it.
+    std::function<bool(const QString &path, const QString &reason)> AskOpenBinary;
+    // The name of a new file ("New Style Sheet"), of the copy "Save As" writes, and of the
+    // files "Add File" adds (a name that does not exist yet makes that file): empty when
+    // cancelled. Tests replace them to answer without a modal loop.
+    std::function<QString(const QString &start)> AskNewFileName;
+    std::function<QString(const QString &start)> AskSaveAsName;
+    std::function<QStringList(const QString &start)> AskAddFileNames;
 
 Q_SIGNALS:
     void FocusContextWanted(bool force);
@@ -75,6 +86,13 @@ private:
     TUnfinishedAnswer AskUnfinishedSaveBox(const QString &message);
     QString StartFolder() const;
     void AddChosenFiles(const QString &title, TCSSNode *target);
+    // Adds files and folders as AddPaths does, one step of the history when undoable, and
+    // focuses the last.
+    void AddAndFocus(TCSSNode *target, const QStringList &paths, bool undoable = true);
+    void AddFiles();
+    void NewFile();
+    void SaveAs();
+    void SaveAll();
     void AddDirectory();
     void ReloadFile();
     bool SaveItem(TCSSNode *node);

@@ -144,6 +144,8 @@ TFilePage::TFilePage(QWidget *parent) : QWidget(parent)
     m_view->setModel(m_model);
     m_view->setItemDelegate(new TFileDelegate(*this, *m_model, m_view));
     m_view->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    m_view->setDragEnabled(true); // files dragged into the project tree join the project
+    m_view->setDragDropMode(QAbstractItemView::DragOnly);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     m_view->setColumnWidth(0, 215);
     m_view->setColumnWidth(1, 120);

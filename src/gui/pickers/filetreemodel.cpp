@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLocale>
+#include <QMimeData>
 #include <QUrl>
 #include <algorithm>
 
@@ -139,7 +140,24 @@ Qt::ItemFlags TFileTreeModel::flags(const QModelIndex &index) const
         flags |= Qt::ItemIsEditable;
     if (index.column() == 0 && data.Kind == feFile)
         flags |= Qt::ItemIsUserCheckable;
+    if (data.Kind == feFile)
+        flags |= Qt::ItemIsDragEnabled;
     return flags;
+}
+
+QStringList TFileTreeModel::mimeTypes() const { return {QStringLiteral("text/uri-list")}; }
+
+QMimeData *TFileTreeModel::mimeData(const QModelIndexList &indexes) const
+{
+    QList<QUrl> urls;
+    for (const QModelIndex &index : indexes)
+        if (index.isValid() && index.column() == 0 && Node(index)->Data.Kind == feFile)
+            urls << QUrl::fromLocalFile(QString::fromStdString(FilePathOf(Node(index))));
+    if (urls.isEmpty())
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setUrls(urls);
+    return data;
 }
 
 bool TFileTreeModel::setData(const QModelIndex &index, const QVariant &, int role)

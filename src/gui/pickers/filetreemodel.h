@@ -41,6 +41,11 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Files leave the page as a file list, as from a file manager (the project tree adds
+    // them); a drag only copies.
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
 private:

@@ -122,10 +122,10 @@ void TDesktopAssociation::TurnPromptOff()
     settings.setValue(kPromptKey, 1);
 }
 
-void RunAssociationCheck(const TDesktopAssociation &association, QWidget *parent)
+namespace {
+
+void AskAndRegister(const TDesktopAssociation &association, QWidget *parent)
 {
-    if (!association.Available() || TDesktopAssociation::PromptTurnedOff() || association.IsDefaultEditor())
-        return;
     TPromptForm prompt(parent);
     if (prompt.exec() != QDialog::Accepted)
         return;
@@ -133,6 +133,38 @@ void RunAssociationCheck(const TDesktopAssociation &association, QWidget *parent
     QString error;
     if (!association.Register(&error))
         QMessageBox::warning(parent, QStringLiteral("Vemora"), error);
+}
+
+} // namespace
+
+void RunAssociationCheck(const TDesktopAssociation &association, QWidget *parent)
+{
+    if (!association.Available() || TDesktopAssociation::PromptTurnedOff() || association.IsDefaultEditor())
+        return;
+    AskAndRegister(association, parent);
+}
+
+void StartAssociationCheck(const TDesktopAssociation &association, QWidget *parent)
+{
+    if (!association.Available() || TDesktopAssociation::PromptTurnedOff())
+        return;
+    auto *process = new QProcess(parent);
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    QObject::connect(process, &QProcess::finished, parent, [process, association, parent](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        // No answer counts as "not the default", as the blocking check takes it.
+        const QString entry = status == QProcess::NormalExit && code == 0
+                                  ? QString::fromUtf8(process->readAllStandardOutput()).trimmed()
+                                  : QString();
+        if (!IsDefaultEditor(entry.toStdString()))
+            AskAndRegister(association, parent);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            process->deleteLater();
+    });
+    process->start(association.Tool, {QStringLiteral("query"), QStringLiteral("default"), kMimeType},
+                   QIODevice::ReadOnly);
 }
 
 } // namespace vemora

@@ -46,5 +46,8 @@ private:
 // The start-up check: asks with the prompt when the editor is not the default and the
 // question is not turned off; "Yes" registers.
 void RunAssociationCheck(const TDesktopAssociation &association, QWidget *parent = nullptr);
+// The same check without holding up the window: the MIME tool answers in the background
+// (it can take a second or more), and the prompt shows over parent once it has.
+void StartAssociationCheck(const TDesktopAssociation &association, QWidget *parent);
 
 } // namespace vemora
