@@ -225,6 +225,12 @@ struct TCSSReader::TImpl
     static std::uint32_t At(std::size_t offset) { return static_cast<std::uint32_t>(offset); }
 
     // The comments cut out of the coming item's text go in front of it, in the same parent.
+    void Remember(TCSSData &data) const
+    {
+        if (Owner.m_remember)
+            data.RememberAsRead();
+    }
+
     std::uint8_t PlaceCuts(TCSSNode *parent)
     {
         const std::size_t count = Cuts.size();
@@ -233,7 +239,7 @@ struct TCSSReader::TImpl
             data.Source = Source;
             data.Span = {At(cut.Own), At(cut.Own), At(cut.End), At(cut.End), At(cut.End)};
             data.SourceFlags = sfEmbedded;
-            data.RememberAsRead();
+            Remember(data);
             Tree.AddChild(parent, std::move(data));
         }
         Cuts.clear();
@@ -246,7 +252,7 @@ struct TCSSReader::TImpl
         data.Source = Source;
         data.Span = {At(Gap), At(own), At(end), At(end), At(end)};
         data.SourceFlags |= flags;
-        data.RememberAsRead();
+        Remember(data);
         Gap = end;
         return Tree.AddChild(parent, std::move(data));
     }
@@ -257,7 +263,7 @@ struct TCSSReader::TImpl
         data.Source = Source;
         data.Span = {At(Gap), At(own), At(head), At(head), At(head)};
         data.SourceFlags |= flags;
-        data.RememberAsRead();
+        Remember(data);
         Gap = head;
         return Tree.AddChild(parent, std::move(data));
     }
@@ -340,7 +346,7 @@ struct TCSSReader::TImpl
                 data.Source = Source;
                 data.Span = head->Data.Span;
                 data.SourceFlags = static_cast<std::uint8_t>(sfGrouped | flags);
-                data.RememberAsRead();
+                Remember(data);
                 Tree.AddChild(target, std::move(data));
             }
             return;
@@ -392,7 +398,7 @@ struct TCSSReader::TImpl
             }
             if (rules && !declarations) {
                 data.Kind = nkMedia;
-                data.RememberAsRead();
+                Remember(data);
             }
         }
         return true;

@@ -34,7 +34,9 @@ std::string FormatSheetText(std::string text, const TWriterOptions &options, ISh
     TProjectTree tree;
     const std::string lineBreak(DetectLineBreak(text));
     TCSSNode *file = NewSheet(tree, name, lineBreak);
-    TCSSReader(tree, shorthands).ReadSource(file, TSourceRef::Make(std::move(text)));
+    TCSSReader reader(tree, shorthands);
+    reader.SetRemembersAsRead(false);
+    reader.ReadSource(file, TSourceRef::Make(std::move(text)));
     std::string out;
     WriteStyleSheet(file, options, [&out](std::string_view piece) {
         out.append(piece);
@@ -86,6 +88,12 @@ std::string TSheetPieces::Start()
     if (m_marked)
         m_buffer.erase(0, kByteOrderMark.size());
     return {};
+}
+
+void TSheetPieces::SetRemembersAsRead(bool remember)
+{
+    for (auto &slot : m_slots)
+        slot->Reader.SetRemembersAsRead(remember);
 }
 
 TProjectTree &TSheetPieces::Tree() { return m_slots[m_current]->Tree; }
@@ -216,6 +224,9 @@ std::string ForEachPiece(TSheetPieces &pieces, const std::function<std::string(c
             piece = ready[used % 2];
         }
         error = use(piece);
+        // The items go in this thread, which has time to spare while the next piece is read.
+        if (!piece.LastSource)
+            piece.Tree->DeleteChildren(piece.File);
         {
             const std::lock_guard lock(mutex);
             ++used;
@@ -235,6 +246,8 @@ std::string FormatSheetStream(const TReadMore &read, const TWriterOptions &optio
                               const TPut &put, std::string_view name, std::size_t pieceSize)
 {
     TSheetPieces pieces(read, shorthands, name, pieceSize);
+    // Only the layout is written: no item is saved from what it was read as.
+    pieces.SetRemembersAsRead(false);
     if (std::string error = pieces.Start(); !error.empty())
         return error;
     const std::string_view lineBreak

@@ -39,6 +39,8 @@ public:
     TSheetPieces(const TSheetPieces &) = delete;
     TSheetPieces &operator=(const TSheetPieces &) = delete;
 
+    // Whether the items keep what they were read as (TCSSReader::SetRemembersAsRead).
+    void SetRemembersAsRead(bool remember);
     // Returns read's error, empty on success.
     std::string Start();
     // The tree and the style sheet item of the piece read last.
