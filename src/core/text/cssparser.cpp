@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/base/bytescan.h"
 #include "core/base/textutils.h"
 
 namespace vemora {
@@ -523,22 +524,6 @@ TOpenText ScanOpenText(std::string_view text, TOpenText state, std::size_t *colo
     return state;
 }
 
-namespace {
-
-constexpr std::array<bool, 256> kQuoteOrEscape = MakeTable("\"'\\");
-
-bool HoldsAny(std::string_view text, const std::array<bool, 256> &table)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
-    bool found = false;
-    // No early exit: a plain loop over a table the compiler can unroll.
-    for (std::size_t i = 0; i < text.size(); ++i)
-        found |= table[p[i]];
-    return found;
-}
-
-} // namespace
-
 bool MayLeaveOpen(std::string_view text)
 {
     // Brackets are followed on a small stack, so most values with functions are known to be
@@ -576,7 +561,7 @@ bool MayLeaveOpen(std::string_view text)
 std::string_view TrimRightKeepingLineEnd(std::string_view text)
 {
     const std::string_view trimmed = TrimRight(text);
-    if (trimmed.size() == text.size() || !HoldsAny(trimmed, kQuoteOrEscape))
+    if (trimmed.size() == text.size() || FindAnyOf<'"', '\'', '\\'>(trimmed) == trimmed.size())
         return trimmed;
 
     TOpenText state = ScanOpenText(trimmed);
