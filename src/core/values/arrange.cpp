@@ -127,11 +127,17 @@ bool TArrange::IsShorthand(std::string_view name)
     m_name = ToLowerAscii(Trim(name));
     if (m_name.empty() || m_name.find_first_of("[]") != std::string::npos)
         return false;
-    const std::string key = "[" + m_name + "]";
+    // Name by name ("[a][b]"), without a key made for the search: every declaration read
+    // asks.
     for (std::size_t group = 0; group < kGroups.size(); ++group) {
-        if (kGroups[group].Names.find(key) != std::string_view::npos) {
-            m_group = static_cast<int>(group);
-            return true;
+        const std::string_view names = kGroups[group].Names;
+        for (std::size_t open = 0; open < names.size();) {
+            const std::size_t close = names.find(']', open);
+            if (names.substr(open + 1, close - open - 1) == m_name) {
+                m_group = static_cast<int>(group);
+                return true;
+            }
+            open = close + 1;
         }
     }
     return false;
