@@ -325,7 +325,7 @@ struct TCSSReader::TImpl
     {
         std::string_view name;
         std::string_view rawValue;
-        SplitDeclarationView(text, name, rawValue);
+        const bool colon = SplitDeclarationView(text, name, rawValue);
         bool important = false;
         const std::string_view value = SplitImportantView(rawValue, important);
         TCSSNode *target = DeclarationTarget();
@@ -352,7 +352,7 @@ struct TCSSReader::TImpl
             return;
         }
         AddProperty(target, name, value, important, own, end,
-                    DeclarationHasColon(text) ? flags : static_cast<std::uint8_t>(flags | sfNoColon));
+                    colon ? flags : static_cast<std::uint8_t>(flags | sfNoColon));
     }
 
     void OpenBlock(std::string_view text, std::size_t own, std::size_t head)

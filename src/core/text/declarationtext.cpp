@@ -36,7 +36,7 @@ std::size_t FirstColon(std::string_view text)
 
 } // namespace
 
-void SplitDeclarationView(std::string_view text, std::string_view &name, std::string_view &value)
+bool SplitDeclarationView(std::string_view text, std::string_view &name, std::string_view &value)
 {
     // A line end that closes a string or follows a backslash stays: without it the string
     // would take in what is written after it.
@@ -46,11 +46,12 @@ void SplitDeclarationView(std::string_view text, std::string_view &name, std::st
         name = trim(text.substr(0, colon));
         if (!name.empty()) {
             value = trim(text.substr(colon + 1));
-            return;
+            return true;
         }
     }
     name = text == ":" ? std::string_view() : trim(text);
     value = {};
+    return colon != std::string_view::npos;
 }
 
 bool DeclarationHasColon(std::string_view text)
