@@ -165,7 +165,7 @@ std::string ForEachPiece(TSheetPieces &pieces, const std::function<std::string(c
     std::string error;
     if (!pieces.Next(error))
         return error;
-    if (pieces.Done() || std::thread::hardware_concurrency() < 2)
+    if (pieces.Done() || pieces.PieceSize() < (64u << 10) || std::thread::hardware_concurrency() < 2)
         return UsePiecesInTurn(pieces, use);
 
     // From here on only the reading thread touches pieces; this one uses what it hands over.

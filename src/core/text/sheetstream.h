@@ -56,6 +56,7 @@ public:
     bool Next(std::string &error);
     // Whether the piece read last ends the sheet.
     bool Done() const { return m_done; }
+    std::size_t PieceSize() const { return m_pieceSize; }
     // The text the items of the piece were read from, with the blanks in front of each.
     std::string_view Text() const;
     // While the last piece is read: its source, whose text after its last item (from its
@@ -87,7 +88,8 @@ struct TSheetPiece
 
 // Hands every piece of a started pieces to use, in order, in the calling thread, and reads
 // the next piece in a second thread meanwhile (the two trees of pieces take turns), so that
-// writing and reading overlap. Returns the first error of use or of reading.
+// writing and reading overlap. Pieces under 64 KiB are read in this thread: handing them
+// over would cost more than it saves. Returns the first error of use or of reading.
 std::string ForEachPiece(TSheetPieces &pieces, const std::function<std::string(const TSheetPiece &)> &use);
 
 // The formatted text of a sheet read whole (the tree the editor builds), followed by the
