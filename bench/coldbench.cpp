@@ -5,8 +5,9 @@
 // way, for comparison. ColdReadWrite and ColdOpen run in this process on fresh memory: all
 // the memory of the iteration before is handed back to the system first, so every page is
 // touched for the first time again. ColdStreamFormat formats it as "format" does, read a
-// piece at a time; ColdFormatProcessHuge and ColdSetInPlaceProcessHuge run "format" and
-// "set --in-place" on the sheet ten times over (200 MB). With the GUI built,
+// piece at a time; ColdFormatProcessHuge, ColdFormatInPlaceProcessHuge and
+// ColdSetInPlaceProcessHuge run "format", "format --in-place" and "set --in-place" on the
+// sheet ten times over (200 MB). With the GUI built,
 // ColdOpenInEditor adds the tree view and the code page showing the file.
 
 #include <benchmark/benchmark.h>
@@ -166,6 +167,14 @@ void BM_ColdFormatProcessHuge(benchmark::State &state)
     RunOnHugeSheet(state, {VEMORA_CLI, "format", "-o", OutputPath()});
 }
 BENCHMARK(BM_ColdFormatProcessHuge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// "format --in-place" of the 200 MB sheet: read a piece at a time into its .temp, the old
+// text kept as .bak.
+void BM_ColdFormatInPlaceProcessHuge(benchmark::State &state)
+{
+    RunOnHugeSheet(state, {VEMORA_CLI, "format", "--in-place"});
+}
+BENCHMARK(BM_ColdFormatInPlaceProcessHuge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // "set --in-place" of one declaration in the 200 MB sheet: the pieces without a change go
 // out as they were read.

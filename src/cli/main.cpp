@@ -475,11 +475,34 @@ int Format(const std::vector<std::string> &args)
         return text;
     };
 
+    // A style sheet in bytes, formatted a piece at a time as it is read.
+    const auto streamSheet = [&](TInputPieces &in, const std::string &path, const TPut &put) {
+        const TReadMore read = [&in](std::string &buffer, bool &done) { return in.Read(buffer, done); };
+        return FormatSheetStream(read, options, &shorthands, put, path);
+    };
+
     if (inPlace) {
         for (const std::string &path : files) {
             if (std::string error = RefuseSpecialFile(path); !error.empty()) {
                 status = Fail(error);
                 continue;
+            }
+            // A sheet in bytes goes through once, as it is read, into the file's .temp.
+            if (path != "-" && !IsDocumentPath(path)) {
+                TInputPieces in(path);
+                std::string error = in.Error().empty() ? in.ReadHead() : in.Error();
+                if (!error.empty()) {
+                    status = Fail(error);
+                    continue;
+                }
+                if (const TLoadedText probe = DecodeText(in.Head(), path); probe.Ok() && probe.Encoding == TTextEncoding::teBytes) {
+                    std::string notice;
+                    error = WriteFileWithBackup(path, [&](const TPut &put) { return streamSheet(in, path, put); }, &notice);
+                    Note(notice);
+                    if (!error.empty())
+                        status = Fail(error);
+                    continue;
+                }
             }
             TLoadedText input = ReadInput(path);
             if (!input.Ok()) {
@@ -516,12 +539,12 @@ int Format(const std::vector<std::string> &args)
             }
             const std::string name = path == "-" ? std::string("standard input") : path;
             const TLoadedText probe = DecodeText(in.Head(), name);
-            const TReadMore read = [&in](std::string &buffer, bool &done) { return in.Read(buffer, done); };
             if (!IsDocumentPath(path) && probe.Ok() && probe.Encoding == TTextEncoding::teBytes) {
-                if (std::string error = FormatSheetStream(read, options, &shorthands, put, path); !error.empty())
+                if (std::string error = streamSheet(in, path, put); !error.empty())
                     return error;
                 continue;
             }
+            const TReadMore read = [&in](std::string &buffer, bool &done) { return in.Read(buffer, done); };
             std::string all;
             std::string readError;
             for (bool end = false; !end && readError.empty();)

@@ -55,11 +55,24 @@ endif()
 file(WRITE ${WORK}/c.css "c{color:bl")
 file(WRITE ${WORK}/c.css.bak "c{color:red}")
 file(WRITE ${WORK}/c.css.vemora-journal "vemora in-place save\n")
-execute_process(COMMAND ${TOOL} set ${WORK}/c.css c color green --in-place RESULT_VARIABLE status ERROR_VARIABLE error)
-file(READ ${WORK}/c.css kept)
-if(status EQUAL 0 OR NOT error MATCHES "did not finish.*Its text before that save is in \"[^\"]*c.css.bak\""
-   OR NOT kept STREQUAL "c{color:bl")
-    message(FATAL_ERROR "a file with a journal must not be overwritten: ${status} [${error}] ${kept}")
+foreach(command "set;${WORK}/c.css;c;color;green;--in-place" "format;--in-place;${WORK}/c.css")
+    execute_process(COMMAND ${TOOL} ${command} RESULT_VARIABLE status ERROR_VARIABLE error)
+    file(READ ${WORK}/c.css kept)
+    if(status EQUAL 0 OR NOT error MATCHES "did not finish.*Its text before that save is in \"[^\"]*c.css.bak\""
+       OR NOT kept STREQUAL "c{color:bl")
+        message(FATAL_ERROR "${command}: a file with a journal must not be overwritten: ${status} [${error}] ${kept}")
+    endif()
+endforeach()
+
+# A file with a second name (a hard link) is formatted where it is: both names see the new
+# text, the .bak holds the old one.
+file(WRITE ${WORK}/d.css "d{margin:0}")
+file(CREATE_LINK ${WORK}/d.css ${WORK}/d2.css)
+execute_process(COMMAND ${TOOL} format --compact --in-place ${WORK}/d.css RESULT_VARIABLE status ERROR_VARIABLE error)
+file(READ ${WORK}/d2.css other)
+file(READ ${WORK}/d.css.bak old)
+if(NOT status EQUAL 0 OR NOT other STREQUAL "d{margin:0;}\n" OR NOT old STREQUAL "d{margin:0}")
+    message(FATAL_ERROR "format --in-place of a linked file: ${status} [${error}] [${other}] [${old}]")
 endif()
 
 # -o onto a link that names no file yet makes the file; the link stays a link.

@@ -119,28 +119,27 @@ std::string SetRuleValuesStream(const TReadMore &read, IShorthandSplitter *short
     if (std::string error = put(pieces.ByteOrderMark()); !error.empty())
         return error;
     const TWriterOptions options;
-    std::string error;
-    while (pieces.Next(error)) {
-        const TSetResult piece = SetRuleValues(pieces.Tree(), pieces.File(), selector, property, value, false);
-        result.Rules += piece.Rules;
-        result.Changed += piece.Changed;
+    // Stops the pieces once the sheet is known to need the whole of it.
+    constexpr std::string_view kWhole = "\x01whole";
+    std::string error = ForEachPiece(pieces, [&](const TSheetPiece &piece) -> std::string {
+        const TSetResult set = SetRuleValues(*piece.Tree, piece.File, selector, property, value, false);
+        result.Rules += set.Rules;
+        result.Changed += set.Changed;
         // Nothing changed: every item is written from its source, the text as it was read.
-        if (piece.Changed == 0) {
-            error = put(pieces.Text());
-        } else {
-            const std::vector<bool> all(pieces.File()->ChildCount(), true);
-            bool lookedAround = false;
-            const std::string text
-                = StyleItemsText(pieces.File(), all, pieces.LastSource(), options, false, 0, UINT32_MAX, &lookedAround);
-            if (lookedAround) {
-                result.WholeSheet = true;
-                return {};
-            }
-            error = put(text);
+        if (set.Changed == 0)
+            return put(piece.Text);
+        const std::vector<bool> all(piece.File->ChildCount(), true);
+        bool lookedAround = false;
+        const std::string text
+            = StyleItemsText(piece.File, all, piece.LastSource, options, false, 0, UINT32_MAX, &lookedAround);
+        if (lookedAround) {
+            result.WholeSheet = true;
+            return std::string(kWhole);
         }
-        if (!error.empty())
-            break;
-    }
+        return put(text);
+    });
+    if (error == kWhole)
+        return {};
     if (error.empty() && result.Rules > 0 && result.Changed == 0)
         result.WholeSheet = true;
     return error;

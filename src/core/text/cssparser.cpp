@@ -2,7 +2,11 @@
 
 #include <array>
 #include <cctype>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
+#include "core/base/bytescan.h"
 #include "core/base/textutils.h"
 
 namespace vemora {
@@ -21,6 +25,42 @@ constexpr std::array<bool, 256> MakeTable(std::string_view chars)
 constexpr std::array<bool, 256> kSpecial = MakeTable("{};/<>\"'()[]\\");
 // Inside brackets only these bytes matter.
 constexpr std::array<bool, 256> kInBlock = MakeTable("\\\"'()[]{}/");
+
+// The first byte from from on that table marks (kInBlock, or kSpecial with statement),
+// sixteen bytes looked at a time: the text between those bytes is most of a sheet. The
+// vector test lets a few other bytes through ("|", "="), which the table then turns down.
+template <bool statement>
+std::size_t SkipPlain(std::string_view text, std::size_t from)
+{
+    const std::array<bool, 256> &table = statement ? kSpecial : kInBlock;
+    const char *p = text.data();
+    const std::size_t size = text.size();
+#if defined(__SSE2__)
+    while (from + 16 <= size) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + from));
+        const auto is = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+        // "(" ")" differ in their last bit; "[" "\\" "]" become "{" "|" "}" with 0x20 set.
+        const __m128i pair = _mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE)));
+        const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
+        __m128i hit = _mm_or_si128(is(v, '"'), is(v, '\''));
+        hit = _mm_or_si128(hit, _mm_or_si128(is(pair, '('), is(v, '/')));
+        hit = _mm_or_si128(hit, _mm_or_si128(is(folded, '{'), _mm_or_si128(is(folded, '|'), is(folded, '}'))));
+        if constexpr (statement)
+            hit = _mm_or_si128(hit, _mm_or_si128(is(v, ';'), _mm_or_si128(is(pair, '<'), is(v, '>'))));
+        int mask = _mm_movemask_epi8(hit);
+        while (mask != 0) {
+            const std::size_t at = from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+            if (table[static_cast<unsigned char>(p[at])])
+                return at;
+            mask &= mask - 1;
+        }
+        from += 16;
+    }
+#endif
+    while (from < size && !table[static_cast<unsigned char>(p[from])])
+        ++from;
+    return from;
+}
 
 bool EqualsLower(char c, char lower) { return c == lower || c == lower - 32; }
 bool IsLineEnd(char c) { return c == '\n' || c == '\r' || c == '\f'; }
@@ -148,8 +188,7 @@ void TCSSParser::SkipBlock()
             ++m_cursor;
             break;
         }
-        while (m_cursor < size && !kInBlock[static_cast<unsigned char>(m_text[m_cursor])])
-            ++m_cursor;
+        m_cursor = SkipPlain<false>(m_text, m_cursor);
     }
 }
 
@@ -253,8 +292,7 @@ bool TCSSParser::Next()
     m_atEnd = false;
     const std::size_t size = m_text.size();
     while (true) {
-        while (m_cursor < size && !kSpecial[static_cast<unsigned char>(m_text[m_cursor])])
-            ++m_cursor;
+        m_cursor = SkipPlain<true>(m_text, m_cursor);
         if (m_cursor >= size) {
             if (m_ended)
                 return false;
@@ -486,33 +524,14 @@ TOpenText ScanOpenText(std::string_view text, TOpenText state, std::size_t *colo
     return state;
 }
 
-namespace {
-
-constexpr std::array<bool, 256> kMayOpen = MakeTable("\"'\\/([{");
-constexpr std::array<bool, 256> kQuoteOrEscape = MakeTable("\"'\\");
-
-bool HoldsAny(std::string_view text, const std::array<bool, 256> &table)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
-    bool found = false;
-    // No early exit: a plain loop over a table the compiler can unroll.
-    for (std::size_t i = 0; i < text.size(); ++i)
-        found |= table[p[i]];
-    return found;
-}
-
-} // namespace
-
 bool MayLeaveOpen(std::string_view text)
 {
     // Brackets are followed on a small stack, so most values with functions are known to be
     // closed without the full scan; a quote, an escape or a comment still asks for it.
     char open[32];
     std::size_t depth = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = SkipPlain<false>(text, 0); i < text.size(); i = SkipPlain<false>(text, i + 1)) {
         const char c = text[i];
-        if (!kMayOpen[static_cast<unsigned char>(c)] && c != ')' && c != ']' && c != '}')
-            continue;
         switch (c) {
         case '(':
         case '[':
@@ -542,7 +561,7 @@ bool MayLeaveOpen(std::string_view text)
 std::string_view TrimRightKeepingLineEnd(std::string_view text)
 {
     const std::string_view trimmed = TrimRight(text);
-    if (trimmed.size() == text.size() || !HoldsAny(trimmed, kQuoteOrEscape))
+    if (trimmed.size() == text.size() || FindAnyOf<'"', '\'', '\\'>(trimmed) == trimmed.size())
         return trimmed;
 
     TOpenText state = ScanOpenText(trimmed);

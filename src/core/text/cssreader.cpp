@@ -64,56 +64,6 @@ bool IsDeclarationAtRule(std::string_view prelude)
                       "stylistic", "styleset", "character-variant", "ornaments", "annotation"});
 }
 
-std::string CollapseSelectorBlanks(std::string_view text)
-{
-    // Strings, escapes and unquoted url( keep their blanks, found as the scanner finds
-    // them; a line end that closes a string stays a line end, or the string would go on.
-    std::string out;
-    out.reserve(text.size());
-    TOpenText state;
-    bool blank = false;
-    char lineEnd = 0; // the line end that closed a string, kept as it was
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        const bool plain = !state.Quote && !state.RawUrl && !state.Escape && !state.Comment;
-        if (plain && IsBlank(c)) {
-            blank = true;
-            ++i;
-            continue;
-        }
-        if (state.Quote && !state.Escape && (c == '\n' || c == '\r' || c == '\f')) {
-            state.Quote = 0;
-            blank = true;
-            lineEnd = c;
-            ++i;
-            continue;
-        }
-        if (blank && !out.empty())
-            out += lineEnd ? lineEnd : ' ';
-        blank = false;
-        lineEnd = 0;
-        const std::size_t next = StepOpenText(text, i, state);
-        out.append(text.substr(i, next - i));
-        i = next;
-    }
-    return out;
-}
-
-bool NeedsBlankCollapse(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (IsBlank(text[i]) && (text[i] != ' ' || (i + 1 < text.size() && IsBlank(text[i + 1]))))
-            return true;
-    return false;
-}
-
-std::string_view DetectLineBreak(std::string_view text)
-{
-    const std::size_t at = text.find('\n');
-    return at == std::string_view::npos ? std::string_view() : at > 0 && text[at - 1] == '\r' ? "\r\n" : "\n";
-}
-
 TCSSReader::TCSSReader(TProjectTree &tree, IShorthandSplitter *shorthands) : m_tree(tree), m_shorthands(shorthands)
 {
     m_newStyleSheet = [this](TCSSNode *near) {
@@ -220,6 +170,12 @@ struct TCSSReader::TImpl
 
     static std::uint32_t At(std::size_t offset) { return static_cast<std::uint32_t>(offset); }
 
+    void Remember(TCSSData &data) const
+    {
+        if (Owner.m_remember)
+            data.RememberAsRead();
+    }
+
     // The comments cut out of the coming item's text go in front of it, in the same parent.
     std::uint8_t PlaceCuts(TCSSNode *parent)
     {
@@ -229,7 +185,7 @@ struct TCSSReader::TImpl
             data.Source = Source;
             data.Span = {At(cut.Own), At(cut.Own), At(cut.End), At(cut.End), At(cut.End)};
             data.SourceFlags = sfEmbedded;
-            data.RememberAsRead();
+            Remember(data);
             Tree.AddChild(parent, std::move(data));
         }
         Cuts.clear();
@@ -242,7 +198,7 @@ struct TCSSReader::TImpl
         data.Source = Source;
         data.Span = {At(Gap), At(own), At(end), At(end), At(end)};
         data.SourceFlags |= flags;
-        data.RememberAsRead();
+        Remember(data);
         Gap = end;
         return Tree.AddChild(parent, std::move(data));
     }
@@ -253,7 +209,7 @@ struct TCSSReader::TImpl
         data.Source = Source;
         data.Span = {At(Gap), At(own), At(head), At(head), At(head)};
         data.SourceFlags |= flags;
-        data.RememberAsRead();
+        Remember(data);
         Gap = head;
         return Tree.AddChild(parent, std::move(data));
     }
@@ -315,7 +271,7 @@ struct TCSSReader::TImpl
     {
         std::string_view name;
         std::string_view rawValue;
-        SplitDeclarationView(text, name, rawValue);
+        const bool colon = SplitDeclarationView(text, name, rawValue);
         bool important = false;
         const std::string_view value = SplitImportantView(rawValue, important);
         TCSSNode *target = DeclarationTarget();
@@ -336,13 +292,13 @@ struct TCSSReader::TImpl
                 data.Source = Source;
                 data.Span = head->Data.Span;
                 data.SourceFlags = static_cast<std::uint8_t>(sfGrouped | flags);
-                data.RememberAsRead();
+                Remember(data);
                 Tree.AddChild(target, std::move(data));
             }
             return;
         }
         AddProperty(target, name, value, important, own, end,
-                    DeclarationHasColon(text) ? flags : static_cast<std::uint8_t>(flags | sfNoColon));
+                    colon ? flags : static_cast<std::uint8_t>(flags | sfNoColon));
     }
 
     void OpenBlock(std::string_view text, std::size_t own, std::size_t head)
@@ -388,7 +344,7 @@ struct TCSSReader::TImpl
             }
             if (rules && !declarations) {
                 data.Kind = nkMedia;
-                data.RememberAsRead();
+                Remember(data);
             }
         }
         return true;

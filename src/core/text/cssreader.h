@@ -67,6 +67,11 @@ public:
     std::size_t ReadPiece(TCSSNode *container, const TSourceRef &source, bool last, std::size_t from = 0,
                           std::size_t end = std::string_view::npos);
 
+    // Off: the items keep no fingerprint of what was read, so the writer that saves takes
+    // them all for changed. For text that is only ever written in the layout (format),
+    // where the fingerprint costs time and serves nothing.
+    void SetRemembersAsRead(bool remember) { m_remember = remember; }
+
     // The last rule the reader made, for callers that focus what was typed.
     TCSSNode *LastRule() const { return m_lastRule; }
 
@@ -76,6 +81,7 @@ private:
     TNewStyleSheet m_newStyleSheet;
     IShorthandSplitter *m_shorthands = nullptr;
     TCSSNode *m_lastRule = nullptr;
+    bool m_remember = true;
 };
 
 // The at-rules whose blocks hold rules and are kept as block items like "@media".

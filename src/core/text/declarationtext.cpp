@@ -1,5 +1,6 @@
 #include "core/text/declarationtext.h"
 
+#include "core/base/bytescan.h"
 #include "core/base/textutils.h"
 #include "core/text/cssparser.h"
 
@@ -14,22 +15,13 @@ namespace {
 // written back around it.
 std::size_t FirstColon(std::string_view text)
 {
-    // Bytes that may open a string, comment, escape or bracket; one table look a byte.
-    static constexpr auto kOpens = [] {
-        std::array<bool, 256> table{};
-        for (unsigned char c : std::string_view("\"'\\/([{"))
-            table[c] = true;
-        return table;
-    }();
-    // Up to the first of them nothing is open, so a colon met before it is the one.
-    std::size_t plain = 0;
-    while (plain < text.size() && !kOpens[static_cast<unsigned char>(text[plain])]) {
-        if (text[plain] == ':')
-            return plain;
-        ++plain;
-    }
+    // Up to the first byte that may open a string, comment, escape or bracket nothing is
+    // open, so a colon met before it is the one.
+    const std::size_t plain = FindAnyOf<':', '"', '\'', '\\', '/', '(', '[', '{'>(text);
     if (plain == text.size())
         return std::string_view::npos;
+    if (text[plain] == ':')
+        return plain;
     // Outside brackets too: a name is never bracketed, and a colon in "a[x:y]" is no
     // declaration's.
     TOpenText state;
@@ -44,7 +36,7 @@ std::size_t FirstColon(std::string_view text)
 
 } // namespace
 
-void SplitDeclarationView(std::string_view text, std::string_view &name, std::string_view &value)
+bool SplitDeclarationView(std::string_view text, std::string_view &name, std::string_view &value)
 {
     // A line end that closes a string or follows a backslash stays: without it the string
     // would take in what is written after it.
@@ -54,11 +46,12 @@ void SplitDeclarationView(std::string_view text, std::string_view &name, std::st
         name = trim(text.substr(0, colon));
         if (!name.empty()) {
             value = trim(text.substr(colon + 1));
-            return;
+            return true;
         }
     }
     name = text == ":" ? std::string_view() : trim(text);
     value = {};
+    return colon != std::string_view::npos;
 }
 
 bool DeclarationHasColon(std::string_view text)

@@ -14,8 +14,8 @@ struct TDeclarationParts
     std::string Value;
 };
 TDeclarationParts SplitDeclaration(std::string_view text);
-// The same without copies; the views point into text.
-void SplitDeclarationView(std::string_view text, std::string_view &name, std::string_view &value);
+// The same without copies; the views point into text. Returns DeclarationHasColon(text).
+bool SplitDeclarationView(std::string_view text, std::string_view &name, std::string_view &value);
 // Whether a declaration's text has its colon: "--x" has none, and a browser
 // drops it, where "--x:" is a custom property with an empty value.
 bool DeclarationHasColon(std::string_view text);

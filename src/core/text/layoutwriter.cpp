@@ -407,6 +407,13 @@ void TLayoutSheetStream::Items()
     s.Writer.Walk(s.Stack, nullptr, UINT32_MAX, true);
 }
 
+void TLayoutSheetStream::Items(const TCSSNode *file)
+{
+    m_impl->File = file;
+    m_impl->Stack.front().Node = file;
+    Items();
+}
+
 std::string TLayoutSheetStream::Finish()
 {
     TImpl &s = *m_impl;

@@ -48,6 +48,9 @@ public:
     // Writes the children file holds now, the next items of the sheet; the caller deletes
     // them before it reads the next ones.
     void Items();
+    // The same for the items of another style sheet item that stands for the same sheet
+    // (the next piece, read into a tree of its own).
+    void Items(const TCSSNode *file);
     // Ends the sheet (its last blanks trimmed) and hands put the rest. Returns put's first error.
     std::string Finish();
 

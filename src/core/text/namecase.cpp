@@ -236,6 +236,16 @@ void AppendPropertyCase(std::string &out, std::string_view name, bool upper)
 
 void AppendSelectorCase(std::string &out, std::string_view selector, bool upper, bool caseSensitiveElements)
 {
+    // Most selectors hold no letter the change would touch: they stay as they are. No early
+    // exit, so that the loop goes a vector at a time.
+    const char first = upper ? 'a' : 'A';
+    bool touched = false;
+    for (const char c : selector)
+        touched |= static_cast<unsigned char>(c - first) < 26;
+    if (!touched) {
+        out.append(selector);
+        return;
+    }
     TSelectorCaser(out, selector, upper, caseSensitiveElements).Run();
 }
 

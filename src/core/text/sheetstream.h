@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,9 @@ using TReadMore = std::function<std::string(std::string &buffer, bool &end)>;
 
 // A style sheet read a piece at a time into the children of a style sheet item of its own
 // tree: Start reads up to the first line end (what the whole sheet's layout needs first),
-// then each Next drops the items of the piece before and reads those of the next one.
+// then each Next reads the next piece. Two trees take turns, so that the items of one piece
+// can still be written (by another thread) while the next is read into the other; Next
+// drops the items of the piece before the last one.
 class TSheetPieces
 {
 public:
@@ -36,17 +39,24 @@ public:
     TSheetPieces(const TSheetPieces &) = delete;
     TSheetPieces &operator=(const TSheetPieces &) = delete;
 
+    // Whether the items keep what they were read as (TCSSReader::SetRemembersAsRead).
+    void SetRemembersAsRead(bool remember);
     // Returns read's error, empty on success.
     std::string Start();
-    TProjectTree &Tree() { return m_tree; }
-    TCSSNode *File() const { return m_file; }
+    // The tree and the style sheet item of the piece read last.
+    TProjectTree &Tree();
+    TCSSNode *File() const;
     // The line break of the sheet (its first line end's); empty when it has none.
     std::string_view LineBreak() const { return m_lineBreak; }
     // The UTF-8 byte order mark the sheet starts with, which is no text of the piece.
     std::string_view ByteOrderMark() const;
     // The next piece's items as the children of File(); false at the end of the sheet, or
-    // with error set when read failed.
+    // with error set when read failed. Reads only the piece before the last one, which
+    // may be written meanwhile.
     bool Next(std::string &error);
+    // Whether the piece read last ends the sheet.
+    bool Done() const { return m_done; }
+    std::size_t PieceSize() const { return m_pieceSize; }
     // The text the items of the piece were read from, with the blanks in front of each.
     std::string_view Text() const;
     // While the last piece is read: its source, whose text after its last item (from its
@@ -54,20 +64,33 @@ public:
     const TSourceText *LastSource() const;
 
 private:
+    struct TSlot;
     TReadMore m_read;
-    TProjectTree m_tree;
-    TCSSNode *m_file = nullptr;
-    TCSSReader m_reader;
+    std::unique_ptr<TSlot> m_slots[2];
+    int m_current = 0; // the slot read last
     std::size_t m_pieceSize;
     std::string m_lineBreak;
     bool m_marked = false;
-    std::string m_buffer;
+    std::string m_buffer; // the first bytes, until the first piece takes them
     bool m_end = false;
     bool m_done = false;
     std::size_t m_want = 0;
-    TSourceRef m_source;   // the piece read last
-    std::size_t m_resume = 0; // where the next piece starts in it
 };
+
+// A piece as TSheetPieces read it.
+struct TSheetPiece
+{
+    TProjectTree *Tree = nullptr;
+    TCSSNode *File = nullptr;
+    std::string_view Text;                  // TSheetPieces::Text
+    const TSourceText *LastSource = nullptr; // TSheetPieces::LastSource
+};
+
+// Hands every piece of a started pieces to use, in order, in the calling thread, and reads
+// the next piece in a second thread meanwhile (the two trees of pieces take turns), so that
+// writing and reading overlap. Pieces under 64 KiB are read in this thread: handing them
+// over would cost more than it saves. Returns the first error of use or of reading.
+std::string ForEachPiece(TSheetPieces &pieces, const std::function<std::string(const TSheetPiece &)> &use);
 
 // The formatted text of a sheet read whole (the tree the editor builds), followed by the
 // sheet's line break when the text is not empty: what "format" writes for it.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "core/base/textutils.h"
 #include "core/values/valuekinds.h"
@@ -127,10 +129,22 @@ bool TArrange::IsShorthand(std::string_view name)
     m_name = ToLowerAscii(Trim(name));
     if (m_name.empty() || m_name.find_first_of("[]") != std::string::npos)
         return false;
-    const std::string key = "[" + m_name + "]";
-    for (std::size_t group = 0; group < kGroups.size(); ++group) {
-        if (kGroups[group].Names.find(key) != std::string_view::npos) {
-            m_group = static_cast<int>(group);
+    // Every declaration read asks: the names of the groups ("[a][b]") are listed once.
+    static const std::vector<std::pair<std::string_view, int>> kNames = [] {
+        std::vector<std::pair<std::string_view, int>> names;
+        for (std::size_t group = 0; group < kGroups.size(); ++group) {
+            const std::string_view list = kGroups[group].Names;
+            for (std::size_t open = 0; open < list.size();) {
+                const std::size_t close = list.find(']', open);
+                names.emplace_back(list.substr(open + 1, close - open - 1), static_cast<int>(group));
+                open = close + 1;
+            }
+        }
+        return names;
+    }();
+    for (const auto &[known, group] : kNames) {
+        if (known == m_name) {
+            m_group = group;
             return true;
         }
     }

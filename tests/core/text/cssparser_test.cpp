@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text/cssparser.h"
+#include "core/text/declarationtext.h"
 
 namespace vemora {
 namespace {
@@ -101,6 +102,38 @@ TEST(TCSSParser, NulIsAnOrdinaryCharacter)
 {
     const std::string text("a\0b{c:\0}", 8);
     EXPECT_EQ(Tokens(text), std::string("0:a\0b\n2:c:\0\n3:\n", 15));
+}
+
+// A declaration splits at its first colon outside strings, brackets, comments and escapes,
+// wherever that stands against the sixteen bytes the scan looks at at once; whether it has
+// one at all is told with the parts.
+TEST(DeclarationText, SplitsAtTheFirstColonThatCounts)
+{
+    struct TCase
+    {
+        std::string_view Text, Name, Value;
+        bool Colon;
+    };
+    const TCase cases[] = {
+        {"color: red", "color", "red", true},
+        {"--x", "--x", "", false},
+        {"--x:", "--x", "", true},
+        {": red", ": red", "", true},
+        {"a\\:b: c", "a\\:b", "c", true},
+        {"background-image-long-name: url(a:b)", "background-image-long-name", "url(a:b)", true},
+        {"content\\\"is-long-enough-for-a-step:x", "content\\\"is-long-enough-for-a-step", "x", true},
+        {"[grid-area-name-long:x]", "[grid-area-name-long:x]", "", false},
+        {"a/* the: comment */b: c", "a/* the: comment */b", "c", true},
+        {"sixteen-bytes-ab:c", "sixteen-bytes-ab", "c", true},
+    };
+    for (const TCase &c : cases) {
+        std::string_view name;
+        std::string_view value;
+        EXPECT_EQ(SplitDeclarationView(c.Text, name, value), c.Colon) << c.Text;
+        EXPECT_EQ(name, c.Name) << c.Text;
+        EXPECT_EQ(value, c.Value) << c.Text;
+        EXPECT_EQ(DeclarationHasColon(c.Text), c.Colon) << c.Text;
+    }
 }
 
 } // namespace

@@ -126,3 +126,43 @@ TEST(SheetStream, CorpusSheetsAsTheWholeTreeWritesThem)
         }
     }
 }
+
+// A failing read or write ends the sheet with its error, whether it meets the first piece
+// or one read ahead in the second thread; a failed read is the last one.
+TEST(SheetStream, FirstErrorEndsTheSheet)
+{
+    std::string sheet;
+    for (int i = 0; i < 20000; ++i)
+        sheet += "a" + std::to_string(i) + "{b:c}\n";
+    struct TCase
+    {
+        int FailingRead; // the call of read that fails (0: none)
+        int FailingPut;  // the call of put that fails (0: none)
+    };
+    for (const TCase c : {TCase{2, 0}, TCase{9, 0}, TCase{0, 1}}) {
+        SCOPED_TRACE(::testing::Message() << "read " << c.FailingRead << " put " << c.FailingPut);
+        TShorthandSplitter shorthands;
+        TWriterOptions options;
+        options.Format = true;
+        std::size_t at = 0;
+        int reads = 0;
+        int puts = 0;
+        const TReadMore read = [&](std::string &buffer, bool &end) {
+            if (++reads == c.FailingRead)
+                return std::string("read failed");
+            const std::size_t n = std::min<std::size_t>(16384, sheet.size() - at);
+            buffer.append(sheet, at, n);
+            at += n;
+            end = n == 0;
+            return std::string();
+        };
+        const std::string error = FormatSheetStream(
+            read, options, &shorthands,
+            [&](std::string_view) { return ++puts == c.FailingPut ? std::string("put failed") : std::string(); },
+            "sheet.css", 64u << 10);
+        EXPECT_EQ(error, c.FailingRead ? "read failed" : "put failed");
+        if (c.FailingRead) {
+            EXPECT_EQ(reads, c.FailingRead);
+        }
+    }
+}
