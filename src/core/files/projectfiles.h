@@ -180,6 +180,8 @@ public:
     // The text that saving item writes when the code view does not give one; nothing for
     // an item that has no text of its own (a folder, a file of another kind).
     std::optional<std::string> DocumentText(TCSSNode *item, std::string &error);
+    // What saving item writes: the code view's text while it edits the item, else DocumentText.
+    std::optional<std::string> TextToSave(TCSSNode *item, std::string &error);
     // Saves a file item through ".temp" and ".bak"; a missing file is first made from the
     // data folder's template for its extension. With skipSaved an item already "Saved" is
     // left alone. On failure the status stays as it was and the file or its ".bak" still

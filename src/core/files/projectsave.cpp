@@ -32,6 +32,13 @@ std::string TProjectFiles::WriteItemText(const TCSSNode *item, std::string &text
     return WriteFileWithoutBackup(path, text, *m_fileSystem, &notice);
 }
 
+std::optional<std::string> TProjectFiles::TextToSave(TCSSNode *item, std::string &error)
+{
+    if (std::optional<std::string> text = m_host.EditorText(item))
+        return text;
+    return DocumentText(item, error);
+}
+
 TSaveResult TProjectFiles::SaveFileItem(TCSSNode *item, bool skipSaved)
 {
     TSaveResult result;
@@ -79,14 +86,9 @@ TSaveResult TProjectFiles::SaveFileItem(TCSSNode *item, bool skipSaved)
             break;
         }
     }
-    std::optional<std::string> text = m_host.EditorText(item);
-    if (!text) {
-        text = DocumentText(item, result.Error);
-        if (!result.Error.empty())
-            return result;
-        if (!text)
-            return result; // a file of another kind has no text of ours to write
-    }
+    std::optional<std::string> text = TextToSave(item, result.Error);
+    if (!text || !result.Error.empty())
+        return result; // an error, or a file of another kind with no text of ours to write
     result.Error = WriteItemText(item, *text, path, created, result.Notice);
     if (!result.Error.empty())
         return result;
@@ -125,14 +127,9 @@ TSaveResult TProjectFiles::CSSSaveAs(TCSSNode *item, std::string_view newPath)
         if (!result.Error.empty())
             return result;
     }
-    std::optional<std::string> text = m_host.EditorText(item);
-    if (!text) {
-        text = DocumentText(item, result.Error);
-        if (!result.Error.empty())
-            return result;
-        if (!text)
-            return result;
-    }
+    std::optional<std::string> text = TextToSave(item, result.Error);
+    if (!text || !result.Error.empty())
+        return result; // an error, or a file of another kind with no text of ours to write
     result.Error = WriteItemText(item, *text, path, !FileExists(path), result.Notice);
     if (!result.Error.empty())
         return result;
