@@ -208,6 +208,7 @@ private Q_SLOTS:
             {"\n.c2 { color: var() }", 3, "--b", Qt::Key_Return, ": var(--brand"},    // a custom property
             {"\n.c3 { display: }", 2, " inline-fl", Qt::Key_Tab, "display: inline-flex"}, // a keyword of it
             {"\n. { }", 4, "ca", Qt::Key_Return, "\n.card"},                          // a class name
+            {"\n.c4 {  }", 2, "color: var(--b", Qt::Key_Return, "color: var(--brand"}, // typed on, a list open all along
         };
         auto type = [editor](const QString &text) {
             const QStringList lines = text.split(QLatin1Char('\n'));

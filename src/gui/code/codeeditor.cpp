@@ -403,9 +403,14 @@ void TCodeEditor::keyPressEvent(QKeyEvent *event)
         event->matches(QKeySequence::Undo) ? undo() : redo();
         return;
     }
-    // Enter or Tab on an open completion list takes the choice; nothing else happens.
+    // Enter or Tab on an open completion list takes the choice; a word character narrows it.
     if (Send(Base::SCI_AUTOCACTIVE)) {
         QsciScintilla::keyPressEvent(event);
+        // What ends a word starts another context ("var(", ": ", "; "): its own choices.
+        const QString typed = event->text();
+        if (m_completer && !isReadOnly() && typed.size() == 1 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            && QStringLiteral(":({;, ").contains(typed[0]))
+            ShowCompletion();
         return;
     }
     const bool lineEnd = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !isReadOnly()
