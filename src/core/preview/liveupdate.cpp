@@ -337,24 +337,28 @@ std::string LiveUpdateScript(std::size_t styleCount, const std::vector<TStyleCha
     return script;
 }
 
+template <typename TVisit>
+void TLiveFiles::ForEachFileItem(TVisit visit) const
+{
+    // Files hang under folders, documents and sheets (imports); rules hold none.
+    TProjectTree::Walk(m_tree.Root(), [&](TCSSNode *node) {
+        if (!InSet(FileAndFolderKinds, node->Data.Kind))
+            return false;
+        if (node->Data.Kind != nkDirectory)
+            visit(node);
+        return true;
+    });
+}
+
 TCSSNode *TLiveFiles::LoadedFile(const std::string &path) const
 {
     TCSSNode *found = nullptr;
-    // Files hang under folders, documents and sheets (imports); rules hold none.
-    std::vector<TCSSNode *> stack{m_tree.Root()};
-    while (!stack.empty()) {
-        TCSSNode *node = stack.back();
-        stack.pop_back();
-        for (TCSSNode *child : node->Children()) {
-            if (!InSet(FileAndFolderKinds, child->Data.Kind))
-                continue;
-            stack.push_back(child);
-            if (child->Data.Kind == nkDirectory || !child->ContentLoaded() || ExpandPath(ItemPath(child)) != path)
-                continue;
-            if (!found || (child->Data.Status == fsModified && found->Data.Status != fsModified))
-                found = child;
-        }
-    }
+    ForEachFileItem([&](TCSSNode *item) {
+        if (!item->ContentLoaded() || ExpandPath(ItemPath(item)) != path)
+            return;
+        if (!found || (item->Data.Status == fsModified && found->Data.Status != fsModified))
+            found = item;
+    });
     return found;
 }
 
@@ -376,19 +380,10 @@ TPreviewScope TLiveFiles::Scope(const std::vector<std::string> &documentPaths) c
     for (const std::string &path : documentPaths)
         if (IsAbsolutePath(path))
             scope.Folders.push_back(FolderPart(ExpandPath(path)));
-    std::vector<TCSSNode *> stack{m_tree.Root()};
-    while (!stack.empty()) {
-        TCSSNode *node = stack.back();
-        stack.pop_back();
-        for (TCSSNode *child : node->Children()) {
-            if (!InSet(FileAndFolderKinds, child->Data.Kind))
-                continue;
-            stack.push_back(child);
-            if (child->Data.Kind != nkDirectory)
-                if (const std::string path = ItemPath(child); IsAbsolutePath(path))
-                    scope.Files.insert(ExpandPath(path));
-        }
-    }
+    ForEachFileItem([&](TCSSNode *item) {
+        if (const std::string path = ItemPath(item); IsAbsolutePath(path))
+            scope.Files.insert(ExpandPath(path));
+    });
     return scope;
 }
 

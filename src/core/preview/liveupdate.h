@@ -100,6 +100,10 @@ public:
     std::optional<TDocumentStyles> DocumentStyles(TCSSNode *document) const;
 
 private:
+    // Calls visit with every file item of the project (folders are only walked through).
+    template <typename TVisit>
+    void ForEachFileItem(TVisit visit) const;
+
     TProjectTree &m_tree;
     TProjectFiles &m_files;
 };

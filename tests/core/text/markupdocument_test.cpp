@@ -48,6 +48,20 @@ struct TDocument
                                                          : ReadHTMLDocument(Tree, Item, text, hooks);
     }
 
+    // Reads text again under path, as the item's kind reads it, with no hooks but the
+    // shorthands.
+    void ReadAs(std::string_view path, std::string_view text)
+    {
+        Item->Data.Name = path;
+        Tree.DeleteChildren(Item);
+        TMarkupHooks hooks;
+        hooks.Shorthands = &Shorthands;
+        if (Item->Data.Kind == nkSVGFile)
+            ReadXMLDocument(Tree, Item, text, hooks);
+        else
+            ReadHTMLDocument(Tree, Item, text, hooks);
+    }
+
     std::string Written(std::string_view fileText = {}) const
     {
         const TWriterOptions options;
@@ -365,14 +379,7 @@ TEST(MarkupDocument, NewRulesInXMLStyleTextAreEncoded)
     for (const Row &row : rows) {
         SCOPED_TRACE(std::string(row.path) + " " + row.selector);
         TDocument document(row.kind, "");
-        document.Item->Data.Name = row.path;
-        document.Tree.DeleteChildren(document.Item);
-        TMarkupHooks hooks;
-        hooks.Shorthands = &document.Shorthands;
-        if (row.kind == nkSVGFile)
-            ReadXMLDocument(document.Tree, document.Item, row.text, hooks);
-        else
-            ReadHTMLDocument(document.Tree, document.Item, row.text, hooks);
+        document.ReadAs(row.path, row.text);
         TCSSData rule;
         rule.Kind = nkSelector;
         rule.Name = row.selector;
@@ -418,14 +425,7 @@ TEST(MarkupDocument, XMLStyleTextKeepsWhatItDoesNotDecode)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         TDocument document(row.kind, "");
-        document.Item->Data.Name = row.path;
-        document.Tree.DeleteChildren(document.Item);
-        TMarkupHooks hooks;
-        hooks.Shorthands = &document.Shorthands;
-        if (row.kind == nkSVGFile)
-            ReadXMLDocument(document.Tree, document.Item, row.text, hooks);
-        else
-            ReadHTMLDocument(document.Tree, document.Item, row.text, hooks);
+        document.ReadAs(row.path, row.text);
         TWriterOptions options;
         options.Format = row.format;
         if (!row.format) {
